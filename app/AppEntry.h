@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+class QQuickView;
+
+/// @brief The App library's entry point, called by the host once its window exists.
+class AppEntry {
+public:
+    /// Names the application (which fixes the support directory), picks the
+    /// controls style and registers the typefaces. Call before the window is made.
+    static void configureApplication();
+
+    /// Decides the start screen from the set-up record in supportDirectory and
+    /// loads the root into view; returns once the root is built.
+    static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);
+
+    /// The root's QML address.
+    static constexpr const char* kRootUrl = "qrc:/Larkmoor/Zivo/LarkmoorApp.qml";
+};

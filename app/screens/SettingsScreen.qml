@@ -1,0 +1,20 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// Placeholder until this screen is built.
+Rectangle {
+    objectName: "SettingsScreen"
+    color: Theme.canvas
+    Titlebar {
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+    Text {
+        anchors.centerIn: parent
+        text: "SettingsScreen"
+        font.family: Theme.displayFamily
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        color: Theme.ink
+    }
+}

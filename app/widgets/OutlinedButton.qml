@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Larkmoor.Zivo
+
+// Ink label on white with a thin outline; the accent highlights hover and press.
+Button {
+    id: control
+    padding: 0
+    leftPadding: 16
+    rightPadding: 16
+    implicitHeight: 40
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
+
+    contentItem: Text {
+        text: control.text
+        font.family: Theme.bodyFamily
+        font.pixelSize: Theme.buttonLabelSize
+        font.weight: Theme.buttonLabelWeight
+        color: Theme.ink
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        radius: Theme.buttonRadius
+        color: Theme.surface
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.accent : Theme.controlBorder
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.accent
+            opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
+        }
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

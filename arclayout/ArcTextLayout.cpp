@@ -1,0 +1,150 @@
+#include "ArcTextLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct Measured {
+    std::shared_ptr<QTextLayout> layout;
+    double width;
+    double height;
+    double baseline;
+};
+
+Measured measure(const QString& cluster, const QFont& font, QPaintDevice* device)
+{
+    auto layout = std::make_shared<QTextLayout>(cluster, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setPosition({0.0, 0.0});
+    layout->endLayout();
+    return {layout, line.horizontalAdvance(), line.height(), line.ascent()};
+}
+
+} // namespace
+
+ArcTextLayout::ArcTextLayout(const QFont& glyphFont, const QString& text, double textScaling, double spacing,
+                             double radius, QPaintDevice* device)
+{
+    QFont font = glyphFont;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.0);
+    if (textScaling != 1.0) {
+        if (font.pixelSize() > 0)
+            font = fontWithPixelSize(font, font.pixelSize() * textScaling);
+        else
+            font.setPointSizeF(font.pointSizeF() * textScaling);
+    }
+
+    const QStringList clusters = graphemes(text);
+    const auto n = clusters.size();
+    if (n == 0)
+        return;
+
+    std::vector<Measured> measured;
+    measured.reserve(static_cast<size_t>(n));
+    double total = 0.0;
+    for (const QString& cluster : clusters) {
+        measured.push_back(measure(cluster, font, device));
+        total += measured.back().width;
+    }
+    m_arcLength = total + static_cast<double>(n - 1) * spacing;
+
+    const double r = radius;
+    double t = m_arcLength / r / 2.0 + std::numbers::pi / 2.0;
+    QRectF bounds;
+    m_chars.reserve(measured.size());
+    for (size_t i = 0; i < measured.size(); ++i) {
+        const Measured& m = measured[i];
+        const bool last = i + 1 == measured.size();
+        const double advance = last ? m.width : m.width + spacing;
+        const double p = t - advance / r / 2.0;
+        const QPointF anchor(r * std::cos(p), -r * std::sin(p));
+        const double q = std::numbers::pi / 2.0 - p;
+        const QRectF box(QPointF(-m.width / 2.0, -m.baseline), QPointF(m.width / 2.0, m.height - m.baseline));
+        const QRectF rotated = rotatedBounds(box, q).translated(anchor);
+        bounds = i == 0 ? rotated : QRectF(QPointF(std::min(bounds.left(), rotated.left()),
+                                                   std::min(bounds.top(), rotated.top())),
+                                           QPointF(std::max(bounds.right(), rotated.right()),
+                                                   std::max(bounds.bottom(), rotated.bottom())));
+        m_chars.push_back({m.layout, anchor, q, m.width, m.height, m.baseline});
+        t -= advance / r;
+    }
+    m_origin = QPointF(-bounds.left(), -bounds.top());
+    m_size = QSizeF(bounds.width(), bounds.height());
+}
+
+void ArcTextLayout::paint(QPainter& painter, QPointF offset) const
+{
+    if (!m_origin)
+        return;
+    for (const ArcChar& c : m_chars) {
+        painter.save();
+        painter.translate(*m_origin + c.position + offset);
+        painter.rotate(c.angle * 180.0 / std::numbers::pi);
+        c.glyph->draw(&painter, QPointF(-c.width / 2.0, -c.baseline));
+        painter.restore();
+    }
+}
+
+QRectF ArcTextLayout::rotatedBounds(const QRectF& rect, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const QPointF corners[] = {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const QPointF& p : corners) {
+        const double x = p.x() * c - p.y() * s;
+        const double y = p.x() * s + p.y() * c;
+        if (first) {
+            minX = maxX = x;
+            minY = maxY = y;
+            first = false;
+        } else {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+QStringList ArcTextLayout::graphemes(const QString& text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            out.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+QFont ArcTextLayout::fontWithPixelSize(QFont font, double pixelSize)
+{
+    const double rounded = std::round(pixelSize);
+    if (std::abs(rounded - pixelSize) < 1e-9 && rounded >= 1.0) {
+        font.setPixelSize(static_cast<int>(rounded));
+    } else {
+        // QFont has no fractional pixel size; a point size at the font's own
+        // resolution gives the same pixels.
+        const double dpi = QFontMetricsF(font).fontDpi();
+        font.setPointSizeF(pixelSize * 72.0 / dpi);
+    }
+    return font;
+}

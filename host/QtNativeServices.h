@@ -1,0 +1,15 @@
+#pragma once
+
+#include "NativeServices.h"
+
+/// @brief The native services filled with Qt's own facilities: widget file
+/// dialogs, QDesktopServices as the launcher and Qt's SQLite driver.
+class QtNativeServices : public NativeServices {
+public:
+    QCoro::Task<QStringList> openFiles(const QString& title, const FileFilter& filter, bool allowMultiple) override;
+    QCoro::Task<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName,
+                                                 const FileFilter& filter) override;
+    QCoro::Task<bool> launch(const QUrl& url) override;
+    [[nodiscard]] AppVersionInfo versionInfo() const override;
+    [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override;
+};

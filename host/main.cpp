@@ -1,0 +1,30 @@
+#include "AppEntry.h"
+#include "QtNativeServices.h"
+#include "SupportDirectory.h"
+#include "WindowGeometry.h"
+
+#include <QApplication>
+#include <QQuickView>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    AppEntry::configureApplication();
+
+    QQuickView view;
+    view.setTitle(QStringLiteral("The Larkmoor Zivo"));
+    view.setMinimumSize(WindowGeometry::kMinimumSize.toSize());
+    view.setGeometry(WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect());
+
+    NativeServices::install(std::make_shared<QtNativeServices>());
+
+    auto started = AppEntry::start(view, SupportDirectory::path());
+    QObject::connect(&view, &QQuickView::statusChanged, &view, [&view](QQuickView::Status status) {
+        if (status == QQuickView::Ready)
+            view.show();
+        else if (status == QQuickView::Error)
+            QCoreApplication::exit(1);
+    });
+    // Closing the one window quits (QGuiApplication::quitOnLastWindowClosed).
+    return app.exec();
+}

@@ -1,0 +1,86 @@
+#include "AppHarness.h"
+
+#include "AppEntry.h"
+#include "Navigator.h"
+#include "SupportDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTest>
+
+AppHarness::AppHarness()
+{
+    qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+    AppEntry::configureApplication();
+    NativeServices::install(services);
+}
+
+QString AppHarness::supportDir() const
+{
+    return SupportDirectory::path();
+}
+
+bool AppHarness::start(bool setupComplete, QSize size)
+{
+    if (setupComplete) {
+        QFile flag(QDir(supportDir()).filePath(QStringLiteral("setup.json")));
+        if (!flag.open(QIODevice::WriteOnly))
+            return false;
+        flag.write(R"({"complete":true})");
+    }
+    m_view = std::make_unique<QQuickView>();
+    m_view->resize(size);
+    auto task = AppEntry::start(*m_view, supportDir());
+    if (!QTest::qWaitFor([this] { return m_view->status() == QQuickView::Ready; }, 10000))
+        return false;
+    m_view->show();
+    return QTest::qWaitForWindowExposed(m_view.get());
+}
+
+QQuickItem* AppHarness::root() const
+{
+    return m_view ? m_view->rootObject() : nullptr;
+}
+
+QQuickItem* AppHarness::currentScreen() const
+{
+    auto* stack = find(QStringLiteral("navigationStack"));
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+namespace {
+// Screens on the stack are visual children, not QObject children, of the root.
+QQuickItem* findItem(QQuickItem* item, const QString& objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return item->findChild<QQuickItem*>(objectName);
+}
+} // namespace
+
+QQuickItem* AppHarness::find(const QString& objectName) const
+{
+    return findItem(root(), objectName);
+}
+
+void AppHarness::click(QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2.0, item->height() / 2.0));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void AppHarness::screenshot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LARKMOOR_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !m_view)
+        return;
+    QDir().mkpath(dir);
+    m_view->grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}

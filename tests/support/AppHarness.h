@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FakeNativeServices.h"
+
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QQuickItem;
+
+/// The real App in an offscreen window, with a fresh support directory and
+/// fake native services. Construct it before anything asks for the support
+/// directory: it points XDG_DATA_HOME at a temporary folder.
+class AppHarness {
+public:
+    AppHarness();
+
+    /// Starts the root with setup.json saying complete or not; true once the root is ready.
+    bool start(bool setupComplete = true, QSize size = {900, 736});
+
+    [[nodiscard]] QString supportDir() const;
+    [[nodiscard]] QQuickView& view() { return *m_view; }
+    [[nodiscard]] QQuickItem* root() const;
+    /// The item on top of the navigation stack.
+    [[nodiscard]] QQuickItem* currentScreen() const;
+    /// The first item below root with this objectName.
+    [[nodiscard]] QQuickItem* find(const QString& objectName) const;
+    /// Clicks the centre of item with the left button.
+    void click(QQuickItem* item);
+    /// Saves a picture of the window under LARKMOOR_SCREENSHOT_DIR, when that is set.
+    void screenshot(const QString& name);
+
+    std::shared_ptr<FakeNativeServices> services = std::make_shared<FakeNativeServices>();
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QQuickView> m_view;
+};
