@@ -1,5 +1,6 @@
 #include "AppEntry.h"
 #include "QtNativeServices.h"
+#include "ReducedMotion.h"
 #include "SupportDirectory.h"
 #include "WindowGeometry.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     view.setGeometry(WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect());
 
     NativeServices::install(std::make_shared<QtNativeServices>());
+    ReducedMotion::instance().queryDesktop();
 
     auto started = AppEntry::start(view, SupportDirectory::path());
     QObject::connect(&view, &QQuickView::statusChanged, &view, [&view](QQuickView::Status status) {
