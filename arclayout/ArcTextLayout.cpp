@@ -1,5 +1,7 @@
 #include "ArcTextLayout.h"
 
+#include "ArcGlyphCache.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -11,7 +13,7 @@
 namespace {
 
 struct Measured {
-    std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const QTextLayout> layout;
     double width;
     double height;
     double baseline;
@@ -35,7 +37,7 @@ Measured measure(const QString& cluster, const QFont& font, QPaintDevice* device
 } // namespace
 
 ArcTextLayout::ArcTextLayout(const QFont& glyphFont, const QString& text, double textScaling, double spacing,
-                             double radius, QPaintDevice* device)
+                             double radius, QPaintDevice* device, ArcGlyphCache* cache)
 {
     QFont font = glyphFont;
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.0);
@@ -55,7 +57,12 @@ ArcTextLayout::ArcTextLayout(const QFont& glyphFont, const QString& text, double
     measured.reserve(static_cast<size_t>(n));
     double total = 0.0;
     for (const QString& cluster : clusters) {
-        measured.push_back(measure(cluster, font, device));
+        if (cache) {
+            const ArcChar& glyph = cache->glyph(font, cluster);
+            measured.push_back({glyph.glyph, glyph.width, glyph.height, glyph.baseline});
+        } else {
+            measured.push_back(measure(cluster, font, device));
+        }
         total += measured.back().width;
     }
     m_arcLength = total + static_cast<double>(n - 1) * spacing;

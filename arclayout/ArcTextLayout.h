@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class ArcGlyphCache;
 class QPaintDevice;
 class QPainter;
 
@@ -39,8 +40,9 @@ public:
     /// @param spacing extra arc length between successive characters
     /// @param radius circle radius, greater than zero
     /// @param device paint device whose resolution the glyphs are measured at (nullptr: the screen)
+    /// @param cache glyphs measured earlier on the cache's own device, reused instead of measuring again
     ArcTextLayout(const QFont& glyphFont, const QString& text, double textScaling, double spacing,
-                  double radius, QPaintDevice* device = nullptr);
+                  double radius, QPaintDevice* device = nullptr, ArcGlyphCache* cache = nullptr);
 
     [[nodiscard]] const std::vector<ArcChar>& chars() const { return m_chars; }
     /// Translation from circle coordinates to the drawing's own; empty for an empty text.
