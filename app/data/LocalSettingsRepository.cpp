@@ -1,0 +1,76 @@
+#include "LocalSettingsRepository.h"
+
+#include "Background.h"
+#include "SupportDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace {
+
+/// settings.json in the directory lookup names, created when missing; empty on failure.
+QString resolveFile(const std::function<QString()>& lookup)
+{
+    const QString directory = lookup();
+    if (directory.isEmpty() || !QDir().mkpath(directory))
+        return {};
+    return QDir(directory).filePath(QString::fromLatin1(LocalSettingsRepository::kFileName));
+}
+
+} // namespace
+
+LocalSettingsRepository& LocalSettingsRepository::instance()
+{
+    static LocalSettingsRepository repository(DirectoryLookup([] { return SupportDirectory::path(); }));
+    return repository;
+}
+
+LocalSettingsRepository::LocalSettingsRepository(QString directory)
+    : LocalSettingsRepository(DirectoryLookup([directory = std::move(directory)] { return directory; }))
+{
+}
+
+LocalSettingsRepository::LocalSettingsRepository(DirectoryLookup lookup)
+    : m_directory(std::move(lookup))
+{
+}
+
+QCoro::Task<ReadingSettings> LocalSettingsRepository::load() const
+{
+    auto job = [lookup = m_directory]() -> ReadingSettings {
+        const QString path = resolveFile(lookup);
+        if (path.isEmpty())
+            return ReadingSettings::defaults();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ReadingSettings::defaults();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return ReadingSettings::defaults();
+        return ReadingSettings::fromJson(document.object()).value_or(ReadingSettings::defaults());
+    };
+    co_return co_await runInBackground(std::move(job));
+}
+
+QCoro::Task<bool> LocalSettingsRepository::save(const ReadingSettings& settings) const
+{
+    // Taken before the first suspension: the caller's record may not outlive it.
+    auto job = [lookup = m_directory, bytes = settings.toJsonBytes()] {
+        const QString path = resolveFile(lookup);
+        if (path.isEmpty())
+            return false;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    };
+    co_return co_await runInBackground(std::move(job));
+}

@@ -1,0 +1,229 @@
+#include "ReadingSettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(ReadingFont)
+
+namespace {
+
+QJsonObject object(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+char* toString(const ReadingSettings& settings)
+{
+    return qstrdup(settings.toJsonBytes().constData());
+}
+
+class TestReadingSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultsAreTheSharedRecord()
+    {
+        const ReadingSettings& defaults = ReadingSettings::defaults();
+        QCOMPARE(defaults.arcRadius(), 425.0);
+        QCOMPARE(defaults.fontSize(), 16.0);
+        QCOMPARE(defaults.lineSpacing(), 1.6);
+        QCOMPARE(defaults.pageWidth(), 75.0);
+        QCOMPARE(defaults.readingFont(), ReadingFont::sans);
+        QCOMPARE(&ReadingSettings::defaults(), &defaults);
+        QCOMPARE(ReadingSettings(), defaults);
+    }
+
+    void fromJson_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<double>("arcRadius");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<double>("lineSpacing");
+        QTest::addColumn<double>("pageWidth");
+        QTest::addColumn<ReadingFont>("font");
+
+        const auto f = ReadingFont::sans;
+        QTest::addRow("empty object gives defaults") << QByteArray("{}") << 425.0 << 16.0 << 1.6 << 75.0 << f;
+        QTest::addRow("arc radius above range") << QByteArray(R"({"arc_radius":2000})") << 1200.0 << 16.0 << 1.6
+                                                << 75.0 << f;
+        QTest::addRow("arc radius below range") << QByteArray(R"({"arc_radius":300.5})") << 400.0 << 16.0 << 1.6
+                                                << 75.0 << f;
+        QTest::addRow("integer font size") << QByteArray(R"({"font_size":18})") << 425.0 << 18.0 << 1.6 << 75.0 << f;
+        QTest::addRow("font size clamped both ways")
+            << QByteArray(R"({"font_size":9.99,"page_width":91})") << 425.0 << 10.0 << 1.6 << 90.0 << f;
+        QTest::addRow("null line spacing") << QByteArray(R"({"line_spacing":null})") << 425.0 << 16.0 << 1.6 << 75.0
+                                           << f;
+        QTest::addRow("line spacing and page width clamped")
+            << QByteArray(R"({"line_spacing":0.5,"page_width":10})") << 425.0 << 16.0 << 1.0 << 40.0 << f;
+        QTest::addRow("slider values kept exactly")
+            << QByteArray(R"({"arc_radius":512.3478260869565,"font_size":17.5,"line_spacing":2.25,)"
+                          R"("page_width":62.5,"reading_font":"serif"})")
+            << 512.3478260869565 << 17.5 << 2.25 << 62.5 << ReadingFont::serif;
+        QTest::addRow("font name is case-sensitive") << QByteArray(R"({"reading_font":"Serif"})") << 425.0 << 16.0
+                                                     << 1.6 << 75.0 << f;
+        QTest::addRow("unknown font name") << QByteArray(R"({"reading_font":"mono"})") << 425.0 << 16.0 << 1.6
+                                           << 75.0 << f;
+        QTest::addRow("null font") << QByteArray(R"({"reading_font":null,"font_size":12})") << 425.0 << 12.0 << 1.6
+                                   << 75.0 << f;
+        QTest::addRow("other keys ignored") << QByteArray(R"({"theme":"dark","page_width":50.0})") << 425.0 << 16.0
+                                            << 1.6 << 50.0 << f;
+    }
+    void fromJson()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(double, arcRadius);
+        QFETCH(double, fontSize);
+        QFETCH(double, lineSpacing);
+        QFETCH(double, pageWidth);
+        QFETCH(ReadingFont, font);
+
+        const auto settings = ReadingSettings::fromJson(object(json));
+        QVERIFY(settings);
+        QCOMPARE(*settings, ReadingSettings(arcRadius, fontSize, lineSpacing, pageWidth, font));
+    }
+
+    void fromJsonRefusesWrongTypes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addRow("font size as text") << QByteArray(R"({"arc_radius":500,"font_size":"18"})");
+        QTest::addRow("arc radius as boolean") << QByteArray(R"({"arc_radius":true})");
+        QTest::addRow("line spacing as array") << QByteArray(R"({"line_spacing":[1.5]})");
+        QTest::addRow("page width as object") << QByteArray(R"({"page_width":{}})");
+        QTest::addRow("font as number") << QByteArray(R"({"font_size":12,"reading_font":1})");
+    }
+    void fromJsonRefusesWrongTypes()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY(!ReadingSettings::fromJson(object(json)).has_value());
+    }
+
+    void toJsonBytes_data()
+    {
+        QTest::addColumn<ReadingSettings>("settings");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addRow("defaults")
+            << ReadingSettings::defaults()
+            << QByteArray(R"({"arc_radius":425.0,"font_size":16.0,"line_spacing":1.6,"page_width":75.0,)"
+                          R"("reading_font":"sans"})");
+        QTest::addRow("slider values with all their digits")
+            << ReadingSettings(512.3478260869565, 17.25, 1.6000000000000003, 40.0, ReadingFont::serif)
+            << QByteArray(R"({"arc_radius":512.3478260869565,"font_size":17.25,"line_spacing":1.6000000000000003,)"
+                          R"("page_width":40.0,"reading_font":"serif"})");
+        QTest::addRow("no finite value is written as null")
+            << ReadingSettings(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               1.0, 90.0, ReadingFont::sans)
+            << QByteArray(R"({"arc_radius":null,"font_size":null,"line_spacing":1.0,"page_width":90.0,)"
+                          R"("reading_font":"sans"})");
+    }
+    void toJsonBytes()
+    {
+        QFETCH(ReadingSettings, settings);
+        QFETCH(QByteArray, json);
+        QCOMPARE(settings.toJsonBytes(), json);
+        // What is written reads back as a valid record.
+        QVERIFY(ReadingSettings::fromJson(object(json)));
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addRow("whole value keeps .0") << 425.0 << QByteArray("425.0");
+        QTest::addRow("one decimal") << 1.6 << QByteArray("1.6");
+        QTest::addRow("next double after 1.6") << 1.6000000000000003 << QByteArray("1.6000000000000003");
+        QTest::addRow("two decimals") << 1.25 << QByteArray("1.25");
+        QTest::addRow("slider value") << 512.3478260869565 << QByteArray("512.3478260869565");
+        QTest::addRow("sum with a binary tail") << (0.1 + 0.2) << QByteArray("0.30000000000000004");
+        QTest::addRow("no exponent for a large whole value") << 1e21 << QByteArray("1000000000000000000000.0");
+        QTest::addRow("no exponent for a small value") << 1e-7 << QByteArray("0.0000001");
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QCOMPARE(ReadingSettings::numberText(value), text);
+        QCOMPARE(text.toDouble(), value);
+    }
+
+    void copyWith()
+    {
+        const ReadingSettings& defaults = ReadingSettings::defaults();
+        const ReadingSettings larger = defaults.copyWith({}, 20.0);
+        QCOMPARE(larger, ReadingSettings(425.0, 20.0, 1.6, 75.0, ReadingFont::sans));
+        QVERIFY(larger != defaults);
+        QCOMPARE(defaults.copyWith(), defaults);
+
+        const ReadingSettings serif(500.0, 12.0, 2.0, 60.0, ReadingFont::serif);
+        QCOMPARE(serif.copyWith(800.0, {}, 1.5, 45.0), ReadingSettings(800.0, 12.0, 1.5, 45.0, ReadingFont::serif));
+    }
+
+    void equalityIsExact_data()
+    {
+        QTest::addColumn<ReadingSettings>("other");
+        QTest::addColumn<bool>("equal");
+        const ReadingSettings& d = ReadingSettings::defaults();
+        QTest::addRow("same values") << ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::sans) << true;
+        QTest::addRow("1.6000000000000001 is the same double as 1.6")
+            << ReadingSettings(425.0, 16.0, 1.6000000000000001, 75.0, ReadingFont::sans) << true;
+        QTest::addRow("next double after 1.6") << d.copyWith({}, {}, 1.6000000000000003) << false;
+        QTest::addRow("arc radius") << d.copyWith(425.00000000000006) << false;
+        QTest::addRow("font size") << d.copyWith({}, 16.5) << false;
+        QTest::addRow("page width") << d.copyWith({}, {}, {}, 75.1) << false;
+        QTest::addRow("typeface") << ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::serif) << false;
+    }
+    void equalityIsExact()
+    {
+        QFETCH(ReadingSettings, other);
+        QFETCH(bool, equal);
+        QCOMPARE(other == ReadingSettings::defaults(), equal);
+        if (equal)
+            QCOMPARE(qHash(other), qHash(ReadingSettings::defaults()));
+    }
+
+    void hashTellsRecordsApart()
+    {
+        const ReadingSettings& d = ReadingSettings::defaults();
+        const QSet<ReadingSettings> set{d, d.copyWith(500.0), d.copyWith({}, 12.0),
+                                        ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::serif),
+                                        ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::sans)};
+        QCOMPARE(set.size(), 4);
+        QVERIFY(set.contains(ReadingSettings()));
+    }
+
+    void readingFont_data()
+    {
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::addColumn<ReadingFont>("font");
+        QTest::addRow("sans") << std::optional<QString>(QStringLiteral("sans")) << ReadingFont::sans;
+        QTest::addRow("serif") << std::optional<QString>(QStringLiteral("serif")) << ReadingFont::serif;
+        QTest::addRow("capitalised") << std::optional<QString>(QStringLiteral("SERIF")) << ReadingFont::sans;
+        QTest::addRow("padded") << std::optional<QString>(QStringLiteral(" serif")) << ReadingFont::sans;
+        QTest::addRow("empty") << std::optional<QString>(QString()) << ReadingFont::sans;
+        QTest::addRow("no value") << std::optional<QString>() << ReadingFont::sans;
+    }
+    void readingFont()
+    {
+        QFETCH(std::optional<QString>, value);
+        QFETCH(ReadingFont, font);
+        QCOMPARE(readingFontFromApiValue(value), font);
+    }
+
+    void typefaces()
+    {
+        QCOMPARE(apiValue(ReadingFont::sans), QStringLiteral("sans"));
+        QCOMPARE(apiValue(ReadingFont::serif), QStringLiteral("serif"));
+        QCOMPARE(typefaceFamily(ReadingFont::sans), QStringLiteral("Work Sans"));
+        QCOMPARE(typefaceFamily(ReadingFont::serif), QStringLiteral("PT Serif"));
+        QCOMPARE(ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::serif).fontFamily(),
+                 QStringLiteral("PT Serif"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadingSettings)
+#include "tst_ReadingSettings.moc"
