@@ -1,0 +1,44 @@
+#include "CoverText.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+// Characters as the reader sees them: an accented letter or an emoji written
+// with several code units counts once and is never split.
+qsizetype endOfCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (seen < count) {
+        if (finder.toNextBoundary() < 0)
+            return -1;
+        ++seen;
+    }
+    return finder.position() < text.size() ? finder.position() : -1;
+}
+} // namespace
+
+QString CoverText::cut(const QString& text, int length)
+{
+    const qsizetype end = endOfCharacters(text, length);
+    if (end < 0)
+        return text;
+    QString kept = text.left(end);
+    while (!kept.isEmpty() && kept.back().isSpace())
+        kept.chop(1);
+    return kept + QChar(0x2026);
+}
+
+QString CoverText::coverTitle(const QString& title)
+{
+    const qsizetype dot = title.lastIndexOf(QLatin1Char('.'));
+    return cut(dot > 0 ? title.left(dot) : title, kTitleLength);
+}
+
+QStringList CoverText::coverLines(const QStringList& lines)
+{
+    QStringList cover;
+    for (const QString& line : lines.mid(0, kLineCount))
+        cover.append(cut(line, kLineLength));
+    return cover;
+}
