@@ -1,0 +1,292 @@
+#include "ArcService.h"
+
+#include "UploadReceiver.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kHttpWorkers = 16;
+// Field parts and multipart framing around the file: a few hundred bytes.
+constexpr std::uint64_t kFormOverhead = 64 * 1024;
+// Requests other than uploads need no body at all.
+constexpr std::uint64_t kSmallBody = 64 * 1024;
+const char* const kJson = "application/json; charset=utf-8";
+
+void respondErrors(httplib::Response& response, int status, const QStringList& messages)
+{
+    response.status = status;
+    response.set_content(ServiceFailure::errorsJson(messages).toStdString(), kJson);
+}
+
+QString tooLargeMessage(int maxUploadMb)
+{
+    return QStringLiteral("This file is larger than the %1 MB the service accepts. Please split it or make it "
+                          "smaller.")
+        .arg(maxUploadMb);
+}
+
+QString defaultMessage(int status)
+{
+    switch (status) {
+    case 404:
+        return QStringLiteral("There is nothing at this address.");
+    case 400:
+    case 405:
+        return QStringLiteral("The service could not understand this request.");
+    case 413:
+        return QStringLiteral("This request is too large.");
+    case 414:
+    case 431:
+        return QStringLiteral("This request's address or headers are too long.");
+    default:
+        return QStringLiteral("Something went wrong on the service. Please try again in a moment.");
+    }
+}
+
+std::string headerValue(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+ArcService::ArcService(ServiceOptions options, QString ownVersion)
+    : m_options(std::move(options)), m_ownVersion(std::move(ownVersion)), m_directory(m_options.dataDir),
+      m_converter(m_directory), m_pool(m_options.workers, 4 * m_options.workers)
+{
+    GuardedSocketStream::Limits limits;
+    limits.requestTimeout = std::chrono::seconds(m_options.requestTimeoutSeconds);
+    limits.idleTimeout = std::min(limits.requestTimeout, std::chrono::milliseconds(30'000));
+    limits.writeTimeout = limits.idleTimeout;
+    limits.maxRequestBytes = limits.maxHeaderBytes + std::uint64_t(m_options.maxUploadMb) * 1024 * 1024 + kFormOverhead;
+    m_server = std::make_unique<GuardedHttpServer>(limits, kHttpWorkers);
+    routes();
+
+    m_cleanup.setInterval(std::chrono::minutes(std::min(15, m_options.retentionHours * 60 / 4)));
+    m_cleanup.callOnTimeout([this] { removeExpired(); });
+}
+
+ArcService::~ArcService()
+{
+    stop();
+}
+
+bool ArcService::start()
+{
+    if (!m_directory.prepare()) {
+        m_error = QStringLiteral("cannot create the data folder %1").arg(m_directory.root());
+        return false;
+    }
+    removeExpired();
+    const std::string host = m_options.host.toStdString();
+    if (m_options.port == 0) {
+        m_port = m_server->bind_to_any_port(host);
+    } else {
+        m_port = m_server->bind_to_port(host, m_options.port) ? m_options.port : -1;
+    }
+    if (m_port <= 0) {
+        m_error = QStringLiteral("cannot listen on %1:%2 (is another service already using it?)")
+                      .arg(m_options.host)
+                      .arg(m_options.port);
+        return false;
+    }
+    m_listener = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    m_cleanup.start();
+    return true;
+}
+
+void ArcService::stop()
+{
+    m_cleanup.stop();
+    if (m_listener.joinable()) {
+        m_server->stop();
+        m_listener.join();
+    }
+}
+
+QString ArcService::publicUrl() const
+{
+    if (!m_options.publicUrl.isEmpty())
+        return m_options.publicUrl;
+    QString host = m_options.host;
+    if (host == QLatin1String("0.0.0.0") || host == QLatin1String("::"))
+        host = QSysInfo::machineHostName();
+    else if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QStringLiteral("http://%1:%2").arg(host).arg(m_port);
+}
+
+int ArcService::removeExpired() const
+{
+    return m_directory.removeOlderThan(QDateTime::currentDateTime().addSecs(-qint64(m_options.retentionHours) * 3600));
+}
+
+void ArcService::routes()
+{
+    m_server->Post("/api/v1/documents",
+                   [this](const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& reader) { handleUpload(request, response, reader); });
+    m_server->Get(R"(/previews/([0-9a-f]{32})\.(original|arced)\.png)",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      handlePreview(request, response);
+                  });
+    m_server->Get("/api/v1/app/latest",
+                  [this](const httplib::Request&, httplib::Response& response) { handleLatest(response); });
+
+    // Only uploads carry a body; anything else with a large one is refused
+    // before cpp-httplib would read it into memory.
+    m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (request.method == "POST" && request.path == "/api/v1/documents")
+            return httplib::Server::HandlerResponse::Unhandled;
+        const bool chunked = request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+        if (chunked || std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) > kSmallBody) {
+            respondErrors(response, 413, {defaultMessage(413)});
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // A client that announces its upload size learns at once that it is too large.
+    m_server->set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+        const std::uint64_t length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10);
+        if (length > std::uint64_t(m_options.maxUploadMb) * 1024 * 1024 + kFormOverhead) {
+            respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+            return 413;
+        }
+        return 100;
+    });
+    m_server->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            respondErrors(response, response.status, {defaultMessage(response.status)});
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    m_server->set_exception_handler([](const httplib::Request& request, httplib::Response& response,
+                                       std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "larkmoor-arcd: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
+                         e.what());
+        } catch (...) {
+            std::fprintf(stderr, "larkmoor-arcd: %s %s failed\n", request.method.c_str(), request.path.c_str());
+        }
+        respondErrors(response, 500, {defaultMessage(500)});
+    });
+}
+
+void ArcService::handleUpload(const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader)
+{
+    const std::uint64_t maxFileBytes = std::uint64_t(m_options.maxUploadMb) * 1024 * 1024;
+    if (request.has_header("Content-Length")) {
+        bool ok = false;
+        const qulonglong length = QString::fromStdString(request.get_header_value("Content-Length")).toULongLong(&ok);
+        if (!ok)
+            return respondErrors(response, 400, {defaultMessage(400)});
+        // Refused before a byte of the body is read.
+        if (length > maxFileBytes + kFormOverhead)
+            return respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+    }
+    if (!request.is_multipart_form_data()) {
+        return respondErrors(response, 400, {QStringLiteral("The document must be sent as a form upload with its "
+                                                            "file in the part named \"file\".")});
+    }
+
+    UploadReceiver receiver(m_directory, static_cast<std::int64_t>(maxFileBytes));
+    const bool received = reader(
+        [&receiver](const httplib::MultipartFormData& part) { return receiver.beginPart(part.name, part.filename); },
+        [&receiver](const char* data, size_t size) { return receiver.receive(data, size); });
+    const bool stored = received && receiver.finish();
+    const QString id = receiver.documentId();
+    if (!id.isEmpty())
+        response.set_header("x-document-id", headerValue(id));
+
+    if (receiver.failure())
+        return respondErrors(response, receiver.failure()->status(), {receiver.failure()->message()});
+    if (!stored) {
+        const auto* stream = GuardedSocketStream::current();
+        if (stream && stream->receiveDeadlinePassed()) {
+            return respondErrors(response, 408, {QStringLiteral("The upload took too long and was stopped. Please "
+                                                                "check the connection and try again.")});
+        }
+        if (response.status == 413)
+            return respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+        return respondErrors(response, 400, {QStringLiteral("The upload was cut off before it was complete. Please "
+                                                            "try again.")});
+    }
+    if (!receiver.hasFile())
+        return respondErrors(response, 400, {QStringLiteral("No file arrived. Please choose a file to arc.")});
+    if (receiver.fileSize() == 0)
+        return respondErrors(response, 422, {QStringLiteral("This file is empty.")});
+    const auto parsed = ArcSettings::fromFields(receiver.fields());
+    if (!parsed.settings)
+        return respondErrors(response, 422, parsed.errors);
+
+    const ConversionRequest job{id, receiver.uploadPath(), receiver.fileName(), *receiver.kind(), *parsed.settings};
+    auto pending = m_pool.trySubmit([this, job] { return m_converter.convert(job); });
+    if (!pending) {
+        return respondErrors(response, 503, {QStringLiteral("The service is busy with other documents. Please try "
+                                                            "again in a minute.")});
+    }
+    const ConversionOutcome outcome = pending->get();
+    const QString base = publicUrl();
+    if (outcome.originalPreview) {
+        response.set_header("x-original-preview-path",
+                            headerValue(base + DataDirectory::previewRoute(id, DataDirectory::Preview::Original)));
+    }
+    if (!outcome.succeeded())
+        return respondErrors(response, outcome.status, {outcome.message});
+    if (outcome.arcedPreview) {
+        response.set_header("x-translated-preview-path",
+                            headerValue(base + DataDirectory::previewRoute(id, DataDirectory::Preview::Arced)));
+    }
+
+    auto pdf = std::make_shared<QFile>(outcome.pdfPath);
+    if (!pdf->open(QIODevice::ReadOnly)) {
+        QFile::remove(outcome.pdfPath);
+        return respondErrors(response, 500, {defaultMessage(500)});
+    }
+    response.status = 201;
+    response.set_content_provider(
+        static_cast<size_t>(pdf->size()), "application/pdf",
+        [pdf](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (!pdf->seek(static_cast<qint64>(offset)))
+                return false;
+            const QByteArray chunk = pdf->read(static_cast<qint64>(std::min<size_t>(length, 256 * 1024)));
+            return !chunk.isEmpty() && sink.write(chunk.constData(), static_cast<size_t>(chunk.size()));
+        },
+        [pdf](bool) {
+            pdf->close();
+            QFile::remove(pdf->fileName());
+        });
+}
+
+void ArcService::handlePreview(const httplib::Request& request, httplib::Response& response) const
+{
+    const QString id = QString::fromStdString(request.matches[1].str());
+    const auto which = request.matches[2].str() == "original" ? DataDirectory::Preview::Original
+                                                              : DataDirectory::Preview::Arced;
+    QFile file(m_directory.previewPath(id, which));
+    if (!DataDirectory::isId(id) || !file.open(QIODevice::ReadOnly))
+        return respondErrors(response, 404, {QStringLiteral("This preview is no longer available.")});
+    const QByteArray png = file.readAll();
+    response.set_header("Cache-Control", "private, max-age=86400");
+    response.set_content(png.constData(), static_cast<size_t>(png.size()), "image/png");
+}
+
+void ArcService::handleLatest(httplib::Response& response) const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("version"), m_options.latestVersion.isEmpty() ? m_ownVersion : m_options.latestVersion);
+    body.insert(QStringLiteral("url"), m_options.downloadUrl ? QJsonValue(*m_options.downloadUrl) : QJsonValue());
+    response.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJson);
+}

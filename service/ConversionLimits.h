@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+/// Bounds that keep one conversion's time and memory in proportion.
+namespace ConversionLimits {
+/// Text, Markdown: about 1000 pages of body text, far more than the page limit.
+inline constexpr std::int64_t kMaxTextBytes = 4 * 1024 * 1024;
+/// Web pages carry much markup around their text.
+inline constexpr std::int64_t kMaxHtmlBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxPdfPages = 600;
+/// 50 megapixels: a phone photo of a page is 12.
+inline constexpr std::int64_t kMaxPicturePixels = 50'000'000;
+inline constexpr int kMaxPictureFrames = 30;
+inline constexpr int kMaxOutputPages = 400;
+/// Time OCR may spend on one page of a picture.
+inline constexpr int kOcrPageDeadlineMs = 90'000;
+}

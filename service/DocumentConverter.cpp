@@ -1,0 +1,139 @@
+#include "DocumentConverter.h"
+
+#include "HtmlReader.h"
+#include "MarkdownReader.h"
+#include "PdfComposer.h"
+#include "PdfDocuments.h"
+#include "PdfTextReader.h"
+#include "PictureTextReader.h"
+#include "PlainTextReader.h"
+#include "PreviewRenderer.h"
+#include "ServiceFailure.h"
+
+#include <poppler-qt6.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray headOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ServiceFailure(500, QStringLiteral("The uploaded file could not be read. Please try again."));
+    return file.read(1024);
+}
+
+QString noTextMessage(DocumentKind kind)
+{
+    if (kind == DocumentKind::Picture)
+        return QStringLiteral("No text was found in this picture. Please use a sharp, well-lit photo of the page, "
+                              "taken straight on.");
+    if (kind == DocumentKind::Pdf)
+        return QStringLiteral("No text was found in this PDF, not even by reading its pages as pictures.");
+    return QStringLiteral("This document has no text to arc.");
+}
+
+bool hasText(const TextBlocks& blocks)
+{
+    for (const TextBlock& block : blocks) {
+        if (!block.text.trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) const
+{
+    ConversionOutcome outcome;
+    try {
+        run(request, outcome);
+    } catch (const ServiceFailure& failure) {
+        outcome.status = failure.status();
+        outcome.message = failure.message();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "larkmoor-arcd: conversion %s failed: %s\n", qPrintable(request.documentId),
+                     error.what());
+        outcome.status = 500;
+        outcome.message = QStringLiteral("Something went wrong while arcing this document. Please try again.");
+    }
+    if (!outcome.succeeded()) {
+        QFile::remove(m_directory.resultPath(request.documentId));
+        outcome.pdfPath.clear();
+        outcome.arcedPreview = false;
+    }
+    return outcome;
+}
+
+void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome& outcome) const
+{
+    const QString& id = request.documentId;
+    if (!DocumentKinds::contentMatches(request.kind, request.fileName, headOf(request.uploadPath))) {
+        const QString ext = QFileInfo(request.fileName).suffix().toLower();
+        throw ServiceFailure(422, QStringLiteral("This file ends in .%1 but it is not a %2. Please check the file "
+                                                 "and try again.")
+                                      .arg(ext, DocumentKinds::describe(request.kind)));
+    }
+
+    TextBlocks blocks;
+    QImage original;
+    switch (request.kind) {
+    case DocumentKind::PlainText:
+        blocks = PlainTextReader::read(request.uploadPath);
+        break;
+    case DocumentKind::Markdown:
+        blocks = MarkdownReader::read(request.uploadPath);
+        break;
+    case DocumentKind::Html:
+        blocks = HtmlReader::read(request.uploadPath);
+        break;
+    case DocumentKind::Pdf: {
+        const auto document = PdfDocuments::open(request.uploadPath);
+        original = PreviewRenderer::pdfPage(*document);
+        outcome.originalPreview =
+            PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
+        blocks = PdfTextReader::read(*document);
+        if (!hasText(blocks))
+            blocks = PdfTextReader::recognise(*document);
+        break;
+    }
+    case DocumentKind::Picture: {
+        auto read = PictureTextReader::read(request.uploadPath);
+        outcome.originalPreview = PreviewRenderer::save(PreviewRenderer::picture(read.firstPage),
+                                                        m_directory.previewPath(id, DataDirectory::Preview::Original));
+        blocks = std::move(read.blocks);
+        break;
+    }
+    }
+    if (!hasText(blocks))
+        throw ServiceFailure(422, noTextMessage(request.kind));
+    if (!outcome.originalPreview) {
+        outcome.originalPreview =
+            PreviewRenderer::save(PreviewRenderer::straightPage(blocks, request.settings),
+                                  m_directory.previewPath(id, DataDirectory::Preview::Original));
+    }
+
+    const QString pdfPath = m_directory.resultPath(id);
+    {
+        QSaveFile pdf(pdfPath);
+        if (!pdf.open(QIODevice::WriteOnly))
+            throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
+        const QString title = QFileInfo(request.fileName).completeBaseName();
+        PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
+        if (!pdf.commit())
+            throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
+    }
+    outcome.pdfPath = pdfPath;
+
+    if (const auto arced = Poppler::Document::load(pdfPath)) {
+        outcome.arcedPreview = PreviewRenderer::save(PreviewRenderer::pdfPage(*arced),
+                                                     m_directory.previewPath(id, DataDirectory::Preview::Arced));
+    }
+    outcome.status = 201;
+}

@@ -1,0 +1,23 @@
+#include "GuardedHttpServer.h"
+
+#include <sys/socket.h>
+
+GuardedHttpServer::GuardedHttpServer(const GuardedSocketStream::Limits& limits, size_t workers) : m_limits(limits)
+{
+    set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Applies to streamed uploads too; their own, lower limit is checked by their handler.
+    set_payload_max_length(limits.maxRequestBytes);
+    new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+}
+
+bool GuardedHttpServer::process_and_close_socket(socket_t sock)
+{
+    GuardedSocketStream stream(sock, m_limits);
+    bool closed = false;
+    const bool served = process_request(stream, true, closed, nullptr);
+    stream.closeGracefully();
+    return served;
+}

@@ -1,0 +1,173 @@
+#include "HtmlReader.h"
+
+#include "ConversionLimits.h"
+#include "ServiceFailure.h"
+#include "SourceFile.h"
+#include "TextDecoding.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+bool isSkipped(const QByteArray& tag)
+{
+    static const QSet<QByteArray> skipped{"head", "script", "style", "noscript", "template", "svg", "math",
+                                          "iframe", "object", "select", "button", "title"};
+    return skipped.contains(tag);
+}
+
+bool isBlock(const QByteArray& tag)
+{
+    static const QSet<QByteArray> blocks{"p", "div", "section", "article", "header", "footer", "main", "nav",
+                                         "aside", "blockquote", "ul", "ol", "dl", "dt", "dd", "table", "tr",
+                                         "figure", "figcaption", "address", "form", "fieldset", "hr", "caption",
+                                         "body", "center", "details", "summary", "li", "pre",
+                                         "h1", "h2", "h3", "h4", "h5", "h6"};
+    return blocks.contains(tag);
+}
+
+int headingLevel(const QByteArray& tag)
+{
+    if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6')
+        return tag[1] - '0';
+    return 0;
+}
+
+/// Walks the tree once, keeping the open block's text and its kind.
+class Walker {
+public:
+    TextBlocks blocks;
+
+    void visit(xmlNode* node, int depth)
+    {
+        if (depth > kMaxDepth)
+            return;
+        for (xmlNode* n = node; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+                appendText(QString::fromUtf8(reinterpret_cast<const char*>(n->content)));
+                continue;
+            }
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            const QByteArray tag = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+            if (isSkipped(tag))
+                continue;
+            if (tag == "br") {
+                m_text += QLatin1Char('\n');
+                continue;
+            }
+            if (tag == "td" || tag == "th") {
+                if (!m_text.trimmed().isEmpty())
+                    m_text += QStringLiteral("  ");
+            }
+            if (tag == "img") {
+                appendAltText(n);
+                continue;
+            }
+            if (!isBlock(tag)) {
+                visit(n->children, depth + 1);
+                continue;
+            }
+            flush();
+            const int level = headingLevel(tag);
+            if (level > 0)
+                m_heading = level;
+            if (tag == "pre")
+                ++m_preformatted;
+            if (tag == "li")
+                m_text = QStringLiteral("\u2022 ");
+            visit(n->children, depth + 1);
+            flush();
+            if (isBulletOnly())
+                m_text.clear();
+            m_heading = 0;
+            if (tag == "pre")
+                --m_preformatted;
+        }
+    }
+
+    void flush()
+    {
+        QString text = m_preformatted > 0 ? m_text : collapse(m_text);
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        // A bullet waits for the first paragraph of its list item.
+        if (isBulletOnly())
+            return;
+        if (!text.trimmed().isEmpty())
+            blocks.push_back(m_heading > 0 ? TextBlock::heading(m_heading, text) : TextBlock::paragraph(text));
+        m_text.clear();
+    }
+
+private:
+    static constexpr int kMaxDepth = 512;
+
+    [[nodiscard]] bool isBulletOnly() const { return m_text.trimmed() == QStringLiteral("\u2022"); }
+
+    void appendText(QString text)
+    {
+        // Outside <pre>, a newline in the source is only white space; '\n'
+        // in m_text marks a <br>.
+        if (m_preformatted == 0) {
+            for (QChar& c : text) {
+                if (c.isSpace())
+                    c = QLatin1Char(' ');
+            }
+        }
+        m_text += text;
+    }
+
+    void appendAltText(xmlNode* node)
+    {
+        xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
+        if (!alt)
+            return;
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(alt)).simplified();
+        xmlFree(alt);
+        if (!text.isEmpty())
+            m_text += QLatin1Char(' ') + text + QLatin1Char(' ');
+    }
+
+    // Collapses spaces on each line that a <br> made, keeping the breaks.
+    static QString collapse(const QString& text)
+    {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = TextDecoding::collapseSpaces(line);
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QString m_text;
+    int m_heading = 0;
+    int m_preformatted = 0;
+};
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+} // namespace
+
+TextBlocks HtmlReader::read(const QString& path)
+{
+    return parse(SourceFile::readAll(path, ConversionLimits::kMaxHtmlBytes));
+}
+
+TextBlocks HtmlReader::parse(const QByteArray& bytes)
+{
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
+                                                        nullptr, nullptr, options));
+    if (!doc)
+        throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
+    Walker walker;
+    walker.visit(xmlDocGetRootElement(doc.get()), 0);
+    walker.flush();
+    return walker.blocks;
+}

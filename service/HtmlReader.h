@@ -1,0 +1,16 @@
+#pragma once
+
+#include "TextBlock.h"
+
+#include <QByteArray>
+#include <QString>
+
+/// @brief Reads a web page with libxml2's HTML parser, which honours the
+/// page's declared character set: headings stay headings, paragraphs and
+/// list items become blocks, scripts, styles and the head are left out.
+class HtmlReader {
+public:
+    /// Throws ServiceFailure when the file cannot be read or is too long.
+    [[nodiscard]] static TextBlocks read(const QString& path);
+    [[nodiscard]] static TextBlocks parse(const QByteArray& bytes);
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ArcGlyphCache.h"
+#include "ArcSettings.h"
+#include "TextBlock.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QPaintDevice;
+class QTextLayout;
+
+/// @brief Sets a document's blocks on US Letter pages, in points.
+///
+/// Arced: every line lies along the top of a circle of the settings' arc
+/// radius centred below it, so all lines bend alike and stay
+/// line_spacing x font_size apart along their whole length; each grapheme is
+/// placed by ArcTextLayout. Straight: the same lines, unbent, as a plain page
+/// (the original's preview and the yardstick of the arced path's speed).
+/// A line may take pageWidth percent of the page width, measured along the arc.
+class PageTypesetter {
+public:
+    enum class Shape { Arced, Straight };
+
+    static constexpr double kPageWidth = 612.0;
+    static constexpr double kPageHeight = 792.0;
+    static constexpr double kMarginTop = 54.0;
+    static constexpr double kMarginBottom = 54.0;
+
+    /// @param device the device drawn on; glyphs are measured at its resolution (72 dpi: 1 unit = 1 point)
+    PageTypesetter(const ArcSettings& settings, Shape shape, QPaintDevice* device);
+
+    /// Draws blocks page after page. Before each page after the first it
+    /// calls startPage(index), which turns the page or returns false to stop.
+    /// Returns the number of pages drawn on.
+    int typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage);
+
+private:
+    struct Style {
+        QFont font;
+        double pitch;
+        double gapBefore;
+        double gapAfter;
+        double ascent;
+    };
+
+    /// One line laid out and not yet drawn.
+    struct PreparedLine {
+        std::optional<ArcTextLayout> arc;
+        std::shared_ptr<QTextLayout> straight;
+        /// How far below its baseline the line reaches (an arc's ends droop).
+        double below = 0.0;
+    };
+
+    [[nodiscard]] Style styleFor(const TextBlock& block) const;
+    [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style);
+    void draw(QPainter& painter, const PreparedLine& line, double baseline);
+    void drawArced(QPainter& painter, const ArcTextLayout& layout, double baseline);
+    const QList<QGlyphRun>& runsOf(const QTextLayout* glyph);
+
+    ArcSettings m_settings;
+    Shape m_shape;
+    QPaintDevice* m_device;
+    ArcGlyphCache m_cache;
+    QHash<const QTextLayout*, QList<QGlyphRun>> m_runs;
+    double m_budget;
+};

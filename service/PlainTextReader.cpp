@@ -1,0 +1,58 @@
+#include "PlainTextReader.h"
+
+#include "ConversionLimits.h"
+#include "SourceFile.h"
+#include "TextDecoding.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool startsListItem(const QString& line)
+{
+    static const QRegularExpression marker(QStringLiteral(R"(^(?:[-*+\x{2022}\x{2013}]|\d{1,3}[.)])\s)"));
+    return marker.match(line).hasMatch();
+}
+
+QString cleanLine(QString line)
+{
+    for (QChar& c : line) {
+        if (c == QLatin1Char('\t') || (c.category() == QChar::Other_Control))
+            c = QLatin1Char(' ');
+    }
+    return line.simplified();
+}
+
+} // namespace
+
+TextBlocks PlainTextReader::read(const QString& path)
+{
+    return parse(TextDecoding::decode(SourceFile::readAll(path, ConversionLimits::kMaxTextBytes)));
+}
+
+TextBlocks PlainTextReader::parse(const QString& text)
+{
+    TextBlocks blocks;
+    QString paragraph;
+    auto flush = [&] {
+        if (!paragraph.isEmpty())
+            blocks.push_back(TextBlock::paragraph(paragraph));
+        paragraph.clear();
+    };
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QChar(0x2029), QLatin1Char('\n'));
+    for (const QString& raw : normalised.split(QLatin1Char('\n'))) {
+        const QString line = cleanLine(raw);
+        if (line.isEmpty()) {
+            flush();
+            continue;
+        }
+        if (startsListItem(line))
+            flush();
+        TextDecoding::appendLine(paragraph, line);
+    }
+    flush();
+    return blocks;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ArcSettings.h"
+
+#include <QFont>
+
+/// @brief The reading typefaces the service embeds in its PDFs: Work Sans
+/// and PT Serif, regular and bold, compiled into the executable.
+class ReadingFonts {
+public:
+    /// Registers the typefaces with the font database; once per process,
+    /// after the QGuiApplication exists. Returns false when one is missing.
+    static bool load();
+    /// The font of font at pointSize, bold for headings.
+    [[nodiscard]] static QFont font(ArcFont font, double pointSize, bool bold);
+};

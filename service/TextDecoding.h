@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// @brief Turns the bytes of a text file into text: a byte order mark
+/// decides when present, then UTF-8, and Windows-1252 for the older files
+/// that are not valid UTF-8.
+class TextDecoding {
+public:
+    [[nodiscard]] static QString decode(const QByteArray& bytes);
+    /// Collapses every run of white space to one space and trims the ends.
+    [[nodiscard]] static QString collapseSpaces(const QString& text);
+    /// Appends a wrapped line to a paragraph: joins a word hyphenated across
+    /// the break, else puts one space between.
+    static void appendLine(QString& paragraph, const QString& line);
+};
