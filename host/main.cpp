@@ -1,16 +1,24 @@
+#include "AppConfig.h"
 #include "AppEntry.h"
 #include "QtNativeServices.h"
 #include "ReducedMotion.h"
+#include "ServiceLauncher.h"
 #include "SupportDirectory.h"
 #include "WindowGeometry.h"
 
 #include <QApplication>
 #include <QQuickView>
+#include <QStandardPaths>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     AppEntry::configureApplication();
+
+    // The conversion service runs beside the app when its address is on this machine.
+    ServiceLauncher service(QUrl(QString::fromLatin1(AppConfig::kServiceBaseUrl)), ServiceLauncher::defaultProgram(),
+                            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
+    service.start();
 
     QQuickView view;
     view.setTitle(QStringLiteral("The Larkmoor Zivo"));
