@@ -132,6 +132,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     outcome.pdfPath = pdfPath;
 
     if (const auto arced = Poppler::Document::load(pdfPath)) {
+        PdfDocuments::renderSmoothly(*arced);
         outcome.arcedPreview = PreviewRenderer::save(PreviewRenderer::pdfPage(*arced),
                                                      m_directory.previewPath(id, DataDirectory::Preview::Arced));
     }

@@ -93,7 +93,7 @@ public:
 
     void flush()
     {
-        QString text = m_preformatted > 0 ? m_text : collapse(m_text);
+        QString text = m_preformatted > 0 ? m_text : TextDecoding::collapseSpaces(m_text);
         while (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
         // A bullet waits for the first paragraph of its list item.
@@ -131,16 +131,6 @@ private:
         xmlFree(alt);
         if (!text.isEmpty())
             m_text += QLatin1Char(' ') + text + QLatin1Char(' ');
-    }
-
-    // Collapses spaces on each line that a <br> made, keeping the breaks.
-    static QString collapse(const QString& text)
-    {
-        QStringList lines = text.split(QLatin1Char('\n'));
-        for (QString& line : lines)
-            line = TextDecoding::collapseSpaces(line);
-        lines.removeAll(QString());
-        return lines.join(QLatin1Char('\n'));
     }
 
     QString m_text;

@@ -25,6 +25,23 @@ int estimatedResolution(const QImage& page)
     return std::clamp(static_cast<int>(page.width() / 8.5), 100, 600);
 }
 
+/// The line's box from its baseline and type size rather than its ink: on a
+/// slightly tilted photo the ink box of a long line is much taller than that
+/// of a short one, which would look like a change of type size.
+QRectF lineBox(const tesseract::ResultIterator& it, const QRectF& ink)
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!it.Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2))
+        return ink;
+    float rowHeight = 0.0f, descenders = 0.0f, ascenders = 0.0f;
+    it.RowAttributes(&rowHeight, &descenders, &ascenders);
+    if (rowHeight <= 0.0f)
+        return ink;
+    const double baseline = (y1 + y2) / 2.0;
+    // descenders is negative: the distance below the baseline.
+    return QRectF(QPointF(ink.left(), baseline - (rowHeight + descenders)), QPointF(ink.right(), baseline - descenders));
+}
+
 } // namespace
 
 OcrEngine::OcrEngine() : m_api(std::make_unique<tesseract::TessBaseAPI>())
@@ -75,7 +92,7 @@ std::vector<TextLine> OcrEngine::lines(const QImage& page, int pageIndex)
                 continue;
             const QString line = QString::fromUtf8(text.get()).simplified();
             if (!line.isEmpty())
-                out.push_back({line, QRectF(QPointF(left, top), QPointF(right, bottom)), pageIndex});
+                out.push_back({line, lineBox(*it, QRectF(QPointF(left, top), QPointF(right, bottom))), pageIndex});
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     m_api->Clear();

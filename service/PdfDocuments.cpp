@@ -18,7 +18,12 @@ std::unique_ptr<Poppler::Document> PdfDocuments::open(const QString& path)
     // A damaged page tree can report pages while its first page is missing.
     if (!document || document->numPages() < 1 || !document->page(0))
         throw ServiceFailure(422, QStringLiteral("This PDF could not be opened. It may be damaged."));
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    renderSmoothly(*document);
     return document;
+}
+
+void PdfDocuments::renderSmoothly(Poppler::Document& document)
+{
+    document.setRenderHint(Poppler::Document::Antialiasing);
+    document.setRenderHint(Poppler::Document::TextAntialiasing);
 }

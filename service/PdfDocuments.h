@@ -16,4 +16,6 @@ public:
     static void quietDiagnostics();
     /// An unlocked document with at least one readable page, or throws ServiceFailure (422).
     [[nodiscard]] static std::unique_ptr<Poppler::Document> open(const QString& path);
+    /// Smooth edges for shapes and text when pages are drawn as previews.
+    static void renderSmoothly(Poppler::Document& document);
 };

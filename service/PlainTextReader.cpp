@@ -23,6 +23,14 @@ QString cleanLine(QString line)
     return line.simplified();
 }
 
+/// A text file's first paragraph that is one short line without closing
+/// punctuation, followed by more text, is its title.
+bool isTitle(const QString& line)
+{
+    static const QRegularExpression sentenceEnd(QStringLiteral(R"([.!?,;:]$)"));
+    return line.size() <= 80 && !sentenceEnd.match(line).hasMatch() && !startsListItem(line);
+}
+
 } // namespace
 
 TextBlocks PlainTextReader::read(const QString& path)
@@ -34,10 +42,16 @@ TextBlocks PlainTextReader::parse(const QString& text)
 {
     TextBlocks blocks;
     QString paragraph;
+    int lines = 0;
+    bool titleCandidate = false;
     auto flush = [&] {
-        if (!paragraph.isEmpty())
+        if (!paragraph.isEmpty()) {
+            if (blocks.empty())
+                titleCandidate = lines == 1 && isTitle(paragraph);
             blocks.push_back(TextBlock::paragraph(paragraph));
+        }
         paragraph.clear();
+        lines = 0;
     };
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -52,7 +66,10 @@ TextBlocks PlainTextReader::parse(const QString& text)
         if (startsListItem(line))
             flush();
         TextDecoding::appendLine(paragraph, line);
+        ++lines;
     }
     flush();
+    if (titleCandidate && blocks.size() > 1)
+        blocks.front() = TextBlock::heading(1, blocks.front().text);
     return blocks;
 }

@@ -1,6 +1,7 @@
 #include "TextDecoding.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 QString TextDecoding::decode(const QByteArray& bytes)
 {
@@ -22,7 +23,11 @@ QString TextDecoding::decode(const QByteArray& bytes)
 
 QString TextDecoding::collapseSpaces(const QString& text)
 {
-    return text.simplified();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TextDecoding::appendLine(QString& paragraph, const QString& line)

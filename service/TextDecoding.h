@@ -9,7 +9,8 @@
 class TextDecoding {
 public:
     [[nodiscard]] static QString decode(const QByteArray& bytes);
-    /// Collapses every run of white space to one space and trims the ends.
+    /// Collapses every run of white space to one space and trims the ends,
+    /// line by line: a newline is a line break the author asked for and stays.
     [[nodiscard]] static QString collapseSpaces(const QString& text);
     /// Appends a wrapped line to a paragraph: joins a word hyphenated across
     /// the break, else puts one space between.
