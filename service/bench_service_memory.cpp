@@ -1,0 +1,189 @@
+// Peak memory of larkmoor-arcd while it takes a 200 MB upload, and while it
+// runs 8 conversions at once. Starts its own service from beside itself.
+// Run: build/bin/bench_service_memory
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Service {
+    QProcess process;
+    int port = 0;
+};
+
+bool startService(Service& service, const QString& dataDir, const QStringList& extra)
+{
+    service.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/larkmoor-arcd"),
+                          QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                                      QStringLiteral("--data-dir"), dataDir}
+                              + extra);
+    static const QRegularExpression listening(QStringLiteral(R"(listening on 127\.0\.0\.1:(\d+))"));
+    QByteArray out;
+    QDeadlineTimer deadline(20'000);
+    while (!deadline.hasExpired() && service.process.waitForReadyRead(200) | true) {
+        out += service.process.readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(out));
+        if (match.hasMatch()) {
+            service.port = match.captured(1).toInt();
+            return true;
+        }
+        if (service.process.state() == QProcess::NotRunning)
+            return false;
+    }
+    return false;
+}
+
+/// Peak resident memory of a process so far, in MB.
+double peakMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    status.open(QIODevice::ReadOnly);
+    static const QRegularExpression hwm(QStringLiteral(R"(VmHWM:\s+(\d+) kB)"));
+    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+}
+
+/// A PDF with one page of text and an unused 200 MB stream of random bytes.
+void writeLargePdf(const QString& path, qint64 padding)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QList<qint64> offsets;
+    auto object = [&](const QByteArray& body) {
+        offsets << file.pos();
+        file.write(QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    file.write("%PDF-1.4\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+           "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+    const QByteArray content = "BT /F1 14 Tf 72 700 Td (A large file with a short text on its first page.) Tj ET";
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    offsets << file.pos();
+    file.write("5 0 obj\n<< /Length " + QByteArray::number(padding) + " >>\nstream\n");
+    QByteArray block(1 << 20, '\0');
+    for (qint64 written = 0; written < padding; written += block.size()) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        file.write(block.constData(), std::min<qint64>(block.size(), padding - written));
+    }
+    file.write("\nendstream\nendobj\n");
+    const qint64 xref = file.pos();
+    file.write("xref\n0 6\n0000000000 65535 f \n");
+    for (const qint64 offset : offsets)
+        file.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+    file.write("trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+}
+
+QNetworkReply* upload(QNetworkAccessManager& network, int port, const QString& path, const QString& name)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const QList<QPair<QByteArray, QByteArray>> fields{
+        {"font_size", "16.0"}, {"arc_radius", "425.0"}, {"line_spacing", "1.6"}, {"page_width", "75.0"}, {"font", "sans"}};
+    for (const auto& [key, value] : fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + key + "\"");
+        part.setBody(value);
+        multipart->append(part);
+    }
+    auto* file = new QFile(path, multipart);
+    file->open(QIODevice::ReadOnly);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   "form-data; name=\"file\"; filename=\"" + name.toUtf8() + "\"");
+    part.setBodyDevice(file);
+    multipart->append(part);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/documents").arg(port)));
+    request.setTransferTimeout(600'000);
+    QNetworkReply* reply = network.post(request, multipart);
+    multipart->setParent(reply);
+    return reply;
+}
+
+void waitFor(const std::vector<QNetworkReply*>& replies)
+{
+    for (QNetworkReply* reply : replies) {
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+}
+
+QByteArray longText()
+{
+    QByteArray text;
+    for (int i = 0; i < 600; ++i)
+        text += "Sentence " + QByteArray::number(i) + " of a long lesson, with enough ordinary words to fill a line. ";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir work;
+    QNetworkAccessManager network;
+
+    {
+        Service service;
+        if (!startService(service, work.filePath(QStringLiteral("data1")), {QStringLiteral("--max-upload-mb"),
+                                                                              QStringLiteral("250")})) {
+            std::fputs("could not start larkmoor-arcd\n", stderr);
+            return 1;
+        }
+        const double idle = peakMb(service.process.processId());
+        const QString pdf = work.filePath(QStringLiteral("large.pdf"));
+        writeLargePdf(pdf, 200ll * 1024 * 1024);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = upload(network, service.port, pdf, QStringLiteral("large.pdf"));
+        waitFor({reply});
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        std::printf("200 MB upload: status %d in %lld ms; service peak %.0f MB (idle %.0f MB)\n", status,
+                    static_cast<long long>(clock.elapsed()), peakMb(service.process.processId()), idle);
+        service.process.terminate();
+        service.process.waitForFinished(5000);
+    }
+
+    {
+        Service service;
+        if (!startService(service, work.filePath(QStringLiteral("data2")), {}))
+            return 1;
+        const double idle = peakMb(service.process.processId());
+        const QString text = work.filePath(QStringLiteral("lesson.txt"));
+        QFile file(text);
+        file.open(QIODevice::WriteOnly);
+        file.write(longText());
+        file.close();
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QNetworkReply*> replies;
+        for (int i = 0; i < 8; ++i)
+            replies.push_back(upload(network, service.port, text, QStringLiteral("lesson%1.txt").arg(i)));
+        waitFor(replies);
+        int ok = 0;
+        for (QNetworkReply* reply : replies)
+            ok += reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201 ? 1 : 0;
+        std::printf("8 conversions at once (%lld KB text each): %d of 8 arced in %lld ms; service peak %.0f MB "
+                    "(idle %.0f MB)\n",
+                    static_cast<long long>(longText().size() / 1024), ok, static_cast<long long>(clock.elapsed()),
+                    peakMb(service.process.processId()), idle);
+        service.process.terminate();
+        service.process.waitForFinished(5000);
+    }
+    return 0;
+}
