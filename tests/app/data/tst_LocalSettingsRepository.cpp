@@ -75,7 +75,7 @@ private slots:
         QTest::addRow("empty file") << QByteArray() << d;
         QTest::addRow("an array") << QByteArray("[]") << d;
         QTest::addRow("a bare number") << QByteArray("425") << d;
-        QTest::addRow("truncated object") << QByteArray(R"({"arc_radius":800,"font_si)") << d;
+        QTest::addRow("truncated object") << QByteArray("{\"arc_radius\":800,\"font_si") << d;
         QTest::addRow("not UTF-8") << QByteArray("{\"reading_font\":\"s\xff\xfe\"}") << d;
         QTest::addRow("with whitespace and line breaks")
             << QByteArray("{\n  \"font_size\": 11.5,\n  \"reading_font\": \"serif\"\n}\n")

@@ -1,0 +1,292 @@
+#include "ArcApiClient.h"
+
+#include "AppConfig.h"
+#include "Background.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kDocumentsPath = "/api/v1/documents";
+
+/// True when the reply failed on the way (no answer, a broken or cancelled
+/// transfer); false when it carries a complete HTTP answer, whatever its status.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return false;
+    default:
+        break;
+    }
+    const int code = static_cast<int>(error);
+    const bool contentError = code >= 201 && code <= 299;
+    const bool serverError = code >= 401 && code <= 499;
+    return !contentError && !serverError;
+}
+
+/// The charset parameter of a Content-Type value; empty when there is none.
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    const QList<QByteArray> parameters = contentType.split(';');
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const QByteArray parameter = parameters[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+/// The body as text by its declared charset (Latin-1 when none); nothing when
+/// the charset is unknown or the bytes are not valid in it.
+std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& charset)
+{
+    if (charset.isEmpty())
+        return QString::fromLatin1(body);
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString textOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        // An integer in the JSON text reads back as one; a fraction keeps its point.
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return QString::number(number.toLongLong());
+        return QString::fromLatin1(ReadingSettings::numberText(value.toDouble()));
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+/// The service's error texts joined with ". "; nothing when the body is not
+/// an object holding an "errors" array.
+std::optional<QString> errorMessage(const ArcApiClient::Response& response)
+{
+    const auto text = decodeBody(response.body, charsetOf(response.header("content-type").value_or(QByteArray())));
+    if (!text)
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue errors = document.object().value(QStringLiteral("errors"));
+    if (!errors.isArray())
+        return std::nullopt;
+    QStringList parts;
+    for (const QJsonValue& error : errors.toArray())
+        parts.append(textOf(error));
+    return parts.join(QStringLiteral(". "));
+}
+
+std::optional<QString> headerText(const ArcApiClient::Response& response, const QByteArray& name)
+{
+    const auto value = response.header(name);
+    if (!value)
+        return std::nullopt;
+    return QString::fromUtf8(*value);
+}
+
+} // namespace
+
+std::optional<QByteArray> ArcApiClient::Response::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+ArcApiClient::ArcApiClient(QUrl baseUrl, std::chrono::milliseconds headerTimeout)
+    : m_baseUrl(std::move(baseUrl))
+    , m_headerTimeout(headerTimeout)
+{
+}
+
+QUrl ArcApiClient::defaultBaseUrl()
+{
+    return QUrl(QString::fromUtf8(AppConfig::kServiceBaseUrl));
+}
+
+QList<QPair<QString, QString>> ArcApiClient::settingsFields(const ReadingSettings& settings)
+{
+    const auto number = [](double value) { return QString::fromLatin1(ReadingSettings::numberText(value)); };
+    return {
+        {QStringLiteral("font_size"), number(settings.fontSize())},
+        {QStringLiteral("arc_radius"), number(settings.arcRadius())},
+        {QStringLiteral("line_spacing"), number(settings.lineSpacing())},
+        {QStringLiteral("page_width"), number(settings.pageWidth())},
+        {QStringLiteral("font"), apiValue(settings.readingFont())},
+    };
+}
+
+std::optional<QString> ArcApiClient::mediaTypeFor(const QString& path)
+{
+    static const QHash<QString, QString> types{
+        {QStringLiteral("txt"), QStringLiteral("text/plain")},
+        {QStringLiteral("md"), QStringLiteral("text/plain")},
+        {QStringLiteral("html"), QStringLiteral("text/html")},
+        {QStringLiteral("htm"), QStringLiteral("text/html")},
+        {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
+        {QStringLiteral("png"), QStringLiteral("image/png")},
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("tif"), QStringLiteral("image/tiff")},
+        {QStringLiteral("tiff"), QStringLiteral("image/tiff")},
+    };
+    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const auto found = types.constFind(extension);
+    if (found == types.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QByteArray ArcApiClient::fileContentDisposition(const QString& fileName)
+{
+    QByteArray escaped = fileName.toUtf8();
+    escaped.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return R"(form-data; name="file"; filename=")" + escaped + '"';
+}
+
+ArcResult ArcApiClient::handleResponse(const Response& response)
+{
+    if (response.status == 201) {
+        return ArcResult(headerText(response, "x-document-id").value_or(QString::fromLatin1(ArcResult::kUnknownDocumentId)),
+                         response.body, headerText(response, "x-original-preview-path"),
+                         headerText(response, "x-translated-preview-path"));
+    }
+    throw ArcApiException(errorMessage(response).value_or(QString::fromUtf8(ArcApiException::kFallbackMessage)),
+                          headerText(response, "x-document-id"), headerText(response, "x-original-preview-path"));
+}
+
+QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingSettings& settings) const
+{
+    // Everything the upload needs is copied before the first suspension: the
+    // client and the caller's arguments may be gone when it resumes.
+    const QUrl url(m_baseUrl.toString(QUrl::StripTrailingSlash) + QLatin1String(kDocumentsPath));
+    const std::chrono::milliseconds headerTimeout = m_headerTimeout;
+    const QList<QPair<QString, QString>> fields = settingsFields(settings);
+    const QString filePath = path;
+
+    auto multiPart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    auto* file = new QFile(filePath, multiPart.get());
+    // Opening measures the file too; QHttpMultiPart reads its length from it.
+    auto openFile = [file] { return file->open(QIODevice::ReadOnly); };
+    if (!co_await runInBackground(std::move(openFile)))
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()).toStdString());
+
+    for (const auto& [name, value] : fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=\"" + name.toUtf8() + '"');
+        part.setBody(value.toUtf8());
+        multiPart->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setRawHeader("Content-Disposition", fileContentDisposition(QFileInfo(filePath).fileName()));
+    filePart.setRawHeader("Content-Type",
+                          mediaTypeFor(filePath).value_or(QStringLiteral("application/octet-stream")).toUtf8());
+    filePart.setBodyDevice(file);
+    multiPart->append(filePart);
+
+    // A manager per upload: no connection, cookie or cache outlives the call.
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(0);
+    QNetworkReply* reply = manager.post(request, multiPart.get());
+    multiPart.release()->setParent(reply);
+
+    bool timedOut = false;
+    QTimer headerTimer;
+    headerTimer.setSingleShot(true);
+    headerTimer.setInterval(headerTimeout);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headerTimer, &QTimer::stop);
+    QObject::connect(&headerTimer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    headerTimer.start();
+
+    co_await qCoro(reply).waitForFinished();
+    headerTimer.stop();
+
+    if (timedOut)
+        throw std::system_error(std::make_error_code(std::errc::timed_out),
+                                "The conversion service did not answer in time");
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportFailure(reply->error()))
+        throw std::runtime_error(reply->errorString().toStdString());
+
+    Response response;
+    response.status = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = reply->readAll();
+    // Qt at times finishes a reply whose connection closed mid-body without an
+    // error; a cut-off PDF must not pass for a whole one.
+    const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declaredLength.isValid() && !reply->hasRawHeader("Content-Encoding")
+        && declaredLength.toLongLong() != response.body.size())
+        throw std::runtime_error("The connection broke while the answer was read");
+    co_return handleResponse(response);
+}
+
+QCoro::Task<bool> ArcApiClient::isReachable() const
+{
+    const QString host = m_baseUrl.host();
+    const int port = m_baseUrl.port(m_baseUrl.scheme() == QLatin1String("https") ? 443 : 80);
+    if (host.isEmpty() || port <= 0 || port > 65535)
+        co_return false;
+
+    // No time-out of its own: the attempt lasts until the system gives up.
+    QTcpSocket socket;
+    socket.connectToHost(host, static_cast<quint16>(port));
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged);
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    co_return connected;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ArcApiException.h"
+#include "ArcResult.h"
+#include "ReadingSettings.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+/// @brief The client of the conversion service: uploads one document with the
+/// reading settings and yields the arced PDF, and tests whether the service's
+/// host accepts connections. Keeps nothing but its address between calls.
+class ArcApiClient {
+public:
+    /// A received answer, as handleResponse judges it.
+    struct Response {
+        int status = 0;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        /// The first header of that name, compared without regard to case.
+        [[nodiscard]] std::optional<QByteArray> header(const QByteArray& name) const;
+    };
+
+    /// @param headerTimeout how long the upload may take until the status line
+    ///        and headers have arrived; the body afterwards has no limit.
+    explicit ArcApiClient(QUrl baseUrl = defaultBaseUrl(),
+                          std::chrono::milliseconds headerTimeout = std::chrono::seconds(300));
+
+    /// The service address the application was built with.
+    [[nodiscard]] static QUrl defaultBaseUrl();
+    [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
+
+    /// Uploads the file at path with settings and yields the arced PDF.
+    /// Throws ArcApiException when the service answers with any status but 201;
+    /// std::system_error (std::errc::timed_out) when the headers do not arrive
+    /// in time; std::runtime_error when the file cannot be read or the
+    /// connection fails or breaks.
+    [[nodiscard]] QCoro::Task<ArcResult> arcFile(const QString& path, const ReadingSettings& settings) const;
+
+    /// Whether the service's host accepts a TCP connection on its port. Never throws.
+    [[nodiscard]] QCoro::Task<bool> isReachable() const;
+
+    /// The form fields of settings, in the order they are sent.
+    [[nodiscard]] static QList<QPair<QString, QString>> settingsFields(const ReadingSettings& settings);
+    /// The media type of the file part by the path's extension; nothing when unknown.
+    [[nodiscard]] static std::optional<QString> mediaTypeFor(const QString& path);
+    /// The ArcResult of a 201 answer; throws ArcApiException for every other status.
+    [[nodiscard]] static ArcResult handleResponse(const Response& response);
+    /// The Content-Disposition header of the file part; quotes and line breaks
+    /// in the name are percent-escaped so they cannot end the value or the header.
+    [[nodiscard]] static QByteArray fileContentDisposition(const QString& fileName);
+
+private:
+    QUrl m_baseUrl;
+    std::chrono::milliseconds m_headerTimeout;
+};
