@@ -195,8 +195,9 @@ QByteArray ArcApiClient::fileContentDisposition(const QString& fileName)
 ArcResult ArcApiClient::handleResponse(const Response& response)
 {
     if (response.status == 201) {
-        return ArcResult(headerText(response, "x-document-id").value_or(QString::fromLatin1(ArcResult::kUnknownDocumentId)),
-                         response.body, headerText(response, "x-original-preview-path"),
+        const QString unknown = QString::fromLatin1(ArcResult::kUnknownDocumentId);
+        return ArcResult(headerText(response, "x-document-id").value_or(unknown), response.body,
+                         headerText(response, "x-original-preview-path"),
                          headerText(response, "x-translated-preview-path"));
     }
     throw ArcApiException(errorMessage(response).value_or(QString::fromUtf8(ArcApiException::kFallbackMessage)),

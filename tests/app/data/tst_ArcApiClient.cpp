@@ -225,8 +225,9 @@ private slots:
         QTest::addRow("markdown in capitals keeps its name")
             << "Chapter One.MD" << QByteArray(R"(form-data; name="file"; filename="Chapter One.MD")")
             << QByteArray("text/plain");
-        QTest::addRow("unknown extension") << "photo.webp" << QByteArray(R"(form-data; name="file"; filename="photo.webp")")
-                                           << QByteArray("application/octet-stream");
+        QTest::addRow("unknown extension")
+            << "photo.webp" << QByteArray(R"(form-data; name="file"; filename="photo.webp")")
+            << QByteArray("application/octet-stream");
         QTest::addRow("quote and line breaks escaped")
             << "say \"hi\"\r\nX-Injected: 1.txt"
             << QByteArray(R"(form-data; name="file"; filename="say %22hi%22%0D%0AX-Injected: 1.txt")")
