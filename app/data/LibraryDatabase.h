@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Conversion.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+/// @brief library.db's one connection, owned by a thread of its own: every
+/// statement runs there and the user-interface thread awaits its outcome.
+///
+/// Failures are thrown as std::runtime_error carrying SQLite's message.
+class LibraryDatabase {
+public:
+    /// @param path the database file; nothing is opened before open().
+    explicit LibraryDatabase(QString path);
+    ~LibraryDatabase();
+    LibraryDatabase(const LibraryDatabase&) = delete;
+    LibraryDatabase& operator=(const LibraryDatabase&) = delete;
+
+    /// Opens the file (a new one gets the conversions table and user version 1)
+    /// and reads every row, in the order SQLite gives them.
+    [[nodiscard]] QCoro::Task<QList<Conversion>> open();
+    /// INSERT OR REPLACE of one row: a row with the same id or digest gives way.
+    [[nodiscard]] QCoro::Task<void> write(Conversion entry);
+    /// Deletes the rows with these ids in one statement.
+    [[nodiscard]] QCoro::Task<void> remove(QStringList ids);
+
+    /// The table as created in a new file.
+    static constexpr const char* kCreateTable =
+        "CREATE TABLE conversions (\n"
+        "  id TEXT PRIMARY KEY,\n"
+        "  source_hash TEXT NOT NULL UNIQUE,\n"
+        "  title TEXT NOT NULL,\n"
+        "  source_type TEXT NOT NULL,\n"
+        "  page_count INTEGER NOT NULL,\n"
+        "  created_at INTEGER NOT NULL,\n"
+        "  status TEXT NOT NULL,\n"
+        "  size_label TEXT NOT NULL,\n"
+        "  arc_title TEXT NOT NULL,\n"
+        "  arc_lines TEXT NOT NULL,\n"
+        "  pdf_path TEXT,\n"
+        "  preview_url TEXT,\n"
+        "  original_preview_url TEXT\n"
+        ")";
+
+private:
+    template <typename Job>
+    auto onThread(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
+
+    // Touched only on m_thread.
+    QList<Conversion> openOnThread();
+    void writeOnThread(const Conversion& entry);
+    void removeOnThread(const QStringList& ids);
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Conversion.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class LibraryDatabase;
+class QQmlEngine;
+class QJSEngine;
+
+/// @brief The library of converted documents: library.db's conversions table
+/// mirrored in memory, loaded once per run, and the arced PDFs it points to.
+///
+/// Operations that need the entries wait for the one shared load; a failed load
+/// is kept and every later such operation fails the same way. Failures are
+/// thrown as std::runtime_error.
+class LibraryRepository : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    /// @brief Rises by one after every stored entry (the library button's new-arc signal).
+    Q_PROPERTY(int savedCount READ savedCount NOTIFY savedCountChanged)
+
+public:
+    /// @param directory folder of library.db; empty asks the support directory at the load.
+    explicit LibraryRepository(QString directory = {}, QObject* parent = nullptr);
+    ~LibraryRepository() override;
+
+    /// The shared store, created on first use without touching the disk.
+    static LibraryRepository& instance();
+    static LibraryRepository* create(QQmlEngine*, QJSEngine*);
+
+    /// Every entry, newest first.
+    [[nodiscard]] QCoro::Task<QList<Conversion>> fetchAll();
+    /// The entry holding this digest, after the load.
+    [[nodiscard]] QCoro::Task<std::optional<Conversion>> lookUpByHash(QString digest);
+    /// The entry holding this digest among those loaded so far.
+    [[nodiscard]] std::optional<Conversion> findByHash(const QString& digest) const;
+    /// The entry with this id among those loaded so far.
+    [[nodiscard]] std::optional<Conversion> find(const QString& id) const;
+    /// Stores entry; an entry with the same digest (or id) gives way and its PDF
+    /// is deleted when the new entry's path differs.
+    [[nodiscard]] QCoro::Task<void> add(Conversion entry);
+    /// Deletes the entries with these ids and their PDFs; unknown ids are ignored.
+    [[nodiscard]] QCoro::Task<void> deleteByIds(QSet<QString> ids);
+
+    [[nodiscard]] int savedCount() const { return m_savedCount; }
+    /// True once the load has finished, well or not.
+    [[nodiscard]] bool isLoaded() const { return m_load == Load::done || m_load == Load::failed; }
+
+    static constexpr const char* kFileName = "library.db";
+
+signals:
+    void savedCountChanged();
+    /// The in-memory entries changed (load, add or delete).
+    void entriesChanged();
+    /// The shared load has finished, well or not.
+    void loadSettled();
+
+private:
+    enum class Load { notStarted, pending, done, failed };
+
+    QCoro::Task<void> ensureLoaded();
+    QCoro::Task<void> runLoad();
+
+    QString m_directory;
+    std::unique_ptr<LibraryDatabase> m_database;
+    QList<Conversion> m_entries;
+    Load m_load = Load::notStarted;
+    QString m_loadError;
+    int m_savedCount = 0;
+};
