@@ -1,0 +1,56 @@
+#include "FileDigest.h"
+
+#include "Background.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace {
+constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+
+struct ContextDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+} // namespace
+
+QCoro::Task<FileDigest> FileDigest::of(QString path)
+{
+    auto job = [path = std::move(path)] { return compute(path); };
+    co_return co_await runInBackground(std::move(job));
+}
+
+FileDigest FileDigest::compute(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return {};
+
+    QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), kChunkBytes);
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), buffer.constData(), static_cast<std::size_t>(read)) != 1)
+            return {};
+        total += read;
+    }
+    if (total == 0)
+        return {};
+
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return {};
+    return {total, QString::fromLatin1(
+                       QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex())};
+}

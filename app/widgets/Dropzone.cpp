@@ -1,0 +1,371 @@
+#include "Dropzone.h"
+
+#include "ArcApiClient.h"
+#include "ArcFolder.h"
+#include "FileDigest.h"
+#include "LibraryRepository.h"
+#include "LocalSettingsRepository.h"
+#include "MessageBar.h"
+#include "NativeServices.h"
+#include "Navigator.h"
+#include "QueuedFileListModel.h"
+#include "UploadQueueCubit.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+QString nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString textOrEmpty(const std::optional<QString>& text)
+{
+    return text.value_or(QString());
+}
+
+const QStringList& wordExtensions()
+{
+    static const QStringList extensions{QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("rtf")};
+    return extensions;
+}
+
+} // namespace
+
+Dropzone::Dropzone(QObject* parent)
+    : Dropzone(ArcApiClient::defaultBaseUrl(), QString(), &LibraryRepository::instance(), parent)
+{
+}
+
+Dropzone::Dropzone(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_supportDirectory(std::move(supportDirectory))
+    , m_library(library)
+    , m_queue(new UploadQueueCubit(this))
+    , m_files(new QueuedFileListModel(this))
+{
+    m_files->setLibrary(library);
+    m_files->setCubit(m_queue);
+}
+
+Dropzone::~Dropzone() = default;
+
+const QStringList& Dropzone::acceptedExtensions()
+{
+    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("html"),
+                                        QStringLiteral("htm"),  QStringLiteral("pdf"), QStringLiteral("png"),
+                                        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                        QStringLiteral("tiff")};
+    return extensions;
+}
+
+void Dropzone::setQueue(UploadQueueCubit* queue)
+{
+    if (queue == m_queue)
+        return;
+    if (m_queue && m_queue->parent() == this)
+        m_queue->deleteLater();
+    m_queue = queue;
+    m_files->setCubit(queue);
+    emit queueChanged();
+}
+
+void Dropzone::setDragging(bool dragging)
+{
+    if (dragging == m_dragging)
+        return;
+    m_dragging = dragging;
+    emit draggingChanged();
+}
+
+void Dropzone::setChecks(int checks)
+{
+    const bool was = checking();
+    m_checks = checks;
+    if (checking() != was)
+        emit checkingChanged();
+}
+
+void Dropzone::setPending(std::optional<QList<BatchFile>> pending)
+{
+    const bool was = batchPending();
+    m_pending = std::move(pending);
+    if (batchPending() != was)
+        emit batchPendingChanged();
+}
+
+LibraryRepository& Dropzone::library() const
+{
+    return m_library ? *m_library : LibraryRepository::instance();
+}
+
+std::optional<QString> Dropzone::validate(const QString& name)
+{
+    const QString extension = extensionOf(name);
+    if (acceptedExtensions().contains(extension))
+        return std::nullopt;
+    if (wordExtensions().contains(extension)) {
+        return QStringLiteral("Larkmoor can't read .") + extension +
+               QStringLiteral(" files just yet. Export the document as a PDF or plain text and try again.");
+    }
+    return QStringLiteral("Larkmoor can't read that kind of file yet. Try a text file, a PDF, or a photo of the page.");
+}
+
+SourceType Dropzone::sourceTypeFor(const QString& name)
+{
+    const QString extension = extensionOf(name);
+    if (extension == QLatin1String("pdf"))
+        return SourceType::pdf;
+    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                    QStringLiteral("tif"), QStringLiteral("tiff")};
+    return images.contains(extension) ? SourceType::image : SourceType::text;
+}
+
+void Dropzone::handleDrop(const QList<QUrl>& urls)
+{
+    setDragging(false);
+    QList<BatchFile> batch;
+    std::optional<QString> refusal;
+    for (const QUrl& url : urls) {
+        // Only files on this machine can be read; anything else is a kind we refuse.
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        const QString name = nameOf(path.isEmpty() ? url.path() : path);
+        std::optional<QString> message = path.isEmpty() ? validate(QString()) : validate(name);
+        if (message) {
+            if (!refusal)
+                refusal = std::move(message);
+            continue;
+        }
+        batch.append({path, name});
+    }
+    if (refusal)
+        MessageBar::instance().show(*refusal);
+    auto starting = beginBatch(std::move(batch));
+}
+
+void Dropzone::browse()
+{
+    auto browsing = browseFiles();
+}
+
+QCoro::Task<void> Dropzone::browseFiles()
+{
+    QPointer<Dropzone> self(this);
+    const QStringList paths = co_await NativeServices::instance().openFiles(
+        QStringLiteral("Choose documents"), FileFilter{QStringLiteral("Documents"), acceptedExtensions()}, true);
+    if (!self)
+        co_return;
+    QList<BatchFile> batch;
+    for (const QString& path : paths)
+        batch.append({path, nameOf(path)});
+    co_await beginBatch(std::move(batch));
+}
+
+QCoro::Task<void> Dropzone::beginBatch(QList<BatchFile> batch)
+{
+    if (batch.isEmpty())
+        co_return;
+    QPointer<Dropzone> self(this);
+    const bool started = co_await checkAndStart(batch);
+    if (started || !self)
+        co_return;
+    if (m_pending) {
+        // The connection-lost screen is up already: this batch waits with the other.
+        auto waiting = *m_pending;
+        waiting.append(batch);
+        setPending(std::move(waiting));
+        co_return;
+    }
+    setPending(std::move(batch));
+    Navigator::instance().push(QStringLiteral("ConnectionLostScreen"),
+                               {{QStringLiteral("dropzone"), QVariant::fromValue(this)}}, true);
+}
+
+QCoro::Task<bool> Dropzone::checkAndStart(QList<BatchFile> batch)
+{
+    QPointer<Dropzone> self(this);
+    setChecks(m_checks + 1);
+    const ArcApiClient client(m_baseUrl);
+    const bool reachable = co_await client.isReachable();
+    if (!self)
+        co_return false;
+    setChecks(m_checks - 1);
+    if (!reachable)
+        co_return false;
+    for (const BatchFile& file : batch) {
+        // Each conversion runs on by itself; none waits for another.
+        auto converting = enqueue(file.path, file.name);
+    }
+    co_return true;
+}
+
+QCoro::QmlTask Dropzone::retryBatch()
+{
+    return retry();
+}
+
+QCoro::Task<bool> Dropzone::retry()
+{
+    if (!m_pending)
+        co_return false;
+    QPointer<Dropzone> self(this);
+    const QList<BatchFile> batch = *m_pending;
+    const bool started = co_await checkAndStart(batch);
+    if (started && self)
+        setPending(std::nullopt);
+    co_return started;
+}
+
+void Dropzone::cancelBatch()
+{
+    setPending(std::nullopt);
+}
+
+QCoro::Task<void> Dropzone::holdPulse(QElapsedTimer started)
+{
+    const qint64 remaining = kPulseHoldMs - started.elapsed();
+    if (remaining <= 0)
+        co_return;
+    // A coarse timer may fire up to 5 % early; the hold is a promise to the eye.
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(static_cast<int>(remaining));
+    co_await timer;
+}
+
+QCoro::Task<void> Dropzone::enqueue(QString path, QString name)
+{
+    // Everything the conversion needs is taken now: the zone may go before it ends.
+    const QPointer<UploadQueueCubit> queue = m_queue;
+    const QPointer<LibraryRepository> library = &this->library();
+    const QUrl baseUrl = m_baseUrl;
+    const ArcFolder arcs(m_supportDirectory);
+
+    const FileDigest digest = co_await FileDigest::of(path);
+    const QString id = queue ? queue->addFile(name, path, digest.sizeBytes) : QString();
+    QElapsedTimer pulse;
+    pulse.start();
+    const QString sizeLabel = QueuedFile::sizeLabelFor(digest.sizeBytes);
+
+    std::optional<ArcResult> result;
+    std::optional<ArcApiException> refusal;
+    try {
+        const ReadingSettings settings = co_await LocalSettingsRepository::instance().load();
+        const ArcApiClient client(baseUrl);
+        result = co_await client.arcFile(path, settings);
+    } catch (const ArcApiException& e) {
+        refusal = e;
+    } catch (...) {
+        // No connection, a broken one, the time-out, an unreadable file: the card's cross says it.
+    }
+
+    std::optional<QString> foundId;
+    bool stored = false;
+    if (result) {
+        const std::optional<QString> pdfPath = co_await arcs.store(result->documentId(), result->pdfBytes());
+        co_await holdPulse(pulse);
+        const QString hash = digest.sha256.value_or(result->documentId());
+        const Conversion entry{
+            result->documentId(),
+            hash,
+            name,
+            sourceTypeFor(name),
+            1,
+            QDateTime::currentDateTime(),
+            ConversionStatus::ready,
+            sizeLabel,
+            name,
+            {},
+            pdfPath,
+            result->translatedPreviewPath(),
+            result->originalPreviewPath(),
+        };
+        try {
+            if (!library)
+                throw std::runtime_error("the library is gone");
+            co_await library->add(entry);
+            if (!library)
+                throw std::runtime_error("the library is gone");
+            const std::optional<Conversion> found = co_await library->lookUpByHash(hash);
+            foundId = found ? found->id : result->documentId();
+            stored = true;
+        } catch (...) {
+            // The PDF already written stays; the card ends failed.
+        }
+    } else {
+        co_await holdPulse(pulse);
+    }
+
+    if (!queue)
+        co_return;
+    if (stored)
+        queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
+    else if (refusal)
+        queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId());
+    else
+        queue->updateStatus(id, QueuedFileStatus::failed);
+}
+
+std::optional<OpenTarget> Dropzone::openHandlerFor(const QueuedFile& file, const LibraryRepository& library)
+{
+    switch (file.status) {
+    case QueuedFileStatus::processing:
+        return std::nullopt;
+    case QueuedFileStatus::failed:
+        return OpenTarget{QStringLiteral("ArcFailedScreen"),
+                          {{QStringLiteral("title"), file.name},
+                           {QStringLiteral("originalPreviewUrl"), textOrEmpty(file.previewUrl)},
+                           {QStringLiteral("fileId"), file.id}}};
+    case QueuedFileStatus::done:
+        break;
+    }
+    if (!file.documentId)
+        return std::nullopt;
+    const std::optional<Conversion> entry = library.find(*file.documentId);
+    if (!entry || !entry->pdfPath)
+        return std::nullopt;
+    return OpenTarget{QStringLiteral("CompareScreen"),
+                      {{QStringLiteral("title"), entry->title},
+                       {QStringLiteral("pdfPath"), *entry->pdfPath},
+                       {QStringLiteral("documentId"), entry->id},
+                       {QStringLiteral("previewUrl"), textOrEmpty(entry->previewUrl)},
+                       {QStringLiteral("originalPreviewUrl"), textOrEmpty(entry->originalPreviewUrl)}}};
+}
+
+void Dropzone::openFile(const QString& fileId)
+{
+    if (!m_queue)
+        return;
+    const std::optional<QueuedFile> file = m_queue->file(fileId);
+    if (!file)
+        return;
+    std::optional<OpenTarget> target = openHandlerFor(*file, library());
+    if (!target)
+        return;
+    if (target->screen == QLatin1String("ArcFailedScreen"))
+        target->properties.insert(QStringLiteral("dropzone"), QVariant::fromValue(this));
+    Navigator::instance().push(target->screen, target->properties);
+}
+
+bool Dropzone::canOpen(const QString& fileId) const
+{
+    const std::optional<QueuedFile> file = m_queue ? m_queue->file(fileId) : std::nullopt;
+    return file && openHandlerFor(*file, library()).has_value();
+}
+
+void Dropzone::removeFile(const QString& fileId)
+{
+    if (m_queue)
+        m_queue->remove(fileId);
+}

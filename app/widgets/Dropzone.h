@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Conversion.h"
+#include "QueuedFile.h"
+#include "QueuedFileListModel.h"
+#include "UploadQueueCubit.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class LibraryRepository;
+
+/// @brief What a click on a queued file's card opens: a screen and its properties.
+struct OpenTarget {
+    QString screen;
+    QVariantMap properties;
+
+    bool operator==(const OpenTarget&) const = default;
+};
+
+/// @brief A file handed to the drop zone: its full path and its name.
+struct BatchFile {
+    QString path;
+    QString name;
+
+    bool operator==(const BatchFile&) const = default;
+};
+
+/// @brief The drop zone's logic: takes dropped and chosen files, refuses the
+/// kinds the service cannot read, checks that the service can be reached and
+/// converts every file of a batch at once into the upload queue and the library.
+///
+/// Each conversion outlives the zone if it must: it keeps what it needs and
+/// touches the queue only while the queue exists.
+class Dropzone : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(DropzoneController)
+
+    /// @brief The upload screen's queue; the zone makes its own until one is given.
+    Q_PROPERTY(UploadQueueCubit* queue READ queue WRITE setQueue NOTIFY queueChanged)
+    /// @brief The queue's files as a list model, with each card's open action.
+    Q_PROPERTY(QueuedFileListModel* files READ files CONSTANT)
+    /// @brief True while files are dragged over the zone.
+    Q_PROPERTY(bool dragging READ dragging WRITE setDragging NOTIFY draggingChanged)
+    /// @brief True while a reachability check of a batch runs.
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    /// @brief True while a batch waits for "Try again" on the connection-lost screen.
+    Q_PROPERTY(bool batchPending READ batchPending NOTIFY batchPendingChanged)
+
+public:
+    explicit Dropzone(QObject* parent = nullptr);
+    /// @param baseUrl the conversion service; @param supportDirectory holds arcs/
+    ///        (empty: the support directory); @param library where entries go.
+    Dropzone(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent = nullptr);
+    ~Dropzone() override;
+
+    [[nodiscard]] UploadQueueCubit* queue() const { return m_queue; }
+    void setQueue(UploadQueueCubit* queue);
+    [[nodiscard]] QueuedFileListModel* files() const { return m_files; }
+    [[nodiscard]] bool dragging() const { return m_dragging; }
+    void setDragging(bool dragging);
+    [[nodiscard]] bool checking() const { return m_checks > 0; }
+    [[nodiscard]] bool batchPending() const { return m_pending.has_value(); }
+
+    /// @brief Files released over the zone (local file addresses).
+    Q_INVOKABLE void handleDrop(const QList<QUrl>& urls);
+    /// @brief Opens the open-file dialog and converts what the user chose.
+    Q_INVOKABLE void browse();
+    /// @brief "Try again": checks the service again and starts the waiting
+    /// batch; resolves to true when it started.
+    Q_INVOKABLE QCoro::QmlTask retryBatch();
+    /// @brief "Cancel conversion": drops the waiting batch.
+    Q_INVOKABLE void cancelBatch();
+    /// @brief A click on a card: opens the compare or failure screen, or nothing.
+    Q_INVOKABLE void openFile(const QString& fileId);
+    /// @brief Whether a click on that card opens something.
+    Q_INVOKABLE bool canOpen(const QString& fileId) const;
+    /// @brief Takes the file out of the queue ("Remove doc").
+    Q_INVOKABLE void removeFile(const QString& fileId);
+
+    /// Checks the service and starts the batch, or shows the connection-lost screen.
+    QCoro::Task<void> beginBatch(QList<BatchFile> batch);
+    /// Starts every file of batch when the service can be reached; false otherwise.
+    QCoro::Task<bool> checkAndStart(QList<BatchFile> batch);
+    /// Converts one file; every failure ends in the queued file's failed state.
+    QCoro::Task<void> enqueue(QString path, QString name);
+    /// The C++ side of retryBatch(): false when no batch waits or the service is still away.
+    QCoro::Task<bool> retry();
+
+    /// The refusal message for a dropped file, or nothing when it is accepted.
+    [[nodiscard]] static std::optional<QString> validate(const QString& name);
+    [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
+    /// What a click on file's card opens, judged against library's entries now.
+    [[nodiscard]] static std::optional<OpenTarget> openHandlerFor(const QueuedFile& file,
+                                                                  const LibraryRepository& library);
+    /// Waits until kPulseHoldMs have passed since started.
+    static QCoro::Task<void> holdPulse(QElapsedTimer started);
+
+    /// Least time a card shows its processing state.
+    static constexpr qint64 kPulseHoldMs = 1400;
+    /// The file kinds of the open dialog.
+    static const QStringList& acceptedExtensions();
+
+signals:
+    void queueChanged();
+    void draggingChanged();
+    void checkingChanged();
+    void batchPendingChanged();
+
+private:
+    QCoro::Task<void> browseFiles();
+    void setChecks(int checks);
+    void setPending(std::optional<QList<BatchFile>> pending);
+    [[nodiscard]] LibraryRepository& library() const;
+
+    QUrl m_baseUrl;
+    QString m_supportDirectory;
+    QPointer<LibraryRepository> m_library;
+    QPointer<UploadQueueCubit> m_queue;
+    QueuedFileListModel* m_files = nullptr;
+    bool m_dragging = false;
+    int m_checks = 0;
+    std::optional<QList<BatchFile>> m_pending;
+};
