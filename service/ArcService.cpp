@@ -26,13 +26,6 @@ void respondErrors(httplib::Response& response, int status, const QStringList& m
     response.set_content(ServiceFailure::errorsJson(messages).toStdString(), kJson);
 }
 
-QString tooLargeMessage(int maxUploadMb)
-{
-    return QStringLiteral("This file is larger than the %1 MB the service accepts. Please split it or make it "
-                          "smaller.")
-        .arg(maxUploadMb);
-}
-
 QString defaultMessage(int status)
 {
     switch (status) {
@@ -51,9 +44,27 @@ QString defaultMessage(int status)
     }
 }
 
-std::string headerValue(const QString& text)
+/// Sends the PDF at path as the body, from disk, and deletes it once sent.
+bool streamPdf(httplib::Response& response, const QString& path)
 {
-    return text.toStdString();
+    auto pdf = std::make_shared<QFile>(path);
+    if (!pdf->open(QIODevice::ReadOnly)) {
+        QFile::remove(path);
+        return false;
+    }
+    response.set_content_provider(
+        static_cast<size_t>(pdf->size()), "application/pdf",
+        [pdf](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (!pdf->seek(static_cast<qint64>(offset)))
+                return false;
+            const QByteArray chunk = pdf->read(static_cast<qint64>(std::min<size_t>(length, 256 * 1024)));
+            return !chunk.isEmpty() && sink.write(chunk.constData(), static_cast<size_t>(chunk.size()));
+        },
+        [pdf](bool) {
+            pdf->close();
+            QFile::remove(pdf->fileName());
+        });
+    return true;
 }
 
 } // namespace
@@ -157,7 +168,7 @@ void ArcService::routes()
     m_server->set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
         const std::uint64_t length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10);
         if (length > std::uint64_t(m_options.maxUploadMb) * 1024 * 1024 + kFormOverhead) {
-            respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+            respondErrors(response, 413, {UploadReceiver::tooLargeMessage(m_options.maxUploadMb)});
             return 413;
         }
         return 100;
@@ -194,7 +205,7 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
             return respondErrors(response, 400, {defaultMessage(400)});
         // Refused before a byte of the body is read.
         if (length > maxFileBytes + kFormOverhead)
-            return respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+            return respondErrors(response, 413, {UploadReceiver::tooLargeMessage(m_options.maxUploadMb)});
     }
     if (!request.is_multipart_form_data()) {
         return respondErrors(response, 400, {QStringLiteral("The document must be sent as a form upload with its "
@@ -208,7 +219,7 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     const bool stored = received && receiver.finish();
     const QString id = receiver.documentId();
     if (!id.isEmpty())
-        response.set_header("x-document-id", headerValue(id));
+        response.set_header("x-document-id", id.toStdString());
 
     if (receiver.failure())
         return respondErrors(response, receiver.failure()->status(), {receiver.failure()->message()});
@@ -219,7 +230,7 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
                                                                 "check the connection and try again.")});
         }
         if (response.status == 413)
-            return respondErrors(response, 413, {tooLargeMessage(m_options.maxUploadMb)});
+            return respondErrors(response, 413, {UploadReceiver::tooLargeMessage(m_options.maxUploadMb)});
         return respondErrors(response, 400, {QStringLiteral("The upload was cut off before it was complete. Please "
                                                             "try again.")});
     }
@@ -241,33 +252,18 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     const QString base = publicUrl();
     if (outcome.originalPreview) {
         response.set_header("x-original-preview-path",
-                            headerValue(base + DataDirectory::previewRoute(id, DataDirectory::Preview::Original)));
+                            (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Original)).toStdString());
     }
     if (!outcome.succeeded())
         return respondErrors(response, outcome.status, {outcome.message});
     if (outcome.arcedPreview) {
         response.set_header("x-translated-preview-path",
-                            headerValue(base + DataDirectory::previewRoute(id, DataDirectory::Preview::Arced)));
+                            (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Arced)).toStdString());
     }
 
-    auto pdf = std::make_shared<QFile>(outcome.pdfPath);
-    if (!pdf->open(QIODevice::ReadOnly)) {
-        QFile::remove(outcome.pdfPath);
+    if (!streamPdf(response, outcome.pdfPath))
         return respondErrors(response, 500, {defaultMessage(500)});
-    }
     response.status = 201;
-    response.set_content_provider(
-        static_cast<size_t>(pdf->size()), "application/pdf",
-        [pdf](size_t offset, size_t length, httplib::DataSink& sink) {
-            if (!pdf->seek(static_cast<qint64>(offset)))
-                return false;
-            const QByteArray chunk = pdf->read(static_cast<qint64>(std::min<size_t>(length, 256 * 1024)));
-            return !chunk.isEmpty() && sink.write(chunk.constData(), static_cast<size_t>(chunk.size()));
-        },
-        [pdf](bool) {
-            pdf->close();
-            QFile::remove(pdf->fileName());
-        });
 }
 
 void ArcService::handlePreview(const httplib::Request& request, httplib::Response& response) const

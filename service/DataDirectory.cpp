@@ -58,7 +58,7 @@ QString DataDirectory::newId()
 
 bool DataDirectory::isId(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    thread_local const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
     return pattern.match(text).hasMatch();
 }
 

@@ -42,7 +42,7 @@ int headingLevelFor(double height, double body)
 
 bool endsSentence(const QString& text)
 {
-    static const QRegularExpression end(QStringLiteral(R"([.!?:;]["'\x{201D}\x{2019})]*$)"));
+    thread_local const QRegularExpression end(QStringLiteral(R"([.!?:;]["'\x{201D}\x{2019})]*$)"));
     return end.match(text).hasMatch();
 }
 

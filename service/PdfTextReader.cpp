@@ -16,7 +16,7 @@ namespace {
 
 bool isPageNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^(?:page\s*)?\d{1,4}(?:\s*(?:of|/)\s*\d{1,4})?$)"),
+    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:page\s*)?\d{1,4}(?:\s*(?:of|/)\s*\d{1,4})?$)"),
                                            QRegularExpression::CaseInsensitiveOption);
     return number.match(text.trimmed()).hasMatch();
 }

@@ -10,7 +10,7 @@ namespace {
 
 bool startsListItem(const QString& line)
 {
-    static const QRegularExpression marker(QStringLiteral(R"(^(?:[-*+\x{2022}\x{2013}]|\d{1,3}[.)])\s)"));
+    thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:[-*+\x{2022}\x{2013}]|\d{1,3}[.)])\s)"));
     return marker.match(line).hasMatch();
 }
 
@@ -27,7 +27,7 @@ QString cleanLine(QString line)
 /// punctuation, followed by more text, is its title.
 bool isTitle(const QString& line)
 {
-    static const QRegularExpression sentenceEnd(QStringLiteral(R"([.!?,;:]$)"));
+    thread_local const QRegularExpression sentenceEnd(QStringLiteral(R"([.!?,;:]$)"));
     return line.size() <= 80 && !sentenceEnd.match(line).hasMatch() && !startsListItem(line);
 }
 

@@ -14,7 +14,7 @@ QString extensionLabel(const QString& fileName)
     if (dot < 0)
         return {};
     const QString ext = fileName.mid(dot + 1).toLower();
-    static const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,10}$"));
+    thread_local const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,10}$"));
     return plain.match(ext).hasMatch() ? ext : QString();
 }
 
@@ -91,9 +91,7 @@ bool UploadReceiver::receive(const char* data, size_t size)
     if (m_inFile) {
         m_fileBytes += static_cast<std::int64_t>(size);
         if (m_fileBytes > m_maxFileBytes) {
-            return fail(413, QStringLiteral("This file is larger than the %1 MB the service accepts. Please split it "
-                                            "or make it smaller.")
-                                 .arg(m_maxFileBytes / (1024 * 1024)));
+            return fail(413, tooLargeMessage(static_cast<int>(m_maxFileBytes / (1024 * 1024))));
         }
         if (m_file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
             return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
@@ -112,4 +110,10 @@ bool UploadReceiver::finish()
         return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
     m_file.close();
     return !m_failure;
+}
+
+QString UploadReceiver::tooLargeMessage(int maxMegabytes)
+{
+    return QStringLiteral("This file is larger than the %1 MB the service accepts. Please split it or make it smaller.")
+        .arg(maxMegabytes);
 }

@@ -49,6 +49,8 @@ public:
     /// Whether a client-sent file name can be used as a label: no folder
     /// parts, no control characters, not "." or "..", at most 255 bytes.
     [[nodiscard]] static bool isPlainFileName(const std::string& fileName);
+    /// The refusal of a file over the upload limit.
+    [[nodiscard]] static QString tooLargeMessage(int maxMegabytes);
 
 private:
     bool fail(int status, const QString& message);

@@ -3,210 +3,45 @@
 // be refused without harm.
 
 #include "DocumentFixtures.h"
+#include "ServiceClient.h"
 #include "ServiceProcess.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-#include <memory>
-
-namespace {
-
-using Fields = QList<QPair<QByteArray, QByteArray>>;
-
-const Fields kDefaultFields{{"font_size", "16.0"},
-                            {"arc_radius", "425.0"},
-                            {"line_spacing", "1.6"},
-                            {"page_width", "75.0"},
-                            {"font", "sans"}};
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType;
-    QMap<QByteArray, QByteArray> headers;
-
-    [[nodiscard]] QStringList errors() const
-    {
-        QStringList out;
-        for (const QJsonValue& v : QJsonDocument::fromJson(body).object().value(QStringLiteral("errors")).toArray())
-            out << v.toString();
-        return out;
-    }
-};
-
-Answer finish(QNetworkReply* reply)
-{
-    std::unique_ptr<QNetworkReply> owned(reply);
-    if (!reply->isFinished()) {
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        done.wait(120'000);
-    }
-    Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
-    answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    for (const auto& [name, value] : reply->rawHeaderPairs())
-        answer.headers.insert(name.toLower(), value);
-    return answer;
-}
-
-/// Raw bytes exchanged over one TCP connection, for clients QNetworkAccessManager cannot play.
-struct RawExchange {
-    QByteArray received;
-    bool closedByServer = false;
-    qint64 elapsedMs = 0;
-};
-
-} // namespace
 
 class TestArcService : public QObject {
     Q_OBJECT
 
 private:
+    using Answer = ServiceClient::Answer;
+    using Fields = ServiceClient::Fields;
+
     ServiceProcess m_service{{QStringLiteral("--max-upload-mb"), QStringLiteral("2"), QStringLiteral("--request-timeout"),
                               QStringLiteral("3")}};
-    QNetworkAccessManager m_network;
+    ServiceClient m_client{m_service};
     bool m_havePdfTools = false;
 
     QNetworkReply* post(const Fields& fields, const QString& fileName, const QByteArray& content,
                         bool withFilePart = true)
     {
-        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& [name, value] : fields) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
-            part.setBody(value);
-            multipart->append(part);
-        }
-        if (withFilePart) {
-            QHttpPart file;
-            file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           "form-data; name=\"file\"; filename=\"" + fileName.toUtf8() + "\"");
-            file.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-            file.setBody(content);
-            multipart->append(file);
-        }
-        QNetworkReply* reply = m_network.post(QNetworkRequest(m_service.url(QStringLiteral("/api/v1/documents"))),
-                                              multipart);
-        multipart->setParent(reply);
-        return reply;
+        return m_client.post(fields, fileName, content, withFilePart);
     }
-
-    Answer upload(const QString& fileName, const QByteArray& content, const Fields& fields = kDefaultFields)
+    Answer upload(const QString& fileName, const QByteArray& content,
+                  const Fields& fields = ServiceClient::kDefaultFields)
     {
-        return finish(post(fields, fileName, content));
+        return m_client.upload(fileName, content, fields);
     }
-
-    Answer get(const QUrl& url) { return finish(m_network.get(QNetworkRequest(url))); }
-
-    /// Sends head, then body in pieces of pieceSize every intervalMs, and
-    /// collects what comes back until the server closes or 20 s pass;
-    /// meanwhile runs once after half a second.
-    RawExchange exchange(const QByteArray& head, const QByteArray& body = {}, int pieceSize = 0, int intervalMs = 0,
-                         const std::function<void()>& meanwhile = {})
-    {
-        RawExchange result;
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_service.port()));
-        if (!socket.waitForConnected(5000))
-            return result;
-        QElapsedTimer clock;
-        clock.start();
-        socket.write(head);
-        qsizetype sent = 0;
-        QElapsedTimer lastPiece;
-        lastPiece.start();
-        bool ranMeanwhile = !meanwhile;
-        while (clock.elapsed() < 20'000) {
-            if (!ranMeanwhile && clock.elapsed() >= 500) {
-                meanwhile();
-                ranMeanwhile = true;
-            }
-            if (sent < body.size() && (pieceSize == 0 || lastPiece.elapsed() >= intervalMs)) {
-                const qsizetype n = pieceSize == 0 ? body.size() - sent : std::min<qsizetype>(pieceSize, body.size() - sent);
-                socket.write(body.mid(sent, n));
-                sent += n;
-                lastPiece.restart();
-            }
-            socket.waitForReadyRead(50);
-            result.received += socket.readAll();
-            if (socket.state() == QAbstractSocket::UnconnectedState) {
-                result.closedByServer = true;
-                break;
-            }
-        }
-        result.elapsedMs = clock.elapsed();
-        return result;
-    }
-
-    static int statusOf(const QByteArray& response)
-    {
-        static const QRegularExpression line(QStringLiteral(R"(^HTTP/1\.1 (\d{3}))"));
-        const auto match = line.match(QString::fromLatin1(response));
-        return match.hasMatch() ? match.captured(1).toInt() : 0;
-    }
-
-    QString pdfText(const QByteArray& pdf)
-    {
-        QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("out.pdf")));
-        file.open(QIODevice::WriteOnly);
-        file.write(pdf);
-        file.close();
-        QProcess tool;
-        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file.fileName(), QStringLiteral("-")});
-        tool.waitForFinished(30'000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).simplified();
-    }
-
-    QString pdfTool(const QString& tool, const QByteArray& pdf)
-    {
-        QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("out.pdf")));
-        file.open(QIODevice::WriteOnly);
-        file.write(pdf);
-        file.close();
-        QProcess process;
-        process.start(tool, {file.fileName()});
-        process.waitForFinished(30'000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    bool serviceAnswers()
-    {
-        return get(m_service.url(QStringLiteral("/api/v1/app/latest"))).status == 200;
-    }
-
-    /// How long a plain GET of the latest version takes, in ms, over its own
-    /// blocking connection (no event loop needed); -1 when it fails.
-    qint64 timeOfOrdinaryRequest()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_service.port()));
-        if (!socket.waitForConnected(5000))
-            return -1;
-        socket.write("GET /api/v1/app/latest HTTP/1.1\r\nHost: test\r\n\r\n");
-        QByteArray response;
-        while (!response.contains("}") && socket.waitForReadyRead(5000))
-            response += socket.readAll();
-        return statusOf(response) == 200 ? clock.elapsed() : -1;
-    }
+    Answer get(const QUrl& url) { return m_client.get(url); }
+    static Answer finish(QNetworkReply* reply) { return ServiceClient::finish(reply); }
+    bool serviceAnswers() { return get(m_service.url(QStringLiteral("/api/v1/app/latest"))).status == 200; }
+    static int statusOf(const QByteArray& response) { return ServiceClient::statusOf(response); }
 
 private slots:
     void initTestCase()
@@ -276,7 +111,7 @@ private slots:
         }
 
         if (m_havePdfTools)
-            QCOMPARE(pdfText(answer.body).left(expectedText.size()), expectedText);
+            QCOMPARE(ServiceClient::pdfTool(QStringLiteral("pdftotext"), answer.body, {QStringLiteral("-raw")}).simplified().left(expectedText.size()), expectedText);
         QTRY_COMPARE(m_service.uploadFiles(), QStringList());
     }
 
@@ -293,11 +128,11 @@ private slots:
         QFETCH(QString, embedded);
         if (!m_havePdfTools)
             QSKIP("pdffonts is not installed");
-        Fields fields = kDefaultFields;
+        Fields fields = ServiceClient::kDefaultFields;
         fields.last().second = font;
         const Answer answer = upload(QStringLiteral("a.txt"), "A short line of text.", fields);
         QCOMPARE(answer.status, 201);
-        const QString fonts = pdfTool(QStringLiteral("pdffonts"), answer.body);
+        const QString fonts = ServiceClient::pdfTool(QStringLiteral("pdffonts"), answer.body);
         QVERIFY2(fonts.contains(embedded), qPrintable(fonts));
         QVERIFY2(fonts.contains(QStringLiteral("yes")), qPrintable(fonts)); // embedded
     }
@@ -310,11 +145,11 @@ private slots:
         for (int i = 0; i < 40; ++i)
             text += "This sentence is one of many that fill the page with ordinary words. ";
         auto pagesAt = [&](const QByteArray& size) {
-            Fields fields = kDefaultFields;
+            Fields fields = ServiceClient::kDefaultFields;
             fields[0].second = size;
             const Answer answer = upload(QStringLiteral("long.txt"), text, fields);
             static const QRegularExpression pages(QStringLiteral(R"(Pages:\s+(\d+))"));
-            return pages.match(pdfTool(QStringLiteral("pdfinfo"), answer.body)).captured(1).toInt();
+            return pages.match(ServiceClient::pdfTool(QStringLiteral("pdfinfo"), answer.body)).captured(1).toInt();
         };
         const int small = pagesAt("10.0");
         const int large = pagesAt("24.0");
@@ -333,32 +168,32 @@ private slots:
 
         const QByteArray text("Some words.");
         auto with = [](QByteArray name, QByteArray value) {
-            Fields fields = kDefaultFields;
+            Fields fields = ServiceClient::kDefaultFields;
             for (auto& field : fields) {
                 if (field.first == name)
                     field.second = value;
             }
             return fields;
         };
-        QTest::addRow("no file part") << "" << QByteArray() << kDefaultFields << false << 400 << false;
-        QTest::addRow("file part without a name") << "" << text << kDefaultFields << true << 400 << false;
-        QTest::addRow("empty file") << "empty.txt" << QByteArray() << kDefaultFields << true << 422 << true;
-        QTest::addRow("extension outside the list") << "essay.docx" << text << kDefaultFields << true << 415 << false;
-        QTest::addRow("no extension") << "README" << text << kDefaultFields << true << 415 << false;
-        QTest::addRow(".pdf that is not a PDF") << "fake.pdf" << text << kDefaultFields << true << 422 << true;
-        QTest::addRow(".png that is a PDF") << "fake.png" << DocumentFixtures::brokenPdf() << kDefaultFields << true
+        QTest::addRow("no file part") << "" << QByteArray() << ServiceClient::kDefaultFields << false << 400 << false;
+        QTest::addRow("file part without a name") << "" << text << ServiceClient::kDefaultFields << true << 400 << false;
+        QTest::addRow("empty file") << "empty.txt" << QByteArray() << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("extension outside the list") << "essay.docx" << text << ServiceClient::kDefaultFields << true << 415 << false;
+        QTest::addRow("no extension") << "README" << text << ServiceClient::kDefaultFields << true << 415 << false;
+        QTest::addRow(".pdf that is not a PDF") << "fake.pdf" << text << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow(".png that is a PDF") << "fake.png" << DocumentFixtures::brokenPdf() << ServiceClient::kDefaultFields << true
                                             << 422 << true;
-        QTest::addRow("binary .txt") << "data.txt" << QByteArray("\x01\x00\x02\x00garbage", 11) << kDefaultFields
+        QTest::addRow("binary .txt") << "data.txt" << QByteArray("\x01\x00\x02\x00garbage", 11) << ServiceClient::kDefaultFields
                                      << true << 422 << true;
-        QTest::addRow("encrypted PDF") << "locked.pdf" << DocumentFixtures::encryptedPdf() << kDefaultFields << true
+        QTest::addRow("encrypted PDF") << "locked.pdf" << DocumentFixtures::encryptedPdf() << ServiceClient::kDefaultFields << true
                                        << 422 << true;
-        QTest::addRow("broken PDF") << "broken.pdf" << DocumentFixtures::brokenPdf() << kDefaultFields << true << 422
+        QTest::addRow("broken PDF") << "broken.pdf" << DocumentFixtures::brokenPdf() << ServiceClient::kDefaultFields << true << 422
                                     << true;
         QTest::addRow("picture that decodes to 30000 x 30000") << "huge.png" << DocumentFixtures::hugePicture()
-                                                               << kDefaultFields << true << 422 << true;
-        QTest::addRow("text file with no text") << "blank.txt" << QByteArray(" \n\t\n  \n") << kDefaultFields << true
+                                                               << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("text file with no text") << "blank.txt" << QByteArray(" \n\t\n  \n") << ServiceClient::kDefaultFields << true
                                                 << 422 << true;
-        QTest::addRow("picture with no text") << "blank.png" << DocumentFixtures::blankPicture() << kDefaultFields
+        QTest::addRow("picture with no text") << "blank.png" << DocumentFixtures::blankPicture() << ServiceClient::kDefaultFields
                                               << true << 422 << true;
         QTest::addRow("font size not a number") << "a.txt" << text << with("font_size", "large") << true << 422 << true;
         QTest::addRow("arc radius below range") << "a.txt" << text << with("arc_radius", "399.9") << true << 422
@@ -367,12 +202,12 @@ private slots:
                                                   << true;
         QTest::addRow("page width not finite") << "a.txt" << text << with("page_width", "inf") << true << 422 << true;
         QTest::addRow("unknown font") << "a.txt" << text << with("font", "comic") << true << 422 << true;
-        QTest::addRow("file name with a path") << "../../etc/passwd.txt" << text << kDefaultFields << true << 400
+        QTest::addRow("file name with a path") << "../../etc/passwd.txt" << text << ServiceClient::kDefaultFields << true << 400
                                                << false;
-        QTest::addRow("file name with a backslash path") << "..\\..\\boot.txt" << text << kDefaultFields << true
+        QTest::addRow("file name with a backslash path") << "..\\..\\boot.txt" << text << ServiceClient::kDefaultFields << true
                                                          << 400 << false;
-        QTest::addRow("file name that is ..") << ".." << text << kDefaultFields << true << 400 << false;
-        QTest::addRow("upload over the limit") << "big.txt" << QByteArray(3 * 1024 * 1024, 'a') << kDefaultFields
+        QTest::addRow("file name that is ..") << ".." << text << ServiceClient::kDefaultFields << true << 400 << false;
+        QTest::addRow("upload over the limit") << "big.txt" << QByteArray(3 * 1024 * 1024, 'a') << ServiceClient::kDefaultFields
                                                << true << 413 << false;
     }
     void refusesBadInput()
@@ -399,7 +234,7 @@ private slots:
 
     void reportsEveryBadSetting()
     {
-        Fields fields = kDefaultFields;
+        Fields fields = ServiceClient::kDefaultFields;
         fields[0].second = "abc";
         fields[1].second = "5000";
         const Answer answer = upload(QStringLiteral("a.txt"), "Words.", fields);
@@ -428,7 +263,7 @@ private slots:
         const QByteArray head = "POST /api/v1/documents HTTP/1.1\r\nHost: test\r\n"
                                 "Content-Type: multipart/form-data; boundary=XyZ\r\n"
                                 "Content-Length: 52428800\r\n\r\n";
-        const RawExchange raw = exchange(head);
+        const ServiceClient::RawExchange raw = m_client.exchange(head);
         QCOMPARE(statusOf(raw.received), 413);
         QVERIFY(raw.closedByServer);
         QVERIFY(raw.received.contains("\"errors\""));
@@ -438,7 +273,7 @@ private slots:
     void refusesLargeBodyOutsideUploads()
     {
         const QByteArray head = "GET /api/v1/app/latest HTTP/1.1\r\nHost: test\r\nContent-Length: 10485760\r\n\r\n";
-        const RawExchange raw = exchange(head);
+        const ServiceClient::RawExchange raw = m_client.exchange(head);
         QCOMPARE(statusOf(raw.received), 413);
         QVERIFY(raw.elapsedMs < 5000);
     }
@@ -456,7 +291,7 @@ private slots:
             const QByteArray chunk = part.mid(at, 65536);
             body += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
         }
-        const RawExchange raw = exchange(head, body);
+        const ServiceClient::RawExchange raw = m_client.exchange(head, body);
         QCOMPARE(statusOf(raw.received), 413);
         QVERIFY(raw.received.contains("\"errors\""));
         QTRY_COMPARE(m_service.uploadFiles(), QStringList());
@@ -466,7 +301,7 @@ private slots:
     {
         QNetworkRequest request(m_service.url(QStringLiteral("/api/v1/documents")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-        const Answer answer = finish(m_network.post(request, QByteArray("just text")));
+        const Answer answer = finish(m_client.network().post(request, QByteArray("just text")));
         QCOMPARE(answer.status, 400);
         QVERIFY(!answer.errors().isEmpty());
     }
@@ -497,8 +332,8 @@ private slots:
 
         // An ordinary request beside the slow client must not wait for it.
         qint64 ordinary = -1;
-        const RawExchange raw = exchange(head, body, pieceSize, intervalMs,
-                                         [&] { ordinary = timeOfOrdinaryRequest(); });
+        const ServiceClient::RawExchange raw = m_client.exchange(head, body, pieceSize, intervalMs,
+                                         [&] { ordinary = m_client.timeOfOrdinaryRequest(); });
         QVERIFY(ordinary >= 0);
         QVERIFY2(ordinary < 2000, qPrintable(QString::number(ordinary)));
         QVERIFY(raw.closedByServer);
@@ -589,7 +424,7 @@ private slots:
         std::vector<QNetworkReply*> replies;
         for (int i = 0; i < 8; ++i) {
             const QByteArray text = "Document number " + QByteArray::number(i) + " has a few words to arc.";
-            replies.push_back(post(kDefaultFields, QStringLiteral("doc%1.txt").arg(i), text));
+            replies.push_back(post(ServiceClient::kDefaultFields, QStringLiteral("doc%1.txt").arg(i), text));
         }
         QSet<QByteArray> ids;
         for (QNetworkReply* reply : replies) {
