@@ -1,0 +1,118 @@
+#include "Dropzone.h"
+#include "FakeNativeServices.h"
+#include "LibraryRepository.h"
+#include "UploadQueueCubit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// One batch through the real conversion service, larkmoor-arcd, started here.
+class TestDropzoneEndToEnd : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_serviceData;
+    QProcess m_service;
+    quint16 m_port = 0;
+
+    static QString serviceBinary()
+    {
+        return QDir(qEnvironmentVariable("LARKMOOR_BIN_DIR")).filePath(QStringLiteral("larkmoor-arcd"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("LARKMOOR_BIN_DIR") || !QFileInfo(serviceBinary()).isExecutable())
+            QSKIP("the conversion service larkmoor-arcd is not built in LARKMOOR_BIN_DIR");
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+        NativeServices::install(std::make_shared<FakeNativeServices>());
+
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_port = probe.serverPort();
+        probe.close();
+        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_service.start(serviceBinary(), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                                          QStringLiteral("--data-dir"), m_serviceData.path()});
+        QVERIFY(m_service.waitForStarted());
+        // It says so once it listens.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += m_service.readAllStandardOutput()).contains("listening")
+                                     || m_service.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(m_service.state(), QProcess::Running);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_service.state() == QProcess::NotRunning)
+            return;
+        m_service.terminate();
+        if (!m_service.waitForFinished(10000))
+            m_service.kill();
+    }
+
+    void twoFilesBecomeTwoDoneCardsRowsAndPdfs()
+    {
+        QTemporaryDir documents;
+        QStringList paths;
+        const QList<QPair<QString, QByteArray>> sources{
+            {QStringLiteral("letter.txt"),
+             "Dear reader,\n\nThese lines should come back gently curved, one after the other.\n"},
+            {QStringLiteral("notes.md"), "# Notes\n\nA *short* list:\n\n- first point\n- second point\n"},
+        };
+        for (const auto& [name, bytes] : sources) {
+            const QString path = documents.filePath(name);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            paths << path;
+        }
+
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)), support.path(), &library);
+        zone.handleDrop({QUrl::fromLocalFile(paths.at(0)), QUrl::fromLocalFile(paths.at(1))});
+        QTRY_COMPARE(zone.queue()->count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 120000);
+
+        for (const QueuedFile& file : zone.queue()->state()) {
+            QCOMPARE(file.status, QueuedFileStatus::done);
+            QVERIFY(file.documentId);
+            QVERIFY(zone.canOpen(file.id));
+            const auto entry = library.find(*file.documentId);
+            QVERIFY(entry && entry->pdfPath);
+            QCOMPARE(entry->title, file.name);
+            QCOMPARE(entry->sourceType, SourceType::text);
+            QCOMPARE(QFileInfo(*entry->pdfPath).absolutePath(), QDir(support.path()).filePath(QStringLiteral("arcs")));
+
+            // A real PDF: pdfinfo reads it and finds at least one page.
+            QProcess pdfinfo;
+            pdfinfo.start(QStringLiteral("pdfinfo"), {*entry->pdfPath});
+            QVERIFY(pdfinfo.waitForFinished(30000));
+            QCOMPARE(pdfinfo.exitCode(), 0);
+            QVERIFY(pdfinfo.readAllStandardOutput().contains("Pages:"));
+        }
+
+        // Two rows in the file itself.
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QDir(support.path()).filePath(QStringLiteral("library.db")),
+                      QStringLiteral("SELECT title FROM conversions ORDER BY title")});
+        QVERIFY(sqlite.waitForFinished(10000));
+        QCOMPARE(sqlite.readAllStandardOutput().trimmed(), QByteArray("letter.txt\nnotes.md"));
+        QCOMPARE(QDir(QDir(support.path()).filePath(QStringLiteral("arcs"))).entryList(QDir::Files).size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDropzoneEndToEnd)
+#include "tst_DropzoneEndToEnd.moc"
