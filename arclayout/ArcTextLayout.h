@@ -64,6 +64,6 @@ public:
 private:
     std::vector<ArcChar> m_chars;
     std::optional<QPointF> m_origin;
-    QSizeF m_size;
+    QSizeF m_size{0.0, 0.0};
     double m_arcLength = 0.0;
 };
