@@ -1,16 +1,42 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// The first screen a new user sees: three steps over a footer with "Back",
+// the progress dots and the forward button. The last step's button puts the
+// upload screen in its place.
 Rectangle {
+    id: screen
     objectName: "OnboardingScreen"
     color: Theme.canvas
-    Text {
-        anchors.centerIn: parent
-        text: "Welcome"
-        font.family: Theme.displayFamily
-        font.pixelSize: 40
-        font.weight: Font.ExtraBold
-        color: Theme.ink
+
+    OnboardingFlow {
+        id: flow
+    }
+
+    Loader {
+        id: stepArea
+        objectName: "onboardingStep"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
+        sourceComponent: [welcome, howItWorks, documentFit][flow.step]
+    }
+
+    Component { id: welcome; WelcomeStep {} }
+    Component { id: howItWorks; HowItWorksStep {} }
+    Component { id: documentFit; DocumentFitStep {} }
+
+    Footer {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        showBack: flow.canGoBack
+        index: flow.step
+        count: flow.stepCount
+        primaryLabel: flow.primaryLabel
+        onBackClicked: flow.back()
+        onPrimaryClicked: flow.next()
     }
 }

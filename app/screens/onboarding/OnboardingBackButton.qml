@@ -1,0 +1,33 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The onboarding footer's outlined "Back" button with a left arrow before its label.
+OutlinedButton {
+    id: control
+    objectName: "onboardingBack"
+
+    text: "Back"
+    leftPadding: 14
+    implicitHeight: 46
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Row {
+        spacing: 8
+        GuidanceIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            kind: GuidanceIcon.ArrowLeft
+            color: Theme.ink
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font.family: Theme.bodyFamily
+            font.pixelSize: Theme.buttonLabelSize
+            font.weight: Theme.buttonLabelWeight
+            color: Theme.ink
+        }
+    }
+}
