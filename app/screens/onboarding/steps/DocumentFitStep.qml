@@ -2,19 +2,23 @@ import QtQuick
 import Larkmoor.Zivo
 
 // Step 2: which documents suit arcs and which do not.
-FitBox {
-    objectName: "documentFitStep"
+Item {
+    FitBox {
+        objectName: "documentFitStep"
+        anchors.fill: parent
+        anchors.margins: 24
 
-    Column {
-        width: 820
-        spacing: 28
+        Column {
+            width: 820
+            spacing: 28
 
-        IntroCopy {
-            anchors.horizontalCenter: parent.horizontalCenter
-            overline: "What works best"
-            heading: "Choose the right documents."
-            text: "Text-focused documents with clear, long-form text work best. Worksheets, forms, and activity pages aren’t a good fit."
+            IntroCopy {
+                anchors.horizontalCenter: parent.horizontalCenter
+                overline: "What works best"
+                heading: "Choose the right documents."
+                text: "Text-focused documents with clear, long-form text work best. Worksheets, forms, and activity pages aren’t a good fit."
+            }
+            DocumentExamples {}
         }
-        DocumentExamples {}
     }
 }
