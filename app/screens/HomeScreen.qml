@@ -1,20 +1,130 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// "My Library": every converted document as a book on a shelf, opened with a
+// click, and deleted, PDFs included, in select mode after a confirmation.
 Rectangle {
+    id: screen
     objectName: "HomeScreen"
     color: Theme.canvas
-    Titlebar {
-        anchors.left: parent.left
-        anchors.right: parent.right
+
+    /// The screen's state: entries, select mode and the selection.
+    readonly property alias library: screenState
+
+    LibraryScreenState {
+        id: screenState
     }
-    Text {
-        anchors.centerIn: parent
-        text: "HomeScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+    Component.onCompleted: screenState.reload()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 40
+        anchors.rightMargin: 40
+        anchors.topMargin: 20
+        spacing: 0
+
+        // Pops back to the upload screen when one lies below.
+        BackButton {
+            id: back
+            objectName: "backToNewArc"
+            Layout.leftMargin: -back.iconInset
+            text: "Back to new arc"
+        }
+
+        RowLayout {
+            objectName: "libraryHeader"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            Layout.bottomMargin: 18
+            spacing: 12
+
+            Text {
+                objectName: "libraryTitle"
+                Layout.fillWidth: true
+                text: "My Library"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.displayFamily
+                font.pixelSize: Theme.headlineLargeSize
+                font.weight: Theme.headlineLargeWeight
+                color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            TextButton {
+                id: selectButton
+                objectName: "selectButton"
+                visible: screenState.showsHeaderActions && !screenState.selectMode
+                text: "Select"
+                onClicked: screenState.startSelecting()
+                contentItem: Text {
+                    text: selectButton.text
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: Theme.buttonLabelSize
+                    font.weight: Theme.buttonLabelWeight
+                    color: Theme.inkMuted
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            RowLayout {
+                objectName: "selectionActions"
+                visible: screenState.showsHeaderActions && screenState.selectMode
+                spacing: 10
+                Text {
+                    objectName: "selectedCount"
+                    text: screenState.selectedCount + " selected"
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: Theme.inkMuted
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                TextButton {
+                    objectName: "cancelSelection"
+                    text: "Cancel"
+                    onClicked: screenState.cancelSelecting()
+                }
+                FilledButton {
+                    objectName: "deleteSelection"
+                    text: "Delete"
+                    implicitHeight: 40
+                    enabled: screenState.canDelete
+                    onClicked: confirmation.open()
+                }
+            }
+        }
+
+        Item {
+            objectName: "libraryBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            EmptyState {
+                anchors.fill: parent
+                visible: screenState.empty
+            }
+
+            Loader {
+                anchors.fill: parent
+                anchors.leftMargin: -6
+                active: screenState.loaded && !screenState.empty
+                sourceComponent: Shelf {
+                    library: screenState
+                }
+            }
+        }
+    }
+
+    DeleteConfirmationDialog {
+        id: confirmation
+        titleText: screenState.confirmationTitle
+        bodyText: screenState.confirmationText
+        onConfirmed: screenState.deleteSelected()
     }
 }

@@ -1,0 +1,168 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// A book's cover, 140 by 182: the document's preview picture anchored at its
+// top centre, ghost lines while it arrives, and the text cover when there is
+// no picture or it cannot be loaded. Selected books wear an accent border;
+// in select mode a check sits in the top-right corner.
+Item {
+    id: cover
+    objectName: "cover"
+
+    /// The picture's address; empty for none.
+    property string previewAddress: ""
+    /// The text cover's title, already cut.
+    property string coverTitle: ""
+    /// The text cover's lines, already cut.
+    property var coverLines: []
+    /// Whether the book is selected.
+    property bool selected: false
+    /// Whether select mode is on.
+    property bool selectMode: false
+
+    /// What the cover shows now: "text", "placeholder" or "picture".
+    readonly property string showing: previewAddress === "" || picture.status === Image.Error ? "text"
+                                    : picture.status === Image.Ready ? "picture" : "placeholder"
+    readonly property real cornerRadius: 10
+
+    implicitWidth: 140
+    implicitHeight: 182
+
+    // A soft drop shadow in three widening layers of faint ink, a little below the cover.
+    Rectangle {
+        x: -6; y: 0; width: cover.width + 12; height: cover.height + 12
+        radius: cover.cornerRadius + 6
+        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.02)
+    }
+    Rectangle {
+        x: -3; y: 0; width: cover.width + 6; height: cover.height + 6
+        radius: cover.cornerRadius + 3
+        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.035)
+    }
+    Rectangle {
+        x: -1; y: 0; width: cover.width + 2; height: cover.height + 2
+        radius: cover.cornerRadius + 1
+        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.06)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: cover.cornerRadius
+        color: Theme.surface
+    }
+
+    Item {
+        anchors.fill: parent
+        clip: true
+
+        Loader {
+            anchors.fill: parent
+            active: cover.showing === "text"
+            sourceComponent: TextCover {
+                coverTitle: cover.coverTitle
+                coverLines: cover.coverLines
+            }
+        }
+
+        GhostLines {
+            objectName: "coverPlaceholder"
+            visible: cover.showing === "placeholder"
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 16
+            anchors.bottomMargin: 16
+        }
+
+        Image {
+            id: picture
+            objectName: "coverPicture"
+            anchors.fill: parent
+            source: cover.previewAddress
+            visible: cover.showing === "picture"
+            fillMode: Image.PreserveAspectCrop
+            horizontalAlignment: Image.AlignHCenter
+            verticalAlignment: Image.AlignTop
+            asynchronous: true
+            cache: true
+            smooth: true
+            sourceSize.width: 2 * cover.width
+            opacity: 0
+
+            // Whether this picture had to wait for its first frame: a cached
+            // one shows at once, a fetched one fades in.
+            property bool waited: false
+
+            onStatusChanged: {
+                if (status === Image.Loading) {
+                    fadeIn.stop()
+                    opacity = 0
+                    waited = true
+                } else if (status === Image.Ready) {
+                    if (waited && !ReducedMotion.enabled)
+                        fadeIn.restart()
+                    else
+                        opacity = 1
+                    waited = false
+                } else {
+                    fadeIn.stop()
+                    opacity = 0
+                    waited = false
+                }
+            }
+            Component.onCompleted: if (status === Image.Ready) opacity = 1
+
+            NumberAnimation on opacity {
+                id: fadeIn
+                running: false
+                from: 0
+                to: 1
+                duration: 250
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.165, 0.84, 0.44, 1, 1, 1]
+            }
+        }
+    }
+
+    // The picture is cut to the rounded shape by painting the page's colour
+    // into the corners outside it.
+    CornerMask {
+        anchors.fill: parent
+        radius: cover.cornerRadius
+        color: Theme.canvas
+        visible: cover.showing === "picture"
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: cover.cornerRadius
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.hairline
+    }
+
+    Rectangle {
+        objectName: "selectionBorder"
+        anchors.fill: parent
+        radius: cover.cornerRadius
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: cover.selected
+    }
+
+    SelectionCheck {
+        objectName: "selectionCheck"
+        visible: cover.selectMode
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        width: 22
+        height: 22
+        amount: cover.selected ? 1 : 0
+        Behavior on amount {
+            enabled: !ReducedMotion.enabled
+            NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+    }
+}

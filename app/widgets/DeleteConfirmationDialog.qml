@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Controls
+import QtQuick.Layouts
+import Larkmoor.Zivo
+
+// Asks before deleting the selected books. Only "Delete" answers yes; Cancel,
+// Escape or a click beside the dialog answer no.
+Dialog {
+    id: dialog
+    objectName: "deleteConfirmationDialog"
+
+    /// The dialog's title for the selection: "Delete this document?" or "Delete N documents?".
+    property string titleText: ""
+    /// The explanation for one document or several.
+    property string bodyText: ""
+
+    /// The user chose "Delete".
+    signal confirmed()
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(440, (parent ? parent.width : 440) - 48)
+    padding: 28
+    topPadding: 26
+    bottomPadding: 22
+
+    Overlay.modal: Rectangle { color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.32) }
+
+    background: Rectangle {
+        radius: 18
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.hairline
+    }
+
+    header: null
+    footer: null
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        Text {
+            objectName: "deleteDialogTitle"
+            Layout.fillWidth: true
+            text: dialog.titleText
+            wrapMode: Text.Wrap
+            font.family: Theme.displayFamily
+            font.pixelSize: Theme.titleLargeSize
+            font.weight: Theme.titleLargeWeight
+            color: Theme.ink
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Item { Layout.preferredHeight: 10 }
+        Text {
+            objectName: "deleteDialogText"
+            Layout.fillWidth: true
+            text: dialog.bodyText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14
+            lineHeight: 1.3
+            color: Theme.inkMuted
+        }
+        Item { Layout.preferredHeight: 24 }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+            TextButton {
+                id: cancelButton
+                objectName: "deleteDialogCancel"
+                text: "Cancel"
+                onClicked: dialog.reject()
+                Keys.onReturnPressed: dialog.reject()
+                Keys.onEnterPressed: dialog.reject()
+            }
+            FilledButton {
+                objectName: "deleteDialogConfirm"
+                text: "Delete"
+                onClicked: dialog.confirmAndClose()
+                Keys.onReturnPressed: dialog.confirmAndClose()
+                Keys.onEnterPressed: dialog.confirmAndClose()
+            }
+        }
+    }
+
+    function confirmAndClose() {
+        dialog.close()
+        dialog.confirmed()
+    }
+
+    // The safe answer has the keyboard first.
+    onOpened: cancelButton.forceActiveFocus()
+}
