@@ -1,20 +1,65 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// Tunes the four numeric reading settings against a live preview. Every
+// change is saved by the screen's settings holder; there is no apply button.
 Rectangle {
+    id: screen
     objectName: "SettingsScreen"
     color: Theme.canvas
-    Titlebar {
+
+    /// The screen's settings holder, created with the screen and closed with it.
+    readonly property alias cubit: cubit
+    /// The compact bar shows once the page has scrolled past the header's first 64 pixels.
+    readonly property bool showStickyBar: scroll.contentY > 64
+
+    SettingsCubit {
+        id: cubit
+    }
+    Component.onCompleted: cubit.open()
+    // Writes a change that is still waiting for its timer.
+    Component.onDestruction: cubit.leave()
+
+    Flickable {
+        id: scroll
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + page.y + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { }
+
+        Column {
+            id: page
+            y: 24
+            width: Math.min(760, scroll.width - 48)
+            x: (scroll.width - width) / 2
+            spacing: 24
+
+            PageHeader {
+                title: "Settings"
+            }
+            ReadingSection {
+                width: parent.width
+                cubit: cubit
+            }
+        }
+    }
+
+    StickyBar {
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.top: parent.top
+        title: "Settings"
+        shown: screen.showStickyBar
     }
-    Text {
-        anchors.centerIn: parent
-        text: "SettingsScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+
+    SavedToast {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        cubit: cubit
     }
 }

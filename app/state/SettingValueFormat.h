@@ -26,8 +26,7 @@ public:
     /// @brief The whole value followed by "%".
     Q_INVOKABLE QString percent(double value) const;
     /// @brief The preview's caption: "radius 425 · size 16 · line 1.6 · width 75%".
-    Q_INVOKABLE QString caption(double arcRadius, double fontSize, double lineSpacing,
-                                                     double pageWidth) const;
+    Q_INVOKABLE QString caption(double arcRadius, double fontSize, double lineSpacing, double pageWidth) const;
 
 private:
     SettingValueFormat() = default;

@@ -1,5 +1,6 @@
 #include "ArcedText.h"
 
+#include "ArcGlyphCache.h"
 #include "Theme.h"
 
 #include <QAccessible>
@@ -7,10 +8,35 @@
 #include <QQmlContext>
 #include <QQmlProperty>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // Qt on the desktop has no text-scaling factor of its own: the user's display
 // scale reaches the glyphs through the device pixel ratio instead.
 constexpr double kTextScaling = 1.0;
+
+// A font-size slider makes a new font at every step, so only the latest few
+// fonts' measurements are kept.
+constexpr size_t kCachedFonts = 8;
+
+/// Measurements of each grapheme per font, shared by every arced line of this
+/// thread: dragging the radius or spacing slider then measures nothing anew.
+ArcGlyphCache& glyphCacheFor(const QFont& font)
+{
+    thread_local std::optional<ArcGlyphCache> cache;
+    thread_local std::vector<QFont> fonts;
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) {
+        if (fonts.size() >= kCachedFonts) {
+            cache.reset();
+            fonts.clear();
+        }
+        fonts.push_back(font);
+    }
+    if (!cache)
+        cache.emplace();
+    return *cache;
+}
 } // namespace
 
 ArcedText::ArcedText(QQuickItem* parent)
@@ -123,7 +149,7 @@ void ArcedText::rebuild()
     if (m_fontWeight)
         glyphFont.setWeight(static_cast<QFont::Weight>(*m_fontWeight));
     glyphFont = ArcTextLayout::fontWithPixelSize(glyphFont, m_fontSize);
-    m_layout.emplace(glyphFont, m_text, kTextScaling, m_letterSpacing, m_radius);
+    m_layout.emplace(glyphFont, m_text, kTextScaling, m_letterSpacing, m_radius, nullptr, &glyphCacheFor(glyphFont));
     setImplicitSize(m_layout->size().width(), m_layout->size().height());
     update();
 }

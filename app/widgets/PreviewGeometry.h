@@ -28,11 +28,9 @@ public:
     Q_INVOKABLE double chord(double areaWidth, double fontSize) const;
     /// @brief Height of the preview area: room for two lines H apart plus the
     /// sagitta of their chord on a circle of the arc radius, at least 132.
-    Q_INVOKABLE double areaHeight(double fontSize, double lineSpacing, double arcRadius,
-                                                       double areaWidth) const;
+    Q_INVOKABLE double areaHeight(double fontSize, double lineSpacing, double arcRadius, double areaWidth) const;
     /// @brief Uniform factor that fits content into the area; never above 1.
-    Q_INVOKABLE double fitScale(double contentWidth, double contentHeight, double areaWidth,
-                                                     double areaHeight) const;
+    Q_INVOKABLE double fitScale(double contentWidth, double contentHeight, double areaWidth, double areaHeight) const;
 
 private:
     PreviewGeometry() = default;

@@ -1,0 +1,99 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The settings screen's body: a line of introduction, the live preview and the
+// four sliders, all reading from and writing to the screen's settings holder.
+Column {
+    id: section
+    objectName: "readingSection"
+
+    /// The screen's settings holder.
+    required property SettingsCubit cubit
+    readonly property readingSettings settings: cubit.state
+
+    spacing: 16
+
+    Text {
+        width: parent.width
+        text: "Shape how text bends along the arc as you read."
+        font.family: Theme.bodyFamily
+        font.pixelSize: 15
+        color: Theme.inkMuted
+        wrapMode: Text.WordWrap
+    }
+
+    PreviewCard {
+        width: parent.width
+        settings: section.settings
+    }
+
+    Column {
+        width: parent.width
+        topPadding: 8
+
+        SettingRow {
+            objectName: "arcRadiusRow"
+            width: parent.width
+            label: "Arc radius"
+            description: "A larger radius makes a flatter, gentler arc."
+            valueText: SettingValueFormat.whole(section.settings.arcRadius)
+            SettingSlider {
+                anchors.fill: parent
+                Accessible.name: "Arc radius"
+                from: 400
+                to: 1200
+                settingValue: section.settings.arcRadius
+                onEdited: (value) => section.cubit.setArcRadius(value)
+                onEditingFinished: section.cubit.commit()
+            }
+        }
+        SettingRow {
+            objectName: "fontSizeRow"
+            width: parent.width
+            label: "Font size"
+            description: "Size of the text as it follows the arc."
+            valueText: SettingValueFormat.whole(section.settings.fontSize)
+            SettingSlider {
+                anchors.fill: parent
+                Accessible.name: "Font size"
+                from: 10
+                to: 24
+                settingValue: section.settings.fontSize
+                onEdited: (value) => section.cubit.setFontSize(value)
+                onEditingFinished: section.cubit.commit()
+            }
+        }
+        SettingRow {
+            objectName: "lineSpacingRow"
+            width: parent.width
+            label: "Line spacing"
+            description: "Breathing room between stacked arcs."
+            valueText: SettingValueFormat.oneDecimal(section.settings.lineSpacing)
+            SettingSlider {
+                anchors.fill: parent
+                Accessible.name: "Line spacing"
+                from: 1
+                to: 3
+                settingValue: section.settings.lineSpacing
+                onEdited: (value) => section.cubit.setLineSpacing(value)
+                onEditingFinished: section.cubit.commit()
+            }
+        }
+        SettingRow {
+            objectName: "pageWidthRow"
+            width: parent.width
+            label: "Page width"
+            description: "Percentage of the page used for each line of text."
+            valueText: SettingValueFormat.percent(section.settings.pageWidth)
+            SettingSlider {
+                anchors.fill: parent
+                Accessible.name: "Page width"
+                from: 40
+                to: 90
+                settingValue: section.settings.pageWidth
+                onEdited: (value) => section.cubit.setPageWidth(value)
+                onEditingFinished: section.cubit.commit()
+            }
+        }
+    }
+}

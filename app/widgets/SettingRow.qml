@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import Larkmoor.Zivo
+
+// One setting: a hairline above; the label and its description on the left;
+// on the right a part 320 wide with the slider (the row's child) and the
+// value, right-aligned in a box 56 wide, so that all rows line up.
+Item {
+    id: row
+
+    /// Name of the setting.
+    property string label
+    /// One line saying what the setting does.
+    property string description
+    /// The value as shown at the right.
+    property string valueText
+    /// The slider goes here.
+    default property alias slider: sliderSlot.data
+
+    implicitHeight: Math.max(texts.implicitHeight, 36) + 36
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 1
+        color: Theme.hairline
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.topMargin: 1
+        spacing: 24
+
+        Column {
+            id: texts
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 4
+            Text {
+                width: parent.width
+                text: row.label
+                font.family: Theme.bodyFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Theme.ink
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: row.description
+                font.family: Theme.bodyFamily
+                font.pixelSize: 13
+                color: Theme.inkFaint
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        RowLayout {
+            Layout.preferredWidth: 320
+            Layout.maximumWidth: 320
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 12
+            Item {
+                id: sliderSlot
+                Layout.fillWidth: true
+                Layout.preferredHeight: 32
+            }
+            Text {
+                objectName: "settingValue"
+                Layout.preferredWidth: 56
+                text: row.valueText
+                horizontalAlignment: Text.AlignRight
+                font.family: Theme.bodyFamily
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.ink
+            }
+        }
+    }
+}

@@ -1,0 +1,265 @@
+// The library with 10,000 books: time from the click on "My Library" to the
+// first frame that shows the shelf, and frame times while scrolling it.
+// Run from the build directory: bin/bench_library_shelf (offscreen, software
+// renderer unless QT_QPA_PLATFORM / QT_QUICK_BACKEND say otherwise).
+
+#include "AppEntry.h"
+#include "Conversion.h"
+#include "LibraryRepository.h"
+#include "NativeServices.h"
+#include "Navigator.h"
+#include "SupportDirectory.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kBooks = 10000;
+
+// Only the database matters here; the rest is never asked for.
+class BenchServices : public NativeServices {
+public:
+    QCoro::Task<QStringList> openFiles(const QString&, const FileFilter&, bool) override { co_return {}; }
+    QCoro::Task<std::optional<QString>> saveFile(const QString&, const QString&, const FileFilter&) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> launch(const QUrl&) override { co_return false; }
+    [[nodiscard]] AppVersionInfo versionInfo() const override { return {}; }
+    [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        db.open();
+        return db;
+    }
+};
+
+Conversion book(int i)
+{
+    Conversion c;
+    c.id = QStringLiteral("doc-%1").arg(i);
+    c.sourceHash = QStringLiteral("%1").arg(i, 64, 16, QLatin1Char('0'));
+    c.title = QStringLiteral("Worksheet %1 - fractions and decimals.pdf").arg(i);
+    c.sourceType = i % 3 == 0 ? SourceType::text : SourceType::pdf;
+    c.createdAt = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(60LL * i);
+    c.sizeLabel = QStringLiteral("%1 KB").arg(100 + i % 900);
+    c.arcTitle = c.title;
+    c.arcLines = {QStringLiteral("Add the fractions and write the answer"), QStringLiteral("in its simplest form"),
+                  QStringLiteral("Show your working")};
+    c.pdfPath = QStringLiteral("/nonexistent/arcs/%1.pdf").arg(c.id);
+    return c;
+}
+
+// One row through the store creates the table; the rest go in one transaction.
+bool fillLibrary(const QString& directory)
+{
+    {
+        LibraryRepository seed(directory);
+        QCoro::waitFor(seed.add(book(0)));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(QDir(directory).filePath(QStringLiteral("library.db")));
+        if (!db.open())
+            return false;
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO conversions (id, source_hash, title, source_type, page_count, created_at, status, "
+            "size_label, arc_title, arc_lines, pdf_path, preview_url, original_preview_url) "
+            "VALUES (?, ?, ?, ?, 1, ?, 'ready', ?, ?, ?, ?, NULL, NULL)"));
+        for (int i = 1; i < kBooks; ++i) {
+            const Conversion c = book(i);
+            insert.addBindValue(c.id);
+            insert.addBindValue(c.sourceHash);
+            insert.addBindValue(c.title);
+            insert.addBindValue(sourceTypeName(c.sourceType));
+            insert.addBindValue(c.createdAt.toMSecsSinceEpoch());
+            insert.addBindValue(c.sizeLabel);
+            insert.addBindValue(c.arcTitle);
+            insert.addBindValue(QStringLiteral(R"(["Add the fractions and write the answer","in its simplest form","Show your working"])"));
+            insert.addBindValue(*c.pdfPath);
+            if (!insert.exec())
+                return false;
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return true;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name && item->isVisible())
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shelfDrawn(QQuickView& view)
+{
+    QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelf"));
+    if (!shelf || shelf->property("count").toInt() != kBooks)
+        return false;
+    const auto* content = shelf->property("contentItem").value<QQuickItem*>();
+    return std::any_of(content->childItems().cbegin(), content->childItems().cend(), [](QQuickItem* child) {
+        return child->objectName() == QLatin1String("bookCard") && child->isVisible();
+    });
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<size_t>(std::min<double>(values.size() - 1, p * (values.size() - 1) + 0.5));
+    return values[at];
+}
+
+bool stackIdle(QQuickView& view)
+{
+    QQuickItem* stack = findItem(view.contentItem(), QStringLiteral("navigationStack"));
+    return stack && !stack->property("busy").toBool();
+}
+
+// Click to the first frame that shows the shelf, in milliseconds; negative on a time-out.
+double openLibrary(QQuickView& view, QQuickItem* button)
+{
+    QElapsedTimer clock;
+    double drawnAt = -1.0;
+    auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        if (drawnAt < 0.0 && shelfDrawn(view))
+            drawnAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    });
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2.0, button->height() / 2.0));
+    clock.start();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    QTest::qWaitFor([&] { return drawnAt >= 0.0; }, 20000);
+    QObject::disconnect(connection);
+    QTest::qWaitFor([&] { return stackIdle(view); }, 5000);
+    return drawnAt;
+}
+
+void closeLibrary(QQuickView& view)
+{
+    Navigator::instance().pop();
+    QTest::qWaitFor([&] { return Navigator::instance().depth() == 1 && stackIdle(view); }, 5000);
+    QTest::qWaitFor([&] { return !findItem(view.contentItem(), QStringLiteral("HomeScreen")); }, 5000);
+}
+
+// Scrolls by step pixels a frame for frames frames; returns each frame's time in milliseconds.
+std::vector<double> scroll(QQuickView& view, QQuickItem* shelf, double step, int frames)
+{
+    std::vector<double> times;
+    times.reserve(frames);
+    QElapsedTimer clock;
+    const double end = shelf->property("contentHeight").toDouble() - shelf->height();
+    double y = shelf->property("contentY").toDouble();
+    auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        if (clock.isValid())
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        if (static_cast<int>(times.size()) < frames) {
+            y = std::min(end, y + step);
+            shelf->setProperty("contentY", y);
+        }
+    });
+    shelf->setProperty("contentY", y + step);
+    QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 600000);
+    QObject::disconnect(connection);
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QGuiApplication app(argc, argv);
+    AppEntry::configureApplication();
+    NativeServices::install(std::make_shared<BenchServices>());
+
+    const QString directory = SupportDirectory::path();
+    {
+        QFile setup(QDir(directory).filePath(QStringLiteral("setup.json")));
+        if (!setup.open(QIODevice::WriteOnly))
+            return 1;
+        setup.write(R"({"complete":true})");
+    }
+    if (!fillLibrary(directory)) {
+        std::fprintf(stderr, "could not fill library.db\n");
+        return 1;
+    }
+
+    QQuickView view;
+    view.resize(1280, 800);
+    auto start = AppEntry::start(view, directory);
+    QTest::qWaitFor([&] { return view.status() == QQuickView::Ready; }, 10000);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 1;
+
+    QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/Larkmoor/Zivo/widgets/MyLibraryButton.qml")));
+    std::unique_ptr<QQuickItem> button(qobject_cast<QQuickItem*>(component.create()));
+    if (!button)
+        return 1;
+    if (QQuickItem* slot = findItem(view.rootObject(), QStringLiteral("libraryButtonSlot")))
+        button->setParentItem(slot);
+    else
+        button->setParentItem(view.rootObject());
+    QTest::qWait(300);
+
+    const double cold = openLibrary(view, button.get());
+    closeLibrary(view);
+    std::vector<double> warm;
+    for (int i = 0; i < 5; ++i) {
+        warm.push_back(openLibrary(view, button.get()));
+        if (i < 4)
+            closeLibrary(view);
+    }
+
+    QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelf"));
+    if (!shelf)
+        return 1;
+    const std::vector<double> steady = scroll(view, shelf, 30.0, 1500);
+    const std::vector<double> fast = scroll(view, shelf, 300.0, 300);
+
+    std::printf("library of %d books, window 1280x800, %s / %s\n", kBooks, qgetenv("QT_QPA_PLATFORM").constData(),
+                qgetenv("QT_QUICK_BACKEND").constData());
+    std::printf("click to first shelf frame, first open (reads library.db): %.1f ms\n", cold);
+    std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
+                percentile(warm, 1.0));
+    std::printf("scrolling 30 px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", steady.size(),
+                percentile(steady, 0.5), percentile(steady, 0.99), percentile(steady, 1.0));
+    std::printf("scrolling 300 px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", fast.size(),
+                percentile(fast, 0.5), percentile(fast, 0.99), percentile(fast, 1.0));
+    return 0;
+}

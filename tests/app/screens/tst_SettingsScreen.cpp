@@ -1,0 +1,265 @@
+#include "AppHarness.h"
+#include "Navigator.h"
+#include "ReducedMotion.h"
+#include "SavedToastState.h"
+#include "SettingsCubit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+struct Screen {
+    AppHarness app;
+    QQuickItem* screen = nullptr;
+    SettingsCubit* cubit = nullptr;
+
+    /// Starts the app at size and opens the settings screen with the gear button.
+    bool open(QSize size = {900, 736})
+    {
+        if (!app.start(true, size))
+            return false;
+        app.click(app.find(QStringLiteral("settingsButton")));
+        if (!QTest::qWaitFor([this] {
+                return app.currentScreen() && app.currentScreen()->objectName() == QStringLiteral("SettingsScreen");
+            }))
+            return false;
+        screen = app.currentScreen();
+        cubit = screen->property("cubit").value<SettingsCubit*>();
+        // Let the push transition settle so pictures and positions are final.
+        return cubit && QTest::qWaitFor([this] { return screen->x() == 0.0 && screen->opacity() == 1.0; });
+    }
+
+    [[nodiscard]] QString valueOf(const QString& row) const
+    {
+        QQuickItem* item = app.find(row);
+        auto* value = item ? item->findChild<QQuickItem*>(QStringLiteral("settingValue")) : nullptr;
+        return value ? value->property("text").toString() : QString();
+    }
+
+    [[nodiscard]] QString text(const QString& objectName) const
+    {
+        QQuickItem* item = app.find(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    [[nodiscard]] SavedToastState* notice() const
+    {
+        QQuickItem* toast = app.find(QStringLiteral("savedToast"));
+        return toast ? toast->property("notice").value<SavedToastState*>() : nullptr;
+    }
+
+    [[nodiscard]] std::optional<double> storedFontSize() const
+    {
+        QFile f(QDir(app.supportDir()).filePath(QStringLiteral("settings.json")));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("font_size")).toDouble();
+    }
+
+    /// Presses and releases the left button on a row's slider at fraction of its track.
+    void dragSlider(const QString& row, double fraction)
+    {
+        QQuickItem* slider = nullptr;
+        const auto sliders = app.find(row)->findChildren<QQuickItem*>();
+        for (QQuickItem* item : sliders) {
+            if (item->inherits("QQuickSlider")) {
+                slider = item;
+                break;
+            }
+        }
+        // The thumb's centre runs over the available width less one thumb.
+        constexpr double kThumb = 18.0;
+        const double left = slider->property("leftPadding").toDouble() + kThumb / 2.0;
+        const double track = slider->property("availableWidth").toDouble() - kThumb;
+        const double x = std::clamp(left + fraction * track, 1.0, slider->width() - 1.0);
+        const QPointF local(x, slider->height() / 2.0);
+        const QPoint at = slider->mapToScene(local).toPoint();
+        QTest::mousePress(&app.view(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&app.view(), Qt::LeftButton, {}, at);
+    }
+};
+
+void writeSettings(const QString& dir, const QByteArray& json)
+{
+    QFile f(QDir(dir).filePath(QStringLiteral("settings.json")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(json);
+}
+
+} // namespace
+
+class TestSettingsScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ReducedMotion::instance().setEnabled(false); }
+
+    void showsTheDefaults()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        QCOMPARE(s.valueOf(QStringLiteral("arcRadiusRow")), QStringLiteral("425"));
+        QCOMPARE(s.valueOf(QStringLiteral("fontSizeRow")), QStringLiteral("16"));
+        QCOMPARE(s.valueOf(QStringLiteral("lineSpacingRow")), QStringLiteral("1.6"));
+        QCOMPARE(s.valueOf(QStringLiteral("pageWidthRow")), QStringLiteral("75%"));
+        QCOMPARE(s.text(QStringLiteral("previewCaption")),
+                 QStringLiteral("radius 425 \u00B7 size 16 \u00B7 line 1.6 \u00B7 width 75%"));
+        QCOMPARE(s.app.find(QStringLiteral("previewArea"))->height(), 132.0);
+        QCOMPARE(s.app.find(QStringLiteral("previewLine0"))->property("fontFamily").toString(),
+                 QStringLiteral("Work Sans"));
+        s.app.screenshot(QStringLiteral("settings-defaults"));
+    }
+
+    void showsTheStoredSettingsOnceLoaded()
+    {
+        Screen s;
+        writeSettings(s.app.supportDir(),
+                      R"({"arc_radius":412.5,"font_size":18.0,"line_spacing":1.65,"page_width":62.5,"reading_font":"serif"})");
+        QVERIFY(s.open());
+        QTRY_COMPARE(s.valueOf(QStringLiteral("arcRadiusRow")), QStringLiteral("413"));
+        QCOMPARE(s.valueOf(QStringLiteral("fontSizeRow")), QStringLiteral("18"));
+        QCOMPARE(s.valueOf(QStringLiteral("lineSpacingRow")), QStringLiteral("1.6"));
+        QCOMPARE(s.valueOf(QStringLiteral("pageWidthRow")), QStringLiteral("63%"));
+        QCOMPARE(s.app.find(QStringLiteral("previewLine1"))->property("fontFamily").toString(),
+                 QStringLiteral("PT Serif"));
+    }
+
+    void previewAreaFollowsTheSettings_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<double>("lineSpacing");
+        QTest::addColumn<double>("arcRadius");
+        QTest::addColumn<double>("height");
+        // 388 wide leaves 300 inside the card.
+        QTest::addRow("defaults, card 300 wide") << QSize(388, 736) << 16.0 << 1.6 << 425.0 << 132.0;
+        QTest::addRow("size 24, spacing 3, radius 400, wide card")
+            << QSize(900, 736) << 24.0 << 3.0 << 400.0 << 38.4 + 72.0 + 472.8 * 472.8 / 3200.0;
+    }
+    void previewAreaFollowsTheSettings()
+    {
+        QFETCH(QSize, window);
+        QFETCH(double, fontSize);
+        QFETCH(double, lineSpacing);
+        QFETCH(double, arcRadius);
+        QFETCH(double, height);
+        Screen s;
+        QVERIFY(s.open(window));
+        s.cubit->setFontSize(fontSize);
+        s.cubit->setLineSpacing(lineSpacing);
+        s.cubit->setArcRadius(arcRadius);
+        QQuickItem* area = s.app.find(QStringLiteral("previewArea"));
+        QTRY_VERIFY(std::abs(area->height() - height) < 1e-9);
+        // Both lines fit in the area and their centres are F x S apart.
+        QQuickItem* first = s.app.find(QStringLiteral("previewLine0"));
+        QQuickItem* second = s.app.find(QStringLiteral("previewLine1"));
+        const QRectF a = first->mapRectToItem(area, first->boundingRect());
+        const QRectF b = second->mapRectToItem(area, second->boundingRect());
+        QVERIFY(std::abs((b.center().y() - a.center().y()) - fontSize * lineSpacing) < 1e-6);
+        QVERIFY(a.width() <= area->width() + 1e-6 && b.width() <= area->width() + 1e-6);
+        if (window.width() == 900)
+            s.app.screenshot(QStringLiteral("settings-size24-spacing3-radius400"));
+    }
+
+    void stickyBarAppearsPastSixtyFourPixels()
+    {
+        Screen s;
+        QVERIFY(s.open({900, 560}));
+        QQuickItem* scroll = s.app.find(QStringLiteral("settingsScroll"));
+        QQuickItem* bar = s.app.find(QStringLiteral("stickyBar"));
+        QVERIFY(scroll->property("contentHeight").toDouble() > 560 + 100);
+        QCOMPARE(bar->property("shown").toBool(), false);
+        scroll->setProperty("contentY", 64.0);
+        QCOMPARE(bar->property("shown").toBool(), false);
+        scroll->setProperty("contentY", 64.5);
+        QCOMPARE(bar->property("shown").toBool(), true);
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        QVERIFY(bar->isEnabled());
+        scroll->setProperty("contentY", 160.0);
+        s.app.screenshot(QStringLiteral("settings-scrolled"));
+        scroll->setProperty("contentY", 10.0);
+        QCOMPARE(bar->property("shown").toBool(), false);
+        QVERIFY(!bar->isEnabled());
+        QTRY_COMPARE(bar->opacity(), 0.0);
+    }
+
+    void savedNoticeAfterASaveHiddenByTheNextMove()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        SavedToastState* notice = s.notice();
+        QVERIFY(notice);
+        QQuickItem* toast = s.app.find(QStringLiteral("savedToast"));
+        QCOMPARE(toast->opacity(), 0.0);
+
+        s.dragSlider(QStringLiteral("fontSizeRow"), 0.75);
+        const double first = s.cubit->state().fontSize();
+        QVERIFY2(std::abs(first - 20.5) < 0.1, qPrintable(QString::number(first)));
+        QCOMPARE(s.valueOf(QStringLiteral("fontSizeRow")), QString::number(qRound(first)));
+        QCOMPARE(s.cubit->saveStatus(), SaveStatus::Pending);
+        QVERIFY(!notice->shown());
+
+        QTRY_VERIFY(notice->shown());
+        QCOMPARE(s.storedFontSize(), first);
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        s.app.screenshot(QStringLiteral("settings-saved-notice"));
+
+        s.dragSlider(QStringLiteral("fontSizeRow"), 0.25);
+        QVERIFY(!notice->shown());
+        QTRY_COMPARE(toast->opacity(), 0.0);
+        // The second release is saved and announced anew.
+        const double second = s.cubit->state().fontSize();
+        QVERIFY(std::abs(second - 13.5) < 0.1);
+        QTRY_VERIFY(notice->shown());
+        QCOMPARE(s.storedFontSize(), second);
+    }
+
+    void reducedMotionShowsTheNoticeWithoutMotion()
+    {
+        ReducedMotion::instance().setEnabled(true);
+        Screen s;
+        QVERIFY(s.open());
+        QQuickItem* toast = s.app.find(QStringLiteral("savedToast"));
+        s.cubit->setArcRadius(800.0);
+        s.cubit->commit();
+        QTRY_VERIFY(s.notice()->shown());
+        QCOMPARE(toast->opacity(), 1.0);
+        QCOMPARE(toast->scale(), 1.0);
+        QCOMPARE(s.notice()->slide(), 0.0);
+        s.cubit->setArcRadius(700.0);
+        QCOMPARE(toast->opacity(), 0.0);
+    }
+
+    void leavingWritesAPendingChange()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        // Just past the end of the track: the slider clamps to its maximum.
+        s.dragSlider(QStringLiteral("fontSizeRow"), 1.03);
+        QCOMPARE(s.cubit->state().fontSize(), 24.0);
+        s.app.click(s.app.find(QStringLiteral("backButton")));
+        QTRY_COMPARE(s.app.currentScreen()->objectName(), QStringLiteral("UploadScreen"));
+        QTRY_COMPARE(s.storedFontSize(), 24.0);
+    }
+
+    void leavingWithoutChangesWritesNothing()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        Navigator::instance().pop();
+        QTRY_COMPARE(Navigator::instance().depth(), 1);
+        QTRY_VERIFY(!s.app.find(QStringLiteral("SettingsScreen")));
+        QVERIFY(!s.storedFontSize());
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_SettingsScreen.moc"
