@@ -1,6 +1,6 @@
 #include "UpdateCheck.h"
 
-#include "AppConfig.h"
+#include "ArcApiClient.h"
 #include "NativeServices.h"
 #include "SemanticVersion.h"
 
@@ -40,7 +40,7 @@ UpdateCheck::UpdateCheck(QUrl baseUrl, std::chrono::milliseconds timeout)
 
 QUrl UpdateCheck::defaultBaseUrl()
 {
-    return QUrl(QString::fromUtf8(AppConfig::kServiceBaseUrl));
+    return ArcApiClient::defaultBaseUrl();
 }
 
 UpdateCheck::Verdict UpdateCheck::judge(const QByteArray& body, const QString& ownVersion)

@@ -21,7 +21,7 @@ public:
     /// @param timeout limit of the wait for the complete answer
     explicit UpdateCheck(QUrl baseUrl = defaultBaseUrl(), std::chrono::milliseconds timeout = kTimeout);
 
-    /// The conversion service's configured base address.
+    /// The conversion service's base address, shared with uploads.
     [[nodiscard]] static QUrl defaultBaseUrl();
     [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
     [[nodiscard]] std::chrono::milliseconds timeout() const { return m_timeout; }
