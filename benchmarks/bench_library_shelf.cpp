@@ -2,6 +2,7 @@
 // first frame that shows the shelf, and frame times while scrolling it.
 // Run from the build directory: bin/bench_library_shelf (offscreen, software
 // renderer unless QT_QPA_PLATFORM / QT_QUICK_BACKEND say otherwise).
+// An optional argument sets the number of scrolled frames (1500 by default).
 
 #include "AppEntry.h"
 #include "Conversion.h"
@@ -157,7 +158,15 @@ double openLibrary(QQuickView& view, QQuickItem* button)
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2.0, button->height() / 2.0));
     clock.start();
     QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    QTest::qWaitFor([&] { return drawnAt >= 0.0; }, 20000);
+    const double builtAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    double loadedAt = -1.0;
+    QTest::qWaitFor([&] {
+        if (loadedAt < 0.0 && findItem(view.contentItem(), QStringLiteral("shelf")))
+            loadedAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return drawnAt >= 0.0;
+    }, 20000);
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        std::printf("  screen built %.1f ms, shelf made %.1f ms, first shelf frame %.1f ms\n", builtAt, loadedAt, drawnAt);
     QObject::disconnect(connection);
     QTest::qWaitFor([&] { return stackIdle(view); }, 5000);
     return drawnAt;
@@ -219,6 +228,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The store alone, on its own connection: the first read of library.db and a later fetch.
+    double readMs = 0.0;
+    double fetchMs = 0.0;
+    {
+        LibraryRepository store(directory);
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype count = QCoro::waitFor(store.fetchAll()).size();
+        readMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        QCoro::waitFor(store.fetchAll());
+        fetchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (count != kBooks)
+            return 1;
+    }
+
     QQuickView view;
     view.resize(1280, 800);
     auto start = AppEntry::start(view, directory);
@@ -249,11 +274,14 @@ int main(int argc, char** argv)
     QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelf"));
     if (!shelf)
         return 1;
-    const std::vector<double> steady = scroll(view, shelf, 30.0, 1500);
-    const std::vector<double> fast = scroll(view, shelf, 300.0, 300);
+    // An optional argument scales the scrolling down for profiling runs.
+    const int frames = app.arguments().size() > 1 ? std::max(10, app.arguments().at(1).toInt()) : 1500;
+    const std::vector<double> steady = scroll(view, shelf, 30.0, frames);
+    const std::vector<double> fast = scroll(view, shelf, 300.0, std::max(10, frames / 5));
 
     std::printf("library of %d books, window 1280x800, %s / %s\n", kBooks, qgetenv("QT_QPA_PLATFORM").constData(),
                 qgetenv("QT_QUICK_BACKEND").constData());
+    std::printf("store alone: first fetchAll (reads library.db) %.1f ms, later fetchAll %.1f ms\n", readMs, fetchMs);
     std::printf("click to first shelf frame, first open (reads library.db): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));

@@ -95,7 +95,7 @@ Rectangle {
                     text: "Delete"
                     implicitHeight: 40
                     enabled: screenState.canDelete
-                    onClicked: confirmation.open()
+                    onClicked: screen.confirmDeletion()
                 }
             }
         }
@@ -105,9 +105,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            EmptyState {
+            Loader {
                 anchors.fill: parent
-                visible: screenState.empty
+                active: screenState.empty
+                sourceComponent: EmptyState {}
             }
 
             Loader {
@@ -121,10 +122,19 @@ Rectangle {
         }
     }
 
-    DeleteConfirmationDialog {
-        id: confirmation
-        titleText: screenState.confirmationTitle
-        bodyText: screenState.confirmationText
-        onConfirmed: screenState.deleteSelected()
+    // The confirmation is made on its first use, so opening the library builds only what it shows.
+    property DeleteConfirmationDialog confirmation: null
+    Component {
+        id: confirmationComponent
+        DeleteConfirmationDialog {
+            titleText: screenState.confirmationTitle
+            bodyText: screenState.confirmationText
+            onConfirmed: screenState.deleteSelected()
+        }
+    }
+    function confirmDeletion() {
+        if (!confirmation)
+            confirmation = confirmationComponent.createObject(screen)
+        confirmation.open()
     }
 }

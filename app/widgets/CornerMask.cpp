@@ -18,6 +18,15 @@ void CornerMask::setColor(const QColor& color)
     update();
 }
 
+void CornerMask::setBottomColor(const QColor& color)
+{
+    if (m_bottomColor == color)
+        return;
+    m_bottomColor = color;
+    emit bottomColorChanged();
+    update();
+}
+
 void CornerMask::setRadius(double radius)
 {
     if (radius == m_radius)
@@ -36,5 +45,12 @@ void CornerMask::paint(QPainter* painter)
     outside.addRect(boundingRect());
     QPainterPath shape;
     shape.addRoundedRect(boundingRect(), m_radius, m_radius);
-    painter->fillPath(outside.subtracted(shape), m_color);
+    const QPainterPath corners = outside.subtracted(shape);
+    const QRectF bounds = boundingRect();
+    QPainterPath top;
+    top.addRect(QRectF(bounds.left(), bounds.top(), bounds.width(), bounds.height() / 2.0));
+    QPainterPath bottom;
+    bottom.addRect(QRectF(bounds.left(), bounds.center().y(), bounds.width(), bounds.height() / 2.0));
+    painter->fillPath(corners.intersected(top), m_color);
+    painter->fillPath(corners.intersected(bottom), bottomColor());
 }

@@ -24,31 +24,28 @@ Item {
     readonly property string showing: previewAddress === "" || picture.status === Image.Error ? "text"
                                     : picture.status === Image.Ready ? "picture" : "placeholder"
     readonly property real cornerRadius: 10
+    readonly property color shadowColor: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.07)
 
     implicitWidth: 140
     implicitHeight: 182
 
-    // A soft drop shadow in three widening layers of faint ink, a little below the cover.
+    // A soft drop shadow: one faint layer, a little larger and lower than the
+    // cover (one layer keeps scrolling cheap on the software renderer).
     Rectangle {
-        x: -6; y: 0; width: cover.width + 12; height: cover.height + 12
-        radius: cover.cornerRadius + 6
-        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.02)
-    }
-    Rectangle {
-        x: -3; y: 0; width: cover.width + 6; height: cover.height + 6
-        radius: cover.cornerRadius + 3
-        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.035)
-    }
-    Rectangle {
-        x: -1; y: 0; width: cover.width + 2; height: cover.height + 2
-        radius: cover.cornerRadius + 1
-        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.06)
+        x: -2
+        y: 1
+        width: cover.width + 4
+        height: cover.height + 4
+        radius: cover.cornerRadius + 2
+        color: cover.shadowColor
     }
 
     Rectangle {
         anchors.fill: parent
         radius: cover.cornerRadius
         color: Theme.surface
+        border.width: 1
+        border.color: Theme.hairline
     }
 
     Item {
@@ -64,14 +61,16 @@ Item {
             }
         }
 
-        GhostLines {
-            objectName: "coverPlaceholder"
-            visible: cover.showing === "placeholder"
+        Loader {
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.topMargin: 16
             anchors.bottomMargin: 16
+            active: cover.showing === "placeholder"
+            sourceComponent: GhostLines {
+                objectName: "coverPlaceholder"
+            }
         }
 
         Image {
@@ -130,15 +129,19 @@ Item {
         anchors.fill: parent
         radius: cover.cornerRadius
         color: Theme.canvas
+        // The shadow reaches under the lower corners.
+        bottomColor: Qt.tint(Theme.canvas, cover.shadowColor)
         visible: cover.showing === "picture"
     }
 
+    // The thin border again over a picture, which covers the page's own.
     Rectangle {
         anchors.fill: parent
         radius: cover.cornerRadius
         color: "transparent"
         border.width: 1
         border.color: Theme.hairline
+        visible: cover.showing === "picture"
     }
 
     Rectangle {
@@ -151,18 +154,20 @@ Item {
         visible: cover.selected
     }
 
-    SelectionCheck {
-        objectName: "selectionCheck"
-        visible: cover.selectMode
+    Loader {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
         width: 22
         height: 22
-        amount: cover.selected ? 1 : 0
-        Behavior on amount {
-            enabled: !ReducedMotion.enabled
-            NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        active: cover.selectMode
+        sourceComponent: SelectionCheck {
+            objectName: "selectionCheck"
+            amount: cover.selected ? 1 : 0
+            Behavior on amount {
+                enabled: !ReducedMotion.enabled
+                NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            }
         }
     }
 }
