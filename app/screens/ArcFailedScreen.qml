@@ -1,20 +1,66 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// A document that could not be converted: the original, a faint dotted
+// arrow and a torn page, with "Remove doc" and the way back.
 Rectangle {
+    id: screen
     objectName: "ArcFailedScreen"
     color: Theme.canvas
+
+    /// The file name of the document that failed.
+    property string title: ""
+    /// Address of the original's preview, or nothing.
+    property var originalPreviewUrl
+    /// The queued file this screen is about.
+    property string fileId: ""
+    /// The drop zone whose queue holds the file.
+    property DropzoneController dropzone
+
     Titlebar {
+        id: titlebar
         anchors.left: parent.left
         anchors.right: parent.right
+        title: screen.title
+        showLogo: true
     }
-    Text {
-        anchors.centerIn: parent
-        text: "ArcFailedScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+
+    CompareBackLink {
+        id: back
+        anchors.top: titlebar.bottom
+        anchors.topMargin: 18
+        anchors.left: parent.left
+        anchors.leftMargin: 28
+        onClicked: Navigator.pop()
+    }
+    FailedBadge {
+        id: badge
+        anchors.top: back.bottom
+        anchors.topMargin: 14
+        anchors.left: parent.left
+        anchors.leftMargin: 36
+    }
+
+    ComparisonRow {
+        objectName: "comparisonStage"
+        anchors.top: badge.bottom
+        anchors.topMargin: 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 32
+        failed: true
+        source: FileSourceColumn {
+            fileName: screen.title
+            previewUrl: screen.originalPreviewUrl ? String(screen.originalPreviewUrl) : ""
+        }
+        result: FailedColumn {
+            onRemoveRequested: {
+                // The file leaves the queue before the screen closes.
+                if (screen.dropzone)
+                    screen.dropzone.removeFile(screen.fileId)
+                Navigator.pop()
+            }
+        }
     }
 }

@@ -1,20 +1,69 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// A finished document: the original and its arced PDF side by side, with
+// Open, Save and the way back.
 Rectangle {
+    id: screen
     objectName: "CompareScreen"
     color: Theme.canvas
+
+    /// The document's file name.
+    property string title: ""
+    /// Absolute path of the stored arced PDF.
+    property string pdfPath: ""
+    /// The conversion service's id of the document.
+    property string documentId: ""
+    /// Address of the arced preview, or nothing.
+    property var previewUrl
+    /// Address of the original's preview, or nothing.
+    property var originalPreviewUrl
+
+    CompareActions {
+        id: compareActions
+        pdfPath: screen.pdfPath
+        documentId: screen.documentId
+    }
+
     Titlebar {
+        id: titlebar
         anchors.left: parent.left
         anchors.right: parent.right
+        title: screen.title
+        showLogo: true
     }
-    Text {
-        anchors.centerIn: parent
-        text: "CompareScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+
+    CompareBackLink {
+        id: back
+        anchors.top: titlebar.bottom
+        anchors.topMargin: 18
+        anchors.left: parent.left
+        anchors.leftMargin: 28
+        onClicked: Navigator.pop()
+    }
+    CompleteBadge {
+        id: badge
+        anchors.top: back.bottom
+        anchors.topMargin: 14
+        anchors.left: parent.left
+        anchors.leftMargin: 36
+    }
+
+    ComparisonRow {
+        objectName: "comparisonStage"
+        anchors.top: badge.bottom
+        anchors.topMargin: 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 32
+        source: FileSourceColumn {
+            fileName: screen.title
+            previewUrl: screen.originalPreviewUrl ? String(screen.originalPreviewUrl) : ""
+        }
+        result: ResultColumn {
+            previewUrl: screen.previewUrl ? String(screen.previewUrl) : ""
+            actions: compareActions
+        }
     }
 }

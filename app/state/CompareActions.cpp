@@ -1,0 +1,102 @@
+#include "CompareActions.h"
+
+#include "Background.h"
+#include "FileActions.h"
+#include "MessageBar.h"
+#include "NativeServices.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+// Copies through a temporary file that replaces the target only once the
+// copy is complete, so a failed copy leaves an earlier file there untouched.
+bool copyReplacing(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return false;
+        if (target.write(chunk) != chunk.size())
+            return false;
+    }
+    return target.commit();
+}
+} // namespace
+
+CompareActions::CompareActions(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void CompareActions::setPdfPath(const QString& path)
+{
+    if (path == m_pdfPath)
+        return;
+    m_pdfPath = path;
+    emit pdfPathChanged();
+}
+
+void CompareActions::setDocumentId(const QString& id)
+{
+    if (id == m_documentId)
+        return;
+    m_documentId = id;
+    emit documentIdChanged();
+}
+
+QString CompareActions::suggestedName(const QString& documentId)
+{
+    return QStringLiteral("larkmoor-arc-") + documentId + QStringLiteral(".pdf");
+}
+
+QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPath, QString documentId)
+{
+    std::optional<QString> target;
+    bool dialogShown = NativeServices::isInstalled();
+    if (dialogShown) {
+        try {
+            target = co_await NativeServices::instance().saveFile(QStringLiteral("Save your arc"),
+                                                                  suggestedName(documentId), FileFilter{});
+        } catch (...) {
+            dialogShown = false;
+        }
+    }
+    if (!dialogShown) {
+        MessageBar::instance().show(kDialogUnavailableMessage);
+        co_return SaveOutcome::DialogUnavailable;
+    }
+    if (!target || target->isEmpty())
+        co_return SaveOutcome::Cancelled;
+
+    const QString destination = *target;
+    auto job = [pdfPath, destination] { return copyReplacing(pdfPath, destination); };
+    if (!co_await runInBackground(std::move(job))) {
+        MessageBar::instance().show(kCopyFailedMessage);
+        co_return SaveOutcome::CopyFailed;
+    }
+    co_await FileActions::revealInFileManager(destination);
+    co_return SaveOutcome::Saved;
+}
+
+QCoro::QmlTask CompareActions::save()
+{
+    auto task = [](QString path, QString id) -> QCoro::Task<int> {
+        co_return static_cast<int>(co_await saveCopy(std::move(path), std::move(id)));
+    };
+    return task(m_pdfPath, m_documentId);
+}
+
+QCoro::QmlTask CompareActions::open()
+{
+    return FileActions::openWithDefaultApp(m_pdfPath);
+}

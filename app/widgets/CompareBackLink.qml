@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Larkmoor.Zivo
+
+// The result screens' way back: a text button with a back arrow.
+TextButton {
+    id: link
+    objectName: "backLink"
+    text: "Back"
+    Accessible.role: Accessible.Button
+    Keys.onReturnPressed: link.clicked()
+    Keys.onEnterPressed: link.clicked()
+
+    contentItem: Row {
+        spacing: 6
+        ActionIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            kind: ActionIcon.Back
+            color: Theme.ink
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: link.text
+            font.family: Theme.bodyFamily
+            font.pixelSize: Theme.buttonLabelSize
+            font.weight: Theme.buttonLabelWeight
+            color: Theme.ink
+        }
+    }
+}

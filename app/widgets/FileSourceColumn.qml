@@ -1,0 +1,37 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The left column of the result screens: the original's preview (or its
+// name) and "Upload more documents", which goes back.
+Column {
+    id: column
+    objectName: "fileSourceColumn"
+
+    /// The document's file name.
+    property string fileName: ""
+    /// Address of the original's preview; empty for none.
+    property string previewUrl: ""
+    /// The source card's preview, for tests and screenshots.
+    readonly property alias preview: preview
+
+    width: 280
+    spacing: 20
+
+    DocCard {
+        objectName: "sourceCard"
+        PreviewImage {
+            id: preview
+            objectName: "sourcePreview"
+            anchors.fill: parent
+            source: column.previewUrl
+            fallback: FilePlaceholder { fileName: column.fileName }
+        }
+    }
+    SecondaryButton {
+        objectName: "uploadMoreButton"
+        width: parent.width
+        text: "Upload more documents"
+        iconKind: ActionIcon.Upload
+        onClicked: Navigator.pop()
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The right column of the compare screen: the arced preview, "Open" and "Save".
+Column {
+    id: column
+    objectName: "resultColumn"
+
+    /// Address of the arced preview; empty for none.
+    property string previewUrl: ""
+    /// What Open and Save do with the PDF.
+    property CompareActions actions
+    /// The result card's preview, for tests and screenshots.
+    readonly property alias preview: preview
+
+    width: 280
+    spacing: 20
+
+    DocCard {
+        objectName: "resultCard"
+        PreviewImage {
+            id: preview
+            objectName: "resultPreview"
+            anchors.fill: parent
+            source: column.previewUrl
+            fallback: PreviewFallback {}
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: 12
+        SecondaryButton {
+            objectName: "openButton"
+            width: (parent.width - parent.spacing) / 2
+            text: "Open"
+            iconKind: ActionIcon.OpenExternal
+            onClicked: column.actions.open()
+        }
+        IconFilledButton {
+            objectName: "saveButton"
+            width: (parent.width - parent.spacing) / 2
+            text: "Save"
+            iconKind: ActionIcon.Download
+            onClicked: column.actions.save()
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Larkmoor.Zivo
+
+// An outlined button with an icon and its label, both in the muted ink; it
+// fills the width it is given and is at least 44 tall.
+Button {
+    id: control
+
+    /// The ActionIcon kind shown before the label.
+    property int iconKind: ActionIcon.Upload
+
+    padding: 0
+    leftPadding: 14
+    rightPadding: 14
+    implicitHeight: 44
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            ActionIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                kind: control.iconKind
+                color: Theme.inkMuted
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font.family: Theme.bodyFamily
+                font.pixelSize: Theme.buttonLabelSize
+                font.weight: Theme.buttonLabelWeight
+                color: Theme.inkMuted
+            }
+        }
+    }
+    background: Rectangle {
+        radius: Theme.buttonRadius
+        color: Theme.surface
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.accent : Theme.controlBorder
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.accent
+            opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
+        }
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers shared by the screen tests of the upload side.
+
+#include "AppHarness.h"
+#include "ScriptedHttpServer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QTest>
+
+namespace screens {
+
+/// The first item below (or at) item with this objectName.
+inline QQuickItem* findIn(QQuickItem* item, const QString& objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findIn(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+/// A small page picture, as the conversion service's previews are.
+inline QByteArray previewPng(const QColor& ink = QColor(0x21, 0x1C, 0x20))
+{
+    QImage image(180, 236, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ink, 5, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 9; ++i) {
+            const double y = 30 + i * 22;
+            painter.drawArc(QRectF(20, y, 140, 24), 30 * 16, 120 * 16);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// A server whose every answer is the preview picture.
+inline ScriptedResponse pngResponse()
+{
+    return ScriptedResponse{200, "OK", {{"Content-Type", "image/png"}}, previewPng(), 0, 0, false};
+}
+
+/// True once screen is on top of the stack and no transition runs: the
+/// stack ignores clicks while it moves screens.
+inline bool settledOn(const AppHarness& app, const QString& screen)
+{
+    QQuickItem* stack = app.find(QStringLiteral("navigationStack"));
+    QQuickItem* current = app.currentScreen();
+    return stack && current && current->objectName() == screen && !stack->property("busy").toBool();
+}
+
+} // namespace screens

@@ -1,0 +1,359 @@
+#include "AppHarness.h"
+#include "CompareActions.h"
+#include "Dropzone.h"
+#include "MessageBar.h"
+#include "Navigator.h"
+#include "ScreenTestSupport.h"
+#include "ScriptedHttpServer.h"
+#include "UploadQueueCubit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using screens::findIn;
+
+namespace {
+/// Native services whose save dialog cannot be shown.
+class NoSaveDialogServices : public FakeNativeServices {
+public:
+    QCoro::Task<std::optional<QString>> saveFile(const QString&, const QString&, const FileFilter&) override
+    {
+        ++saveDialogs;
+        throw std::runtime_error("no save dialog here");
+        co_return std::nullopt;
+    }
+};
+
+QString shotName(const QString& base, QSize window)
+{
+    return base + QStringLiteral("-%1x%2").arg(window.width()).arg(window.height());
+}
+} // namespace
+
+class TestResultScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // No desktop file manager during tests: revealing falls back to the launcher.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/larkmoor-test-bus");
+    }
+    void init()
+    {
+        MessageBar::instance().show(QString());
+        QVERIFY(m_dir.isValid());
+        m_pdf = m_dir.filePath(QStringLiteral("arc.pdf"));
+        QFile pdf(m_pdf);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4 arced\n%%EOF\n");
+    }
+
+    void compareScreenWithoutPreviews()
+    {
+        AppHarness app;
+        QVERIFY(app.start());
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("field notes.txt")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("abc123")},
+                                    {QStringLiteral("previewUrl"), QString()},
+                                    {QStringLiteral("originalPreviewUrl"), QString()}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        QQuickItem* screen = app.currentScreen();
+        QCOMPARE(findIn(screen, QStringLiteral("titlebarTitle"))->property("text").toString(),
+                 QStringLiteral("field notes.txt"));
+        QVERIFY(findIn(screen, QStringLiteral("titlebarLogo"))->isVisible());
+        QCOMPARE(findIn(screen, QStringLiteral("badgeLabel"))->property("text").toString(),
+                 QStringLiteral("File complete"));
+        QTRY_VERIFY(findIn(screen, QStringLiteral("placeholderName")));
+        QCOMPARE(findIn(screen, QStringLiteral("placeholderName"))->property("text").toString(),
+                 QStringLiteral("field notes.txt"));
+        QTRY_VERIFY(findIn(screen, QStringLiteral("previewFallbackText")));
+        QCOMPARE(findIn(screen, QStringLiteral("previewFallbackText"))->property("text").toString(),
+                 QStringLiteral("Your arc is ready.\nUse Open to read it."));
+    }
+
+    void compareScreenLoadsBothPreviews_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addRow("900 x 736") << QSize(900, 736);
+        QTest::addRow("1440 x 900") << QSize(1440, 900);
+    }
+    void compareScreenLoadsBothPreviews()
+    {
+        QFETCH(QSize, window);
+        ScriptedHttpServer previews;
+        previews.setDefaultResponse(screens::pngResponse());
+        QVERIFY(previews.listen());
+        AppHarness app;
+        QVERIFY(app.start(true, window));
+        const QString base = previews.url().toString();
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("Chapter 3 - The Marsh.pdf")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("abc123")},
+                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/previews/abc123-arc.png")},
+                                    {QStringLiteral("originalPreviewUrl"),
+                                     base + QStringLiteral("/previews/abc123-original.png")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        QQuickItem* screen = app.currentScreen();
+        QTRY_VERIFY(findIn(screen, QStringLiteral("sourcePreview"))->property("loaded").toBool());
+        QTRY_VERIFY(findIn(screen, QStringLiteral("resultPreview"))->property("loaded").toBool());
+        QVERIFY(!findIn(screen, QStringLiteral("filePlaceholder")));
+        QVERIFY(!findIn(screen, QStringLiteral("previewFallback")));
+        QTRY_COMPARE(findIn(screen, QStringLiteral("squiggleArrow"))->property("progress").toDouble(), 1.0);
+        QCOMPARE(findIn(screen, QStringLiteral("comparisonRow"))->scale(), 1.0);
+        app.screenshot(shotName(QStringLiteral("compare"), window));
+    }
+
+    void unloadablePreviewsFallBack()
+    {
+        ScriptedHttpServer missing; // answers 404 to everything
+        QVERIFY(missing.listen());
+        AppHarness app;
+        QVERIFY(app.start());
+        const QString base = missing.url().toString();
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("scan.png")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("d1")},
+                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/a.png")},
+                                    {QStringLiteral("originalPreviewUrl"), base + QStringLiteral("/b.png")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
+        QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("previewFallback")));
+    }
+
+    void smallWindowScalesTheRowDown_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scaled");
+        QTest::addRow("narrow window") << QSize(700, 736) << true;
+        QTest::addRow("low window") << QSize(900, 480) << true;
+        QTest::addRow("large window") << QSize(1440, 900) << false;
+    }
+    void smallWindowScalesTheRowDown()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, scaled);
+        AppHarness app;
+        QVERIFY(app.start(true, window));
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("a.txt")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("d1")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        QQuickItem* row = findIn(app.currentScreen(), QStringLiteral("comparisonRow"));
+        QQuickItem* stage = findIn(app.currentScreen(), QStringLiteral("comparisonStage"));
+        QCOMPARE(row->implicitWidth(), 788.0);
+        QCOMPARE(row->scale() < 1.0, scaled);
+        // Scaled or not, the whole row stays inside its space.
+        const QRectF shown = row->mapRectToItem(stage, QRectF(0, 0, row->width(), row->height()));
+        QVERIFY(shown.left() >= -0.5 && shown.right() <= stage->width() + 0.5);
+        QVERIFY(shown.top() >= -0.5 && shown.bottom() <= stage->height() + 0.5);
+    }
+
+    void openUsesTheDefaultApplication()
+    {
+        AppHarness app;
+        QVERIFY(app.start());
+        pushCompare();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        app.click(findIn(app.currentScreen(), QStringLiteral("openButton")));
+        QTRY_COMPARE(app.services->launched.size(), 1);
+        QCOMPARE(app.services->launched.constFirst(), QUrl::fromLocalFile(m_pdf));
+    }
+
+    void saveFlow_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to the temporary folder; empty: cancelled
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("copied");
+        QTest::addRow("cancelled dialog") << QString() << false << QString() << false;
+        QTest::addRow("copy into a missing folder fails")
+            << QStringLiteral("missing/folder/copy.pdf") << false << CompareActions::kCopyFailedMessage << false;
+        QTest::addRow("copy succeeds") << QStringLiteral("saved/copy.pdf") << false << QString() << true;
+        QTest::addRow("copy replaces an older file") << QStringLiteral("saved/copy.pdf") << true << QString() << true;
+    }
+    void saveFlow()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(QString, message);
+        QFETCH(bool, copied);
+        AppHarness app;
+        QTemporaryDir saveDir;
+        QVERIFY(QDir(saveDir.path()).mkpath(QStringLiteral("saved")));
+        const QString destination = target.isEmpty() ? QString() : saveDir.filePath(target);
+        if (existing) {
+            QFile old(destination);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older, longer file that must be replaced entirely");
+        }
+        if (!destination.isEmpty())
+            app.services->saveTarget = destination;
+        QVERIFY(app.start());
+        pushCompare();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+
+        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        QTRY_COMPARE(app.services->saveDialogs, 1);
+        QCOMPARE(app.services->lastSuggestedName, QStringLiteral("larkmoor-arc-abc123.pdf"));
+        if (copied) {
+            // The copy is revealed: without a file manager, its folder opens.
+            QTRY_COMPARE(app.services->launched.size(), 1);
+            QCOMPARE(app.services->launched.constFirst(), QUrl::fromLocalFile(QFileInfo(destination).absolutePath()));
+            QFile copy(destination);
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4 arced\n%%EOF\n"));
+        } else if (!message.isEmpty()) {
+            QTRY_COMPARE(MessageBar::instance().message(), message);
+        }
+        // The fake dialog answers at once and the copy has ended by now: nothing else may follow.
+        QCOMPARE(MessageBar::instance().message(), message);
+        if (!copied)
+            QVERIFY(app.services->launched.isEmpty());
+        QVERIFY(QFile::exists(m_pdf));
+    }
+
+    void saveWithoutADialogExplains()
+    {
+        AppHarness app;
+        QVERIFY(app.start());
+        auto services = std::make_shared<NoSaveDialogServices>();
+        NativeServices::install(services);
+        pushCompare();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        QTRY_COMPARE(MessageBar::instance().message(), CompareActions::kDialogUnavailableMessage);
+        QCOMPARE(MessageBar::instance().message(),
+                 QStringLiteral("Saving isn't available here. Your arc is still in the library \u2014 try Open instead."));
+        QVERIFY(services->launched.isEmpty());
+    }
+
+    void backAndUploadMoreReturn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addRow("Back") << QStringLiteral("backLink");
+        QTest::addRow("Upload more documents") << QStringLiteral("uploadMoreButton");
+    }
+    void backAndUploadMoreReturn()
+    {
+        QFETCH(QString, control);
+        AppHarness app;
+        QVERIFY(app.start());
+        pushCompare();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        app.click(findIn(app.currentScreen(), control));
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
+        QCOMPARE(Navigator::instance().depth(), 1);
+    }
+
+    void failureScreen_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addRow("900 x 736") << QSize(900, 736);
+        QTest::addRow("1440 x 900") << QSize(1440, 900);
+    }
+    void failureScreen()
+    {
+        QFETCH(QSize, window);
+        ScriptedHttpServer previews;
+        previews.setDefaultResponse(screens::pngResponse());
+        QVERIFY(previews.listen());
+        AppHarness app;
+        QVERIFY(app.start(true, window));
+        Navigator::instance().push(
+            QStringLiteral("ArcFailedScreen"),
+            {{QStringLiteral("title"), QStringLiteral("scan-0042.tiff")},
+             {QStringLiteral("originalPreviewUrl"), previews.url().toString() + QStringLiteral("/original.png")},
+             {QStringLiteral("fileId"), QStringLiteral("file-1")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
+        QQuickItem* screen = app.currentScreen();
+        QCOMPARE(findIn(screen, QStringLiteral("badgeLabel"))->property("text").toString(),
+                 QStringLiteral("Could not read file"));
+        QCOMPARE(findIn(screen, QStringLiteral("titlebarTitle"))->property("text").toString(),
+                 QStringLiteral("scan-0042.tiff"));
+        QVERIFY(findIn(screen, QStringLiteral("squiggleArrow"))->property("failed").toBool());
+        QTRY_VERIFY(findIn(screen, QStringLiteral("sourcePreview"))->property("loaded").toBool());
+        // The disc overhangs the page: right edge 40 beyond it, bottom 28 above its bottom.
+        QQuickItem* disc = findIn(screen, QStringLiteral("failureDisc"));
+        QQuickItem* page = findIn(screen, QStringLiteral("tornPage"));
+        const QRectF discRect = disc->mapRectToItem(page, QRectF(0, 0, disc->width(), disc->height()));
+        QCOMPARE(discRect.right(), page->width() + 40);
+        QCOMPARE(discRect.bottom(), page->height() - 28);
+        QCOMPARE(discRect.width(), 128.0);
+        QTRY_COMPARE(findIn(screen, QStringLiteral("squiggleArrow"))->property("progress").toDouble(), 1.0);
+        app.screenshot(shotName(QStringLiteral("failed"), window));
+    }
+
+    void removeDocRemovesBeforeClosing()
+    {
+        AppHarness app;
+        QVERIFY(app.start());
+        auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+        QVERIFY(dropzone);
+        UploadQueueCubit* queue = dropzone->queue();
+        const QString kept = queue->addFile(QStringLiteral("kept.txt"), QStringLiteral("/tmp/kept.txt"), 10);
+        const QString id = queue->addFile(QStringLiteral("broken.txt"), QStringLiteral("/tmp/broken.txt"), 10);
+        queue->updateStatus(id, QueuedFileStatus::failed);
+        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("broken.txt")},
+                                    {QStringLiteral("originalPreviewUrl"), QString()},
+                                    {QStringLiteral("fileId"), id},
+                                    {QStringLiteral("dropzone"), QVariant::fromValue(dropzone)}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
+        QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
+
+        int depthWhenRemoved = -1;
+        connect(queue, &UploadQueueCubit::stateChanged, this,
+                [&depthWhenRemoved] { depthWhenRemoved = Navigator::instance().depth(); });
+        app.click(findIn(app.currentScreen(), QStringLiteral("removeButton")));
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
+        QCOMPARE(depthWhenRemoved, 2);
+        QCOMPARE(queue->count(), 1);
+        QVERIFY(queue->file(kept).has_value());
+        QVERIFY(!queue->file(id).has_value());
+    }
+
+    void backOnTheFailureScreenKeepsTheQueue()
+    {
+        AppHarness app;
+        QVERIFY(app.start());
+        auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+        UploadQueueCubit* queue = dropzone->queue();
+        const QString id = queue->addFile(QStringLiteral("broken.txt"), QStringLiteral("/tmp/broken.txt"), 10);
+        queue->updateStatus(id, QueuedFileStatus::failed);
+        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("broken.txt")},
+                                    {QStringLiteral("fileId"), id},
+                                    {QStringLiteral("dropzone"), QVariant::fromValue(dropzone)}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
+        app.click(findIn(app.currentScreen(), QStringLiteral("backLink")));
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
+        QCOMPARE(queue->count(), 1);
+    }
+
+private:
+    void pushCompare()
+    {
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("notes.md")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("abc123")}});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_pdf;
+};
+
+QTEST_MAIN(TestResultScreens)
+#include "tst_ResultScreens.moc"
