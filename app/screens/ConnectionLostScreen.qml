@@ -1,20 +1,161 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// Shown when a batch was handed over while the conversion service could not
+// be reached: "Try again" checks once more and starts the batch, "Cancel
+// conversion" drops it. Pushed and popped with a fade.
 Rectangle {
+    id: screen
     objectName: "ConnectionLostScreen"
     color: Theme.canvas
+
+    /// The drop zone whose batch waits; it retries and cancels it.
+    property DropzoneController dropzone
+    /// True while a retry runs: both buttons are disabled.
+    property bool checking: false
+    /// The root fades this screen in and out instead of sliding it.
+    readonly property bool fadeRoute: true
+
+    // A retry that succeeded while another screen covered this one closes it
+    // once it is shown again, so the covering screen is not the one removed.
+    property bool closeWhenShown: false
+
+    /// "Try again": checks the service and starts the batch; closes on success.
+    function tryAgain() {
+        if (checking || !dropzone)
+            return
+        checking = true
+        dropzone.retryBatch().then(function (started) {
+            // The screen may have left the stack while the check ran.
+            if (typeof screen === "undefined" || !screen || !screen.StackView.view)
+                return
+            screen.retryFinished(started === true)
+        })
+    }
+
+    function retryFinished(started) {
+        if (!started) {
+            checking = false
+            return
+        }
+        if (StackView.status === StackView.Active)
+            Navigator.pop()
+        else
+            closeWhenShown = true
+    }
+
+    /// "Cancel conversion": closes the screen, then drops the batch.
+    function cancel() {
+        if (checking)
+            return
+        const zone = dropzone
+        Navigator.pop()
+        if (zone)
+            zone.cancelBatch()
+    }
+
+    StackView.onActivated: {
+        if (closeWhenShown)
+            Navigator.pop()
+    }
+
     Titlebar {
+        id: titlebar
         anchors.left: parent.left
         anchors.right: parent.right
+        showLogo: true
     }
-    Text {
-        anchors.centerIn: parent
-        text: "ConnectionLostScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+
+    Item {
+        anchors.top: titlebar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        Column {
+            id: column
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 96, 760)
+            spacing: 22
+
+            UnpluggedCablePainter {
+                objectName: "unpluggedCable"
+                width: parent.width
+                height: width / 4.5
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "An unplugged cable"
+            }
+            Text {
+                objectName: "connectionLostTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Connection lost"
+                font.family: Theme.displayFamily
+                font.pixelSize: 64
+                font.weight: Font.ExtraBold
+                color: Theme.ink
+            }
+            Text {
+                objectName: "connectionLostMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Your work is safe. Check your connection and try again."
+                font.family: Theme.bodyFamily
+                font.pixelSize: 17
+                color: Theme.inkMuted
+            }
+            Item {
+                width: 1
+                height: 6
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 14
+
+                OutlinedButton {
+                    id: cancelButton
+                    objectName: "cancelConversionButton"
+                    implicitHeight: 48
+                    leftPadding: 22
+                    rightPadding: 22
+                    text: "Cancel conversion"
+                    enabled: !screen.checking
+                    opacity: enabled ? 1 : 0.5
+                    Keys.onReturnPressed: screen.cancel()
+                    Keys.onEnterPressed: screen.cancel()
+                    onClicked: screen.cancel()
+                }
+                Item {
+                    width: tryAgainButton.width
+                    height: tryAgainButton.height
+
+                    SoftShadow {
+                        objectName: "tryAgainGlow"
+                        anchors.fill: parent
+                        anchors.margins: -blur
+                        anchors.topMargin: -blur + 8
+                        anchors.bottomMargin: -blur - 8
+                        blur: 18
+                        radius: Theme.buttonRadius
+                        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.32)
+                        visible: !screen.checking
+                    }
+                    IconFilledButton {
+                        id: tryAgainButton
+                        objectName: "tryAgainButton"
+                        implicitHeight: 48
+                        leftPadding: 24
+                        rightPadding: 24
+                        text: "Try again"
+                        iconKind: ActionIcon.Forward
+                        iconAfter: true
+                        enabled: !screen.checking
+                        onClicked: screen.tryAgain()
+                    }
+                }
+            }
+        }
     }
 }
