@@ -1,20 +1,89 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// Placeholder until this screen is built.
+// The application's home: the header, the drop zone with the files handed
+// to it, and the way to the library. It owns the upload queue; conversions
+// keep running while other screens cover it.
 Rectangle {
+    id: screen
     objectName: "UploadScreen"
     color: Theme.canvas
+
+    /// The screen's upload queue; it ends with the screen.
+    property UploadQueueCubit queue: UploadQueueCubit { objectName: "uploadQueue" }
+    /// The drop zone's logic, working on this screen's queue.
+    property DropzoneController controller: DropzoneController { objectName: "dropzoneController" }
+
+    /// The header, drop zone and title bar, for the feature tour.
+    readonly property alias header: header
+    readonly property alias dropzone: dropzone
+    readonly property alias titlebar: titlebar
+    readonly property alias libraryButtonSlot: libraryButtonSlot
+    readonly property alias updateBannerSlot: updateBannerSlot
+
+    // The drop zone works on this screen's queue, whichever drop zone it is.
+    function attachQueue() {
+        if (controller)
+            controller.queue = queue
+    }
+    onControllerChanged: attachQueue()
+    Component.onCompleted: attachQueue()
+    Component.onDestruction: queue.close()
+
     Titlebar {
+        id: titlebar
         anchors.left: parent.left
         anchors.right: parent.right
+        showLogo: false
     }
-    Text {
-        anchors.centerIn: parent
-        text: "UploadScreen"
-        font.family: Theme.displayFamily
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: Theme.ink
+
+    // The update banner goes here, directly under the title bar; empty, it takes no room.
+    Item {
+        id: updateBannerSlot
+        objectName: "updateBannerSlot"
+        anchors.top: titlebar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: childrenRect.height
+    }
+
+    Item {
+        id: content
+        objectName: "uploadContent"
+        anchors.top: updateBannerSlot.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 48
+        anchors.rightMargin: 48
+        anchors.topMargin: 30
+        anchors.bottomMargin: 28
+
+        NewArcHeader {
+            id: header
+            anchors.top: parent.top
+            anchors.left: parent.left
+        }
+
+        Dropzone {
+            id: dropzone
+            anchors.top: header.bottom
+            anchors.topMargin: 26
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: libraryButtonSlot.top
+            anchors.bottomMargin: libraryButtonSlot.height > 0 ? 20 : 0
+            controller: screen.controller
+        }
+
+        // The "My Library" button goes here, below the drop zone, left-aligned.
+        Item {
+            id: libraryButtonSlot
+            objectName: "libraryButtonSlot"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            width: childrenRect.width
+            height: childrenRect.height
+        }
     }
 }

@@ -1,0 +1,301 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The drop zone: the drop target and the list of files handed to it. Empty,
+// it invites a drop; with files, their cards fill the left three fifths and
+// the right two fifths take more. Dragging files over it lights it up.
+Item {
+    id: zone
+    objectName: "dropzone"
+
+    /// The zone's logic: drops, browsing, the queue and what a card opens.
+    property DropzoneController controller
+    /// True while files are dragged over the zone.
+    readonly property bool dragging: controller ? controller.dragging : false
+    /// Number of cards shown (the newest three files at most).
+    readonly property int shownCount: controller && controller.files ? controller.files.count : 0
+    /// True once the queue holds a file: cards on the left, a drop area on the right.
+    readonly property bool split: shownCount > 0
+    /// The cards' area, for the feature tour and tests.
+    readonly property alias cardsArea: cardsArea
+
+    implicitHeight: 266
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: DropzoneTexts.title(split, dragging) + ", " + DropzoneTexts.subtitle(split, dragging)
+    Accessible.onPressAction: zone.browse()
+    Keys.onReturnPressed: zone.browse()
+    Keys.onEnterPressed: zone.browse()
+    Keys.onSpacePressed: zone.browse()
+
+    function browse() {
+        if (controller)
+            controller.browse()
+    }
+
+    // Only the newest three files get a card.
+    function showNewestThree() {
+        if (controller && controller.files)
+            controller.files.limit = 3
+    }
+    onControllerChanged: showNewestThree()
+    Component.onCompleted: showNewestThree()
+
+    SoftShadow {
+        objectName: "dropzoneGlow"
+        anchors.fill: parent
+        anchors.margins: -blur
+        blur: 24
+        radius: 20
+        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
+        opacity: zone.dragging ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: !ReducedMotion.enabled
+            NumberAnimation { duration: 160 }
+        }
+    }
+    Rectangle {
+        id: fill
+        objectName: "dropzoneFill"
+        anchors.fill: parent
+        radius: 20
+        color: zone.dragging ? Theme.accentWash : Theme.surface
+        Behavior on color {
+            enabled: !ReducedMotion.enabled
+            ColorAnimation { duration: 160 }
+        }
+    }
+    DashedBorderPainter {
+        objectName: "dropzoneBorder"
+        anchors.fill: parent
+        anchors.margins: -bleed
+        bleed: 2
+        radius: 20
+        color: zone.dragging ? Theme.accent : Theme.controlBorder
+        strokeWidth: zone.dragging ? 2.0 : 1.5
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -5
+        radius: 24
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: zone.activeFocus
+    }
+
+    // Empty queue: the whole zone browses on a click.
+    Item {
+        id: emptyZone
+        objectName: "emptyZone"
+        anchors.fill: parent
+        visible: !zone.split
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: zone.browse()
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 12
+            scale: LayoutMath.fitScale(implicitWidth, implicitHeight, parent.width - 32, parent.height - 32)
+
+            DropGlyphCircle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                diameter: 100
+                glyphSize: 54
+                dragging: zone.dragging
+            }
+            Item {
+                width: 1
+                height: 8
+            }
+            Text {
+                objectName: "dropTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: DropzoneTexts.title(false, zone.dragging)
+                font.family: Theme.displayFamily
+                font.pixelSize: 28
+                font.weight: Font.Bold
+                color: Theme.ink
+            }
+            Text {
+                objectName: "dropSubtitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: DropzoneTexts.subtitle(false, zone.dragging)
+                font.family: Theme.bodyFamily
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                color: Theme.accent
+            }
+        }
+    }
+
+    // Files in the queue: cards | dashed rule | a smaller drop area.
+    Row {
+        id: splitZone
+        objectName: "splitZone"
+        anchors.fill: parent
+        visible: zone.split
+
+        Item {
+            width: (parent.width - 1) * 3 / 5
+            height: parent.height
+
+            Item {
+                anchors.fill: parent
+                anchors.leftMargin: 32
+                anchors.rightMargin: 28
+                anchors.topMargin: 22
+                anchors.bottomMargin: 24
+
+                Item {
+                    id: queueHeader
+                    width: parent.width
+                    height: 34
+
+                    Text {
+                        objectName: "countLabel"
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: DropzoneTexts.countLabel(zone.shownCount)
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: 1.6
+                        color: Theme.inkFaint
+                    }
+                    TextButton {
+                        id: clearButton
+                        objectName: "clearButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Clear"
+                        Keys.onReturnPressed: clearButton.clicked()
+                        Keys.onEnterPressed: clearButton.clicked()
+                        onClicked: if (zone.controller && zone.controller.queue) zone.controller.queue.clear()
+                    }
+                }
+
+                Item {
+                    id: cardsArea
+                    objectName: "queueCards"
+                    anchors.top: queueHeader.bottom
+                    anchors.topMargin: 8
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+
+                    readonly property real cardWidth: LayoutMath.cardWidth(width)
+                    readonly property real thumbnailWidth: LayoutMath.thumbnailWidth(width, height)
+
+                    Flow {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 26
+
+                        Repeater {
+                            model: zone.controller ? zone.controller.files : null
+                            QueuedFileCard {
+                                objectName: "queuedFileCard_" + model.fileId
+                                width: cardsArea.cardWidth
+                                thumbnailWidth: cardsArea.thumbnailWidth
+                                fileId: model.fileId
+                                name: model.name
+                                typeLabel: model.typeLabel
+                                sizeLabel: model.sizeLabel
+                                status: model.status
+                                previewUrl: model.previewUrl
+                                openable: model.openable
+                                backdrop: fill.color
+                                onOpened: (id) => zone.controller.openFile(id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        DashedRule {
+            height: parent.height
+        }
+
+        Item {
+            objectName: "browseMoreArea"
+            width: (parent.width - 1) * 2 / 5
+            height: parent.height
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: zone.browse()
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 10
+                scale: LayoutMath.fitScale(implicitWidth, implicitHeight, parent.width - 32, parent.height - 32)
+
+                DropGlyphCircle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    diameter: 64
+                    glyphSize: 32
+                    dragging: zone.dragging
+                }
+                Item {
+                    width: 1
+                    height: 6
+                }
+                Text {
+                    objectName: "dropMoreTitle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: DropzoneTexts.title(true, zone.dragging)
+                    font.family: Theme.displayFamily
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    color: Theme.ink
+                }
+                Text {
+                    objectName: "dropMoreSubtitle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: DropzoneTexts.subtitle(true, zone.dragging)
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Medium
+                    color: Theme.accent
+                }
+            }
+        }
+    }
+
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        onEntered: (drag) => {
+            if (!drag.hasUrls) {
+                drag.accepted = false
+                return
+            }
+            drag.accept(Qt.CopyAction)
+            if (zone.controller)
+                zone.controller.dragging = true
+        }
+        onExited: if (zone.controller) zone.controller.dragging = false
+        onDropped: (drop) => {
+            if (!zone.controller)
+                return
+            zone.controller.dragging = false
+            if (!drop.hasUrls)
+                return
+            drop.accept(Qt.CopyAction)
+            zone.controller.handleDrop(drop.urls)
+        }
+    }
+
+    // The hand shows anywhere over the zone.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        cursorShape: Qt.PointingHandCursor
+    }
+}

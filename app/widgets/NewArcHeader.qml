@@ -1,0 +1,42 @@
+import QtQuick
+import Larkmoor.Zivo
+
+// The upload screen's header: the logo, the name and what it does.
+Column {
+    id: header
+    objectName: "newArcHeader"
+    spacing: 10
+
+    Image {
+        objectName: "headerLogo"
+        source: "qrc:/assets/images/logo_open_book.png"
+        height: 60
+        width: 60 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "The Larkmoor Zivo"
+    }
+    Text {
+        objectName: "headerTitle"
+        width: Math.min(implicitWidth, 640)
+        text: "The Larkmoor Zivo\u2122"
+        wrapMode: Text.Wrap
+        font.family: Theme.displayFamily
+        font.pixelSize: 40
+        font.weight: Font.ExtraBold
+        color: Theme.ink
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Text {
+        objectName: "headerDescription"
+        width: 560
+        text: "Drop a file and The Larkmoor Zivo\u2122 reshapes it into a customizable gentle arc."
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFamily
+        font.pixelSize: 16
+        color: Theme.inkMuted
+    }
+}
