@@ -94,7 +94,7 @@ Rectangle {
                     objectName: "deleteSelection"
                     text: "Delete"
                     implicitHeight: 40
-                    enabled: screenState.canDelete
+                    enabled: screenState.canDelete && !screenState.deleting
                     onClicked: screen.confirmDeletion()
                 }
             }

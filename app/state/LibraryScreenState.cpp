@@ -141,13 +141,13 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     QPointer<LibraryRepository> repository = m_repository;
     if (!repository)
         co_return;
-    m_deleting = true;
+    setDeleting(true);
     try {
         co_await repository->deleteByIds(ids);
     } catch (const std::exception&) {
         // Still in select mode with the same selection, as before the click.
         if (self)
-            m_deleting = false;
+            setDeleting(false);
         co_return;
     }
     if (!self)
@@ -162,11 +162,19 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     }
     if (!self)
         co_return;
-    m_deleting = false;
     LibraryState next = m_state;
     next.selectMode = false;
     next.selectedIds.clear();
     if (entries)
         next.entries = std::move(entries);
     publish(std::move(next));
+    setDeleting(false);
+}
+
+void LibraryScreenState::setDeleting(bool deleting)
+{
+    if (deleting == m_deleting)
+        return;
+    m_deleting = deleting;
+    emit deletingChanged();
 }

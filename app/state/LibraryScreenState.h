@@ -32,6 +32,8 @@ class LibraryScreenState : public QObject {
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY stateChanged)
     /// @brief "Delete" is offered only with at least one book selected.
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY stateChanged)
+    /// @brief True while a confirmed deletion runs.
+    Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
     /// @brief Title of the delete confirmation for the current selection.
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY stateChanged)
     /// @brief Text of the delete confirmation for the current selection.
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] bool selectMode() const { return m_state.selectMode; }
     [[nodiscard]] int selectedCount() const { return static_cast<int>(m_state.selectedIds.size()); }
     [[nodiscard]] bool canDelete() const { return m_state.selectMode && !m_state.selectedIds.isEmpty(); }
+    [[nodiscard]] bool deleting() const { return m_deleting; }
     [[nodiscard]] QString confirmationTitle() const { return confirmationTitle(selectedCount()); }
     [[nodiscard]] QString confirmationText() const { return confirmationText(selectedCount()); }
 
@@ -77,11 +80,13 @@ public:
 
 signals:
     void stateChanged();
+    void deletingChanged();
 
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> deleteIds(QSet<QString> ids);
     void publish(LibraryState next);
+    void setDeleting(bool deleting);
 
     QPointer<LibraryRepository> m_repository;
     LibraryState m_state;

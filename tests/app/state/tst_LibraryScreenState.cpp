@@ -5,7 +5,10 @@
 #include "LibraryShelfModel.h"
 #include "Navigator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +149,38 @@ private slots:
         const QList<Conversion> left = QCoro::waitFor(reopened.fetchAll());
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().id, QStringLiteral("c"));
+    }
+
+    void aFailedDeleteKeepsSelectModeAndTheSelection()
+    {
+        QTemporaryDir dir;
+        LibraryRepository repository(dir.path());
+        const QString pdf = writePdf(dir.path(), "a");
+        QCoro::waitFor(repository.add(entry("a", "A.pdf", 1, pdf)));
+        QCoro::waitFor(repository.add(entry("b", "B.pdf", 2)));
+        LibraryScreenState state(repository);
+        QVERIFY(load(state));
+        state.startSelecting();
+        state.toggle(QStringLiteral("a"));
+
+        // Another hand removes the table: the store's DELETE statement fails.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(QDir(dir.path()).filePath(QStringLiteral("library.db")));
+            QVERIFY(other.open());
+            QSqlQuery drop(other);
+            QVERIFY(drop.exec(QStringLiteral("DROP TABLE conversions")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+        QSignalSpy deleting(&state, &LibraryScreenState::deletingChanged);
+        state.deleteSelected();
+        QVERIFY(state.deleting());
+        QTRY_VERIFY(!state.deleting());
+        QVERIFY(state.selectMode());
+        QCOMPARE(state.selectedCount(), 1);
+        QCOMPARE(shelfIds(state), (QStringList{"b", "a"}));
+        QVERIFY(QFile::exists(pdf));
     }
 
     void deletingTheLastBookLeadsToTheEmptyState()
