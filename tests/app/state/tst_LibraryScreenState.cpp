@@ -175,8 +175,9 @@ private slots:
 
         QSignalSpy deleting(&state, &LibraryScreenState::deletingChanged);
         state.deleteSelected();
-        QVERIFY(state.deleting());
-        QTRY_VERIFY(!state.deleting());
+        // On and off again, however fast the statement fails.
+        QTRY_COMPARE(deleting.size(), 2);
+        QVERIFY(!state.deleting());
         QVERIFY(state.selectMode());
         QCOMPARE(state.selectedCount(), 1);
         QCOMPARE(shelfIds(state), (QStringList{"b", "a"}));
