@@ -324,6 +324,32 @@ private slots:
         QTRY_COMPARE(m_app->currentScreen()->objectName(), QStringLiteral("CompareScreen"));
     }
 
+    void theKeyboardSelectsAndOpensBooks()
+    {
+        QCoro::waitFor(repository().add(entry("first", "First.pdf", 1, writePdf(m_app->supportDir(), "first"))));
+        QCoro::waitFor(repository().add(entry("second", "Second.pdf", 2)));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(book("second"));
+        click(find(QStringLiteral("selectButton")));
+        QQuickItem* shelf = find(QStringLiteral("shelf"));
+        shelf->forceActiveFocus();
+        QTRY_VERIFY(shelf->hasActiveFocus());
+        QCOMPARE(shelf->property("currentIndex").toInt(), 0);
+        QTest::keyClick(&m_app->view(), Qt::Key_Space);
+        QCOMPARE(state()->selectedCount(), 1);
+        QTest::keyClick(&m_app->view(), Qt::Key_Right);
+        QTest::keyClick(&m_app->view(), Qt::Key_Return);
+        QCOMPARE(state()->selectedCount(), 2);
+
+        // Outside select mode Enter opens the current book when it has a PDF.
+        click(find(QStringLiteral("cancelSelection")));
+        shelf->forceActiveFocus();
+        QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
+        QTest::keyClick(&m_app->view(), Qt::Key_Return);
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.first().at(1).toMap().value("documentId").toString(), QStringLiteral("first"));
+    }
+
     void coversShowPreviewsOrTheirTexts()
     {
         ScriptedHttpServer pictures;
