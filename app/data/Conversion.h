@@ -40,3 +40,5 @@ struct Conversion {
 
     bool operator==(const Conversion&) const = default;
 };
+// Every member moves by its bytes, so a list of ten thousand grows by memmove.
+Q_DECLARE_TYPEINFO(Conversion, Q_RELOCATABLE_TYPE);

@@ -1,9 +1,13 @@
 #include "FileDigest.h"
 
-#include "Background.h"
+#include "WorkerPriority.h"
 
 #include <QByteArray>
+#include <QCoroFuture>
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <openssl/evp.h>
 
@@ -15,12 +19,27 @@ constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
 struct ContextDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+
+// Digests run on threads of their own, below the window's priority, so a batch
+// of large files neither delays the window nor the other background jobs.
+QThreadPool& digestPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return threads;
+    }();
+    return *pool;
+}
 } // namespace
 
 QCoro::Task<FileDigest> FileDigest::of(QString path)
 {
-    auto job = [path = std::move(path)] { return compute(path); };
-    co_return co_await runInBackground(std::move(job));
+    auto job = [path = std::move(path)] {
+        WorkerPriority::lowerCurrentThread();
+        return compute(path);
+    };
+    co_return co_await QtConcurrent::run(&digestPool(), std::move(job));
 }
 
 FileDigest FileDigest::compute(const QString& path)

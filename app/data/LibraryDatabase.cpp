@@ -8,6 +8,7 @@
 #include <QPromise>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <atomic>
@@ -49,8 +50,11 @@ std::optional<QString> optionalText(const QVariant& value)
 
 QStringList arcLinesFrom(const QVariant& value)
 {
+    const QString text = value.toString();
+    if (text == QLatin1String("[]"))
+        return {};
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
         fail(QStringLiteral("arc_lines is not a JSON array"));
     QStringList lines;
@@ -62,7 +66,7 @@ QStringList arcLinesFrom(const QVariant& value)
     return lines;
 }
 
-Conversion decodeRow(const QSqlQuery& row)
+Conversion decodeRow(const QSqlQuery& row, const QTimeZone& localZone)
 {
     const auto sourceType = sourceTypeFromName(row.value(3).toString());
     const auto status = conversionStatusFromName(row.value(6).toString());
@@ -76,7 +80,7 @@ Conversion decodeRow(const QSqlQuery& row)
         row.value(2).toString(),
         *sourceType,
         row.value(4).toLongLong(),
-        QDateTime::fromMSecsSinceEpoch(row.value(5).toLongLong()),
+        QDateTime::fromMSecsSinceEpoch(row.value(5).toLongLong(), localZone),
         *status,
         row.value(7).toString(),
         row.value(8).toString(),
@@ -185,9 +189,12 @@ QList<Conversion> LibraryDatabase::openOnThread()
     rows.setForwardOnly(true);
     if (!rows.exec(QStringLiteral("SELECT %1 FROM conversions").arg(QLatin1String(kColumns))))
         fail(QStringLiteral("library.db cannot be read"), rows.lastError());
+    // The system zone's own rules, looked up once: converting each row as
+    // Qt::LocalTime would ask the C library, which stats the zone file every time.
+    const QTimeZone localZone = QTimeZone::systemTimeZone();
     QList<Conversion> entries;
     while (rows.next())
-        entries.append(decodeRow(rows));
+        entries.append(decodeRow(rows, localZone));
     if (rows.lastError().isValid())
         fail(QStringLiteral("library.db cannot be read"), rows.lastError());
     return entries;

@@ -10,6 +10,7 @@
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
 #include "UploadQueueCubit.h"
+#include "UploadThread.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -262,8 +263,7 @@ QCoro::Task<void> Dropzone::enqueue(QString path, QString name)
     std::optional<ArcApiException> refusal;
     try {
         const ReadingSettings settings = co_await LocalSettingsRepository::instance().load();
-        const ArcApiClient client(baseUrl);
-        result = co_await client.arcFile(path, settings);
+        result = co_await UploadThread::arcFile(baseUrl, path, settings);
     } catch (const ArcApiException& e) {
         refusal = e;
     } catch (...) {

@@ -180,7 +180,8 @@ private slots:
         QTest::addColumn<int>("atLeastMs");
         QTest::addColumn<int>("atMostMs");
         QTest::addRow("a quick answer is held to 1.4 s") << 200 << 1395 << 2300;
-        QTest::addRow("a slow answer ends right after it") << 2500 << 2500 << 3400;
+        // The card turns "processing" a moment after the server starts its delay.
+        QTest::addRow("a slow answer ends right after it") << 2500 << 2300 << 3400;
     }
     void holdAndAnswerTimes()
     {
