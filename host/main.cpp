@@ -1,5 +1,5 @@
-#include "AppConfig.h"
 #include "AppEntry.h"
+#include "ArcApiClient.h"
 #include "QtNativeServices.h"
 #include "ReducedMotion.h"
 #include "ServiceLauncher.h"
@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     AppEntry::configureApplication();
 
     // The conversion service runs beside the app when its address is on this machine.
-    ServiceLauncher service(QUrl(QString::fromLatin1(AppConfig::kServiceBaseUrl)), ServiceLauncher::defaultProgram(),
+    ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
     service.start();
 

@@ -149,7 +149,11 @@ ArcApiClient::ArcApiClient(QUrl baseUrl, std::chrono::milliseconds headerTimeout
 
 QUrl ArcApiClient::defaultBaseUrl()
 {
-    return QUrl(QString::fromUtf8(AppConfig::kServiceBaseUrl));
+    // A school's shared service, or a test's, is chosen at start without a rebuild.
+    const QUrl configured(qEnvironmentVariable("LARKMOOR_SERVICE_URL"), QUrl::StrictMode);
+    const bool usable = configured.isValid() && !configured.host().isEmpty()
+        && (configured.scheme() == QLatin1String("http") || configured.scheme() == QLatin1String("https"));
+    return usable ? configured : QUrl(QString::fromUtf8(AppConfig::kServiceBaseUrl));
 }
 
 QList<QPair<QString, QString>> ArcApiClient::settingsFields(const ReadingSettings& settings)

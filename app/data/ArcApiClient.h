@@ -34,7 +34,8 @@ public:
     explicit ArcApiClient(QUrl baseUrl = defaultBaseUrl(),
                           std::chrono::milliseconds headerTimeout = std::chrono::seconds(300));
 
-    /// The service address the application was built with.
+    /// The service address: LARKMOOR_SERVICE_URL from the environment when it
+    /// holds an http or https address, otherwise the one the application was built with.
     [[nodiscard]] static QUrl defaultBaseUrl();
     [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
 

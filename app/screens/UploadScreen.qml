@@ -14,12 +14,11 @@ Rectangle {
     /// The drop zone's logic, working on this screen's queue.
     property DropzoneController controller: DropzoneController { objectName: "dropzoneController" }
 
-    /// The header, drop zone and title bar, for the feature tour.
+    /// The controls the feature tour points at.
     readonly property alias header: header
     readonly property alias dropzone: dropzone
     readonly property alias titlebar: titlebar
-    readonly property alias libraryButtonSlot: libraryButtonSlot
-    readonly property alias updateBannerSlot: updateBannerSlot
+    readonly property alias libraryButton: libraryButton
 
     // The drop zone works on this screen's queue, whichever drop zone it is.
     function attachQueue() {
@@ -45,6 +44,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         height: childrenRect.height
+
+        UpdateBanner {
+            width: parent.width
+        }
     }
 
     Item {
@@ -84,6 +87,19 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: childrenRect.width
             height: childrenRect.height
+
+            MyLibraryButton {
+                id: libraryButton
+            }
         }
+    }
+
+    // The one-time tour of this screen's four controls.
+    FeatureTourHost {
+        anchors.fill: parent
+        FeatureTourTarget { step: "newArc"; target: header }
+        FeatureTourTarget { step: "dropzone"; target: dropzone }
+        FeatureTourTarget { step: "library"; target: libraryButton }
+        FeatureTourTarget { step: "settings"; target: titlebar.settingsButton }
     }
 }

@@ -21,14 +21,21 @@ QString AppHarness::supportDir() const
     return SupportDirectory::path();
 }
 
-bool AppHarness::start(bool setupComplete, QSize size)
+namespace {
+bool writeFile(const QString& path, const QByteArray& contents)
 {
-    if (setupComplete) {
-        QFile flag(QDir(supportDir()).filePath(QStringLiteral("setup.json")));
-        if (!flag.open(QIODevice::WriteOnly))
-            return false;
-        flag.write(R"({"complete":true})");
-    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+} // namespace
+
+bool AppHarness::start(bool setupComplete, QSize size, bool tourSeen)
+{
+    const QDir dir(supportDir());
+    if (setupComplete && !writeFile(dir.filePath(QStringLiteral("setup.json")), R"({"complete":true})"))
+        return false;
+    if (tourSeen && !writeFile(dir.filePath(QStringLiteral("feature_tour.json")), R"({"seen":true})"))
+        return false;
     m_view = std::make_unique<QQuickView>();
     m_view->resize(size);
     auto task = AppEntry::start(*m_view, supportDir());
@@ -67,7 +74,8 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
 
 QQuickItem* AppHarness::find(const QString& objectName) const
 {
-    return findItem(root(), objectName);
+    // From the window's content item: overlays such as the tour sit beside the root.
+    return m_view ? findItem(m_view->contentItem(), objectName) : nullptr;
 }
 
 void AppHarness::click(QQuickItem* item)

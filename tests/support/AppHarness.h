@@ -17,14 +17,16 @@ public:
     AppHarness();
 
     /// Starts the root with setup.json saying complete or not; true once the root is ready.
-    bool start(bool setupComplete = true, QSize size = {900, 736});
+    /// Unless tourSeen is false, feature_tour.json says the tour was seen, so
+    /// it does not cover the upload screen.
+    bool start(bool setupComplete = true, QSize size = {900, 736}, bool tourSeen = true);
 
     [[nodiscard]] QString supportDir() const;
     [[nodiscard]] QQuickView& view() { return *m_view; }
     [[nodiscard]] QQuickItem* root() const;
     /// The item on top of the navigation stack.
     [[nodiscard]] QQuickItem* currentScreen() const;
-    /// The first item below root with this objectName.
+    /// The first item in the window with this objectName.
     [[nodiscard]] QQuickItem* find(const QString& objectName) const;
     /// Clicks the centre of item with the left button.
     void click(QQuickItem* item);
