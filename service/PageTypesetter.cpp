@@ -51,6 +51,24 @@ PageTypesetter::Style PageTypesetter::styleFor(const TextBlock& block) const
 
 int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage)
 {
+    return layOut(blocks, startPage, [this, &painter](const PreparedLine& line, double baseline) {
+        draw(painter, line, baseline);
+    });
+}
+
+int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, const std::function<bool(int)>& startPage)
+{
+    Q_ASSERT(m_shape == Shape::Arced);
+    writer.setInk(kInk);
+    return layOut(blocks, startPage, [this, &writer](const PreparedLine& line, double baseline) {
+        if (line.arc)
+            writeArced(writer, *line.arc, baseline);
+    });
+}
+
+int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage,
+                           const LineDrawer& drawLine)
+{
     const double bottomLimit = kPageHeight - kMarginBottom;
     // The droop of a full line at its ends: a heading needs room for itself
     // and a first full line of what follows.
@@ -87,7 +105,7 @@ int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const s
             const PreparedLine prepared = prepare(line, style);
             if (pageUsed && y + style.ascent + prepared.below > bottomLimit && !turnPage())
                 return page + 1;
-            draw(painter, prepared, y + style.ascent);
+            drawLine(prepared, y + style.ascent);
             pageUsed = true;
             y += style.pitch;
         }
@@ -146,6 +164,30 @@ void PageTypesetter::drawArced(QPainter& painter, const ArcTextLayout& layout, d
             painter.drawGlyphRun(QPointF(-c.width / 2.0, -c.baseline), run);
     }
     painter.setTransform(base);
+}
+
+void PageTypesetter::writeArced(PdfTextWriter& writer, const ArcTextLayout& layout, double baseline)
+{
+    const QPointF centre(kPageWidth / 2.0, baseline + m_settings.arcRadius);
+    for (const ArcChar& c : layout.chars()) {
+        const PdfTextWriter::Cluster& cluster = clusterOf(writer, c.glyph.get());
+        if (cluster.runs.empty())
+            continue;
+        // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
+        QTransform t;
+        t.translate(centre.x() + c.position.x(), centre.y() + c.position.y());
+        t.rotateRadians(c.angle);
+        t.translate(-c.width / 2.0, -c.baseline);
+        writer.draw(cluster, t);
+    }
+}
+
+const PdfTextWriter::Cluster& PageTypesetter::clusterOf(PdfTextWriter& writer, const QTextLayout* glyph)
+{
+    auto it = m_clusters.find(glyph);
+    if (it == m_clusters.end())
+        it = m_clusters.insert(glyph, writer.cluster(runsOf(glyph), glyph ? glyph->text() : QString()));
+    return *it;
 }
 
 const QList<QGlyphRun>& PageTypesetter::runsOf(const QTextLayout* glyph)

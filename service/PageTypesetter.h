@@ -2,6 +2,7 @@
 
 #include "ArcGlyphCache.h"
 #include "ArcSettings.h"
+#include "PdfTextWriter.h"
 #include "TextBlock.h"
 
 #include <QFont>
@@ -42,6 +43,10 @@ public:
     /// calls startPage(index), which turns the page or returns false to stop.
     /// Returns the number of pages drawn on.
     int typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage);
+    /// The same for an arced typesetter, its glyphs placed straight into a
+    /// PDF of our own (see PdfTextWriter); startPage turns the writer's page.
+    /// The glyphs prepared for a writer are kept: a typesetter serves one writer.
+    int typeset(const TextBlocks& blocks, PdfTextWriter& writer, const std::function<bool(int)>& startPage);
 
 private:
     struct Style {
@@ -60,16 +65,22 @@ private:
         double below = 0.0;
     };
 
+    using LineDrawer = std::function<void(const PreparedLine& line, double baseline)>;
+
+    int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine);
     [[nodiscard]] Style styleFor(const TextBlock& block) const;
     [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style);
     void draw(QPainter& painter, const PreparedLine& line, double baseline);
     void drawArced(QPainter& painter, const ArcTextLayout& layout, double baseline);
+    void writeArced(PdfTextWriter& writer, const ArcTextLayout& layout, double baseline);
     const QList<QGlyphRun>& runsOf(const QTextLayout* glyph);
+    const PdfTextWriter::Cluster& clusterOf(PdfTextWriter& writer, const QTextLayout* glyph);
 
     ArcSettings m_settings;
     Shape m_shape;
     QPaintDevice* m_device;
     ArcGlyphCache m_cache;
     QHash<const QTextLayout*, QList<QGlyphRun>> m_runs;
+    QHash<const QTextLayout*, PdfTextWriter::Cluster> m_clusters;
     double m_budget;
 };

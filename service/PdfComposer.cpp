@@ -8,6 +8,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+namespace {
+
+const QString kCreator = QStringLiteral("Larkmoor arcd");
+
+std::function<bool(int)> pageLimit(const std::function<bool()>& turn)
+{
+    return [turn](int index) {
+        if (index >= ConversionLimits::kMaxOutputPages)
+            throw ServiceFailure(422, SourceFile::tooLongMessage());
+        return turn();
+    };
+}
+
+} // namespace
+
 int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, PageTypesetter::Shape shape,
                        QIODevice& out, const QString& title)
 {
@@ -17,17 +32,28 @@ int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, Pa
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Larkmoor arcd"));
+    writer.setCreator(kCreator);
+
+    if (shape == PageTypesetter::Shape::Arced) {
+        // Turned glyphs drawn through QPdfWriter cost a whole graphics state
+        // each; our own writer places them in a fraction of the bytes. It
+        // declines faces without TrueType outlines, which QPdfWriter embeds.
+        // The unused QPdfWriter still measures the glyphs, so both agree.
+        PdfTextWriter pdf(title, kCreator);
+        PageTypesetter typesetter(settings, shape, &writer);
+        const int pages = typesetter.typeset(blocks, pdf, pageLimit([&pdf] {
+            pdf.newPage();
+            return true;
+        }));
+        if (pdf.finish(out))
+            return pages;
+    }
 
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     PageTypesetter typesetter(settings, shape, &writer);
-    const int pages = typesetter.typeset(blocks, painter, [&writer](int index) {
-        if (index >= ConversionLimits::kMaxOutputPages)
-            throw ServiceFailure(422, SourceFile::tooLongMessage());
-        return writer.newPage();
-    });
+    const int pages = typesetter.typeset(blocks, painter, pageLimit([&writer] { return writer.newPage(); }));
     painter.end();
     return pages;
 }

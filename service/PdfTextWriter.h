@@ -1,0 +1,78 @@
+#pragma once
+
+#include "PdfFontProgram.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+/// @brief Writes US Letter pages of placed glyphs as a PDF of its own.
+///
+/// Every glyph is one text-showing operator with its own text matrix inside
+/// one text object per page, so a glyph turned to stand on an arc costs a
+/// few dozen bytes, not a fresh graphics state. Faces are embedded as subset
+/// TrueType CID fonts with widths and a ToUnicode map, so the text extracts.
+class PdfTextWriter {
+public:
+    /// The glyphs of one grapheme, ready to be placed any number of times.
+    struct Cluster {
+        struct Run {
+            int font = 0;
+            double size = 0.0;
+            std::vector<quint16> glyphs;
+            std::vector<QPointF> positions;
+        };
+        std::vector<Run> runs;
+        /// Set when the grapheme is not one glyph of its own (several, or
+        /// a missing one): its text is then given to extractors as a whole.
+        QByteArray actualText;
+    };
+
+    PdfTextWriter(const QString& title, const QString& creator);
+
+    /// The colour every glyph is filled with, from the next page on.
+    void setInk(const QColor& ink);
+
+    /// Prepares the glyphs of one grapheme (its text is what they read as).
+    /// A face that cannot be embedded marks the writer as failed.
+    [[nodiscard]] Cluster cluster(const QList<QGlyphRun>& runs, const QString& text);
+
+    /// Ends the current page and begins the next; the first page is begun from the start.
+    void newPage();
+    /// Places a cluster; placement maps its coordinates (y down) to the page's points (y down).
+    void draw(const Cluster& cluster, const QTransform& placement);
+
+    /// Writes the whole document; false, writing nothing, when a face could
+    /// not be embedded. A failed write shows on the device (QSaveFile::commit).
+    [[nodiscard]] bool finish(QIODevice& out);
+
+private:
+    struct Font {
+        QRawFont face;
+        PdfFontProgram program;
+    };
+
+    [[nodiscard]] int fontFor(const QRawFont& face);
+    void endPage();
+
+    QString m_title;
+    QString m_creator;
+    std::vector<Font> m_fonts;
+    int m_lastFont = -1;
+    std::vector<QByteArray> m_pages;
+    QByteArray m_ink = "0 0 0 rg\n";
+    QByteArray m_content;
+    int m_currentFont = -1;
+    double m_currentSize = 0.0;
+    bool m_failed = false;
+};
