@@ -123,11 +123,17 @@ std::optional<PdfFontProgram> PdfFontProgram::from(const QRawFont& font)
     return program;
 }
 
-void PdfFontProgram::use(quint16 glyph, const QString& text)
+bool PdfFontProgram::use(quint16 glyph, const QString& text)
 {
     m_used.insert(glyph);
-    if (!text.isEmpty() && !m_text.contains(glyph))
+    if (text.isEmpty())
+        return true;
+    const auto known = m_text.constFind(glyph);
+    if (known == m_text.cend()) {
         m_text.insert(glyph, text);
+        return true;
+    }
+    return *known == text;
 }
 
 int PdfFontProgram::advance(quint16 glyph) const

@@ -16,8 +16,9 @@ public:
     /// Reads the face's tables; nothing when it has no TrueType outlines.
     [[nodiscard]] static std::optional<PdfFontProgram> from(const QRawFont& font);
 
-    /// Marks a glyph as used; text is what it reads as when it is a character on its own.
-    void use(quint16 glyph, const QString& text = {});
+    /// Marks a glyph as used; text is what it reads as when it is a character
+    /// on its own. False when the glyph already reads as other text.
+    bool use(quint16 glyph, const QString& text = {});
 
     /// The font file with every unused outline emptied.
     [[nodiscard]] QByteArray subset() const;

@@ -130,10 +130,9 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
         missing = missing || glyphs.contains(0u);
     }
     // A glyph stands for the grapheme alone only when it is its one glyph
-    // and a real one: every missing character shares glyph 0.
-    const bool alone = glyphCount == 1 && !missing;
-    if (!alone)
-        cluster.actualText = hexText(text);
+    // and a real one (every missing character shares glyph 0), and has not
+    // stood for other text before (one outline may serve two characters).
+    bool alone = glyphCount == 1 && !missing;
     for (const QGlyphRun& run : runs) {
         const QRawFont face = run.rawFont();
         const int font = fontFor(face);
@@ -148,12 +147,14 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             const auto glyph = quint16(glyphs[i]);
-            m_fonts[size_t(font)].program.use(glyph, alone ? text : QString());
+            alone = m_fonts[size_t(font)].program.use(glyph, alone ? text : QString()) && alone;
             placed.glyphs.push_back(glyph);
             placed.positions.push_back(positions[i]);
         }
         cluster.runs.push_back(std::move(placed));
     }
+    if (!alone)
+        cluster.actualText = hexText(text);
     return cluster;
 }
 

@@ -234,14 +234,25 @@ private slots:
         QCOMPARE(rawText(composed(sampleDocument(), settings)).simplified(), expected.simplified());
     }
 
+    void graphemesOfSeveralOrMissingGlyphsExtractAsWritten_data()
+    {
+        QTest::addColumn<ArcFont>("font");
+        QTest::addRow("sans") << ArcFont::Sans;
+        QTest::addRow("serif") << ArcFont::Serif;
+    }
     void graphemesOfSeveralOrMissingGlyphsExtractAsWritten()
     {
+        QFETCH(ArcFont, font);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");
-        // A combining accent, a letter from a fallback face and characters
-        // no reading face has (drawn as the missing glyph).
-        const QString text = QStringLiteral("Cafe\u0301 and Z\u030C with \u03B1\u03B2 and \u4E2D\u6587 then done.");
-        QCOMPARE(rawText(composed({TextBlock::paragraph(text)}, ArcSettings{})).simplified(), text);
+        // A combining accent, Latin and Cyrillic capitals that may share an
+        // outline, letters from a fallback face and characters no face has
+        // (drawn as the missing glyph).
+        const QString text = QStringLiteral(
+            "Cafe\u0301 and Z\u030C, A\u0410 and \u0410A, \u03B1\u03B2 and \u4E2D\u6587 then done.");
+        ArcSettings settings;
+        settings.font = font;
+        QCOMPARE(rawText(composed({TextBlock::paragraph(text)}, settings)).simplified(), text);
     }
 };
 
