@@ -3,12 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
-
 ActionIcon::ActionIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : GridIcon(parent, 2.0)
 {
-    setAntialiasing(true);
 }
 
 void ActionIcon::setKind(Kind kind)
@@ -20,37 +17,10 @@ void ActionIcon::setKind(Kind kind)
     update();
 }
 
-void ActionIcon::setColor(const QColor& color)
+void ActionIcon::drawGlyph(QPainter& painter)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-    update();
-}
-
-void ActionIcon::setStrokeWidth(double width)
-{
-    if (width == m_strokeWidth)
-        return;
-    m_strokeWidth = width;
-    emit strokeWidthChanged();
-    update();
-}
-
-void ActionIcon::paint(QPainter* painter)
-{
-    const double s = std::min(width(), height());
-    if (s <= 0.0)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate((width() - s) / 2.0, (height() - s) / 2.0);
-    painter->scale(s / 24.0, s / 24.0);
-    painter->setPen(QPen(m_color, m_strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-
-    const auto polyline = [painter](std::initializer_list<QPointF> points) {
-        painter->drawPolyline(QPolygonF(QList<QPointF>(points)));
+    const auto polyline = [&painter](std::initializer_list<QPointF> points) {
+        painter.drawPolyline(QPolygonF(QList<QPointF>(points)));
     };
 
     switch (m_kind) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QColor>
-#include <QQuickPaintedItem>
+#include "GridIcon.h"
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Rounded line icons of the upload side's buttons and badges: back and
 /// forward arrows, upload, download, open in a new window, a check mark and a cross.
-class ActionIcon : public QQuickPaintedItem {
+class ActionIcon : public GridIcon {
     Q_OBJECT
     QML_ELEMENT
 
@@ -16,29 +16,18 @@ public:
 
     /// @brief Which glyph to draw.
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
-    /// @brief Stroke colour.
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    /// @brief Stroke width on the 24-unit grid.
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
 
     explicit ActionIcon(QQuickItem* parent = nullptr);
 
-    void paint(QPainter* painter) override;
-
     [[nodiscard]] Kind kind() const { return m_kind; }
     void setKind(Kind kind);
-    [[nodiscard]] QColor color() const { return m_color; }
-    void setColor(const QColor& color);
-    [[nodiscard]] double strokeWidth() const { return m_strokeWidth; }
-    void setStrokeWidth(double width);
 
 signals:
     void kindChanged();
-    void colorChanged();
-    void strokeWidthChanged();
+
+protected:
+    void drawGlyph(QPainter& painter) override;
 
 private:
     Kind m_kind = Kind::Back;
-    QColor m_color{Qt::black};
-    double m_strokeWidth = 2.0;
 };

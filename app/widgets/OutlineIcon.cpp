@@ -7,9 +7,8 @@
 #include <numbers>
 
 OutlineIcon::OutlineIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : GridIcon(parent, 1.6)
 {
-    setAntialiasing(true);
 }
 
 void OutlineIcon::setKind(Kind kind)
@@ -21,25 +20,8 @@ void OutlineIcon::setKind(Kind kind)
     update();
 }
 
-void OutlineIcon::setColor(const QColor& color)
+void OutlineIcon::drawGlyph(QPainter& painter)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-    update();
-}
-
-void OutlineIcon::paint(QPainter* painter)
-{
-    painter->setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(width(), height());
-    painter->translate((width() - s) / 2.0, (height() - s) / 2.0);
-    painter->scale(s / 24.0, s / 24.0);
-    QPen pen(m_color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-
     if (m_kind == Kind::Gear) {
         // Eight rounded teeth around a ring, with a hole in the middle.
         QPainterPath outline;
@@ -56,8 +38,8 @@ void OutlineIcon::paint(QPainter* painter)
                 outline.lineTo(p);
         }
         outline.closeSubpath();
-        painter->drawPath(outline);
-        painter->drawEllipse(QPointF(12.0, 12.0), 3.0, 3.0);
+        painter.drawPath(outline);
+        painter.drawEllipse(QPointF(12.0, 12.0), 3.0, 3.0);
     } else {
         QPainterPath page;
         page.moveTo(6, 3);
@@ -66,9 +48,9 @@ void OutlineIcon::paint(QPainter* painter)
         page.lineTo(19, 21);
         page.lineTo(6, 21);
         page.closeSubpath();
-        painter->drawPath(page);
-        painter->drawPolyline(QPolygonF({QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)}));
-        painter->drawLine(QPointF(9, 13), QPointF(16, 13));
-        painter->drawLine(QPointF(9, 17), QPointF(16, 17));
+        painter.drawPath(page);
+        painter.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)}));
+        painter.drawLine(QPointF(9, 13), QPointF(16, 13));
+        painter.drawLine(QPointF(9, 17), QPointF(16, 17));
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QColor>
-#include <QQuickPaintedItem>
+#include "GridIcon.h"
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Small line icons of the title bar: a gear and a document outline.
-class OutlineIcon : public QQuickPaintedItem {
+class OutlineIcon : public GridIcon {
     Q_OBJECT
     QML_ELEMENT
 
@@ -15,23 +15,18 @@ public:
 
     /// @brief Which glyph to draw.
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
-    /// @brief Stroke colour.
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
     explicit OutlineIcon(QQuickItem* parent = nullptr);
 
-    void paint(QPainter* painter) override;
-
     [[nodiscard]] Kind kind() const { return m_kind; }
     void setKind(Kind kind);
-    [[nodiscard]] QColor color() const { return m_color; }
-    void setColor(const QColor& color);
 
 signals:
     void kindChanged();
-    void colorChanged();
+
+protected:
+    void drawGlyph(QPainter& painter) override;
 
 private:
     Kind m_kind = Kind::Gear;
-    QColor m_color{Qt::black};
 };
