@@ -1,4 +1,5 @@
 // The first load and fetchAll with 10,000 entries in library.db.
+#include "BenchServices.h"
 #include "LibraryDatabase.h"
 #include "LibraryRepository.h"
 #include "NativeServices.h"
@@ -15,24 +16,6 @@
 #include <ctime>
 
 namespace {
-
-class BenchServices : public NativeServices {
-public:
-    QCoro::Task<QStringList> openFiles(const QString&, const FileFilter&, bool) override { co_return {}; }
-    QCoro::Task<std::optional<QString>> saveFile(const QString&, const QString&, const FileFilter&) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<bool> launch(const QUrl&) override { co_return false; }
-    [[nodiscard]] AppVersionInfo versionInfo() const override { return {}; }
-    [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
-        db.open();
-        return db;
-    }
-};
 
 constexpr int kEntries = 10000;
 

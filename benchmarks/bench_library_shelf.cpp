@@ -5,6 +5,7 @@
 // An optional argument sets the number of scrolled frames (1500 by default).
 
 #include "AppEntry.h"
+#include "BenchServices.h"
 #include "Conversion.h"
 #include "LibraryRepository.h"
 #include "NativeServices.h"
@@ -33,25 +34,6 @@
 namespace {
 
 constexpr int kBooks = 10000;
-
-// Only the database matters here; the rest is never asked for.
-class BenchServices : public NativeServices {
-public:
-    QCoro::Task<QStringList> openFiles(const QString&, const FileFilter&, bool) override { co_return {}; }
-    QCoro::Task<std::optional<QString>> saveFile(const QString&, const QString&, const FileFilter&) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<bool> launch(const QUrl&) override { co_return false; }
-    [[nodiscard]] AppVersionInfo versionInfo() const override { return {}; }
-    [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
-        db.open();
-        return db;
-    }
-};
 
 Conversion book(int i)
 {

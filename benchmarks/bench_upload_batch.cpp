@@ -1,6 +1,7 @@
 // Ten 200 MB files through the drop zone to a server that reads and discards
 // each body and answers 201 with a small PDF: the longest stall of the UI
 // thread (gaps between the ticks of a 5 ms timer) and the process's peak memory.
+#include "BenchServices.h"
 #include "Dropzone.h"
 #include "LibraryRepository.h"
 #include "NativeServices.h"
@@ -28,24 +29,6 @@ namespace {
 
 constexpr int kFiles = 10;
 constexpr qint64 kFileBytes = 200LL * 1024 * 1024;
-
-class BenchServices : public NativeServices {
-public:
-    QCoro::Task<QStringList> openFiles(const QString&, const FileFilter&, bool) override { co_return {}; }
-    QCoro::Task<std::optional<QString>> saveFile(const QString&, const QString&, const FileFilter&) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<bool> launch(const QUrl&) override { co_return false; }
-    [[nodiscard]] AppVersionInfo versionInfo() const override { return {}; }
-    [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
-        db.open();
-        return db;
-    }
-};
 
 /// Reads each request, counts and drops its body, answers 201 with a small PDF.
 class DiscardingServer : public QTcpServer {
