@@ -1,8 +1,10 @@
 #include "UpdateBannerState.h"
 
 #include "NativeServices.h"
+#include "NextFrame.h"
 
 #include <QPointer>
+#include <QQuickItem>
 
 UpdateBannerState::UpdateBannerState(QObject* parent)
     : UpdateBannerState(UpdateCheck(), kInterval, parent)
@@ -19,7 +21,14 @@ UpdateBannerState::UpdateBannerState(UpdateCheck check, std::chrono::millisecond
 
 void UpdateBannerState::componentComplete()
 {
-    start();
+    // The network waits for the window's first picture: the checks start
+    // after the next frame the banner's window draws.
+    auto* banner = qobject_cast<QQuickItem*>(parent());
+    if (!banner) {
+        start();
+        return;
+    }
+    NextFrame::after(banner, this, [this] { start(); });
 }
 
 void UpdateBannerState::start()

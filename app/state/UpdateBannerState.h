@@ -13,8 +13,8 @@
 /// @brief What the update banner shows: the download address once a check
 /// found a newer version, until the user dismisses it.
 ///
-/// It checks when it is created and then every four hours for as long as it
-/// lives; dismissing is final for this banner, later checks cannot bring it back.
+/// It checks once its banner's window has drawn a frame and then every four
+/// hours for as long as it lives; dismissing is final for this banner, later checks cannot bring it back.
 class UpdateBannerState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -30,7 +30,7 @@ class UpdateBannerState : public QObject, public QQmlParserStatus {
 public:
     static constexpr std::chrono::milliseconds kInterval{4 * 60 * 60 * 1000};
 
-    /// For QML: the checks start once the banner is complete.
+    /// For QML: the checks start after the banner's window next draws.
     explicit UpdateBannerState(QObject* parent = nullptr);
     /// Checks against check's service every interval once start() is called.
     UpdateBannerState(UpdateCheck check, std::chrono::milliseconds interval, QObject* parent = nullptr);

@@ -10,8 +10,16 @@
 #include <QTest>
 
 AppHarness::AppHarness()
+    : AppHarness(QString())
 {
-    qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+}
+
+AppHarness::AppHarness(const QString& dataHome)
+    : m_dataHome(dataHome.isEmpty() ? m_home.path() : dataHome)
+{
+    if (!dataHome.isEmpty())
+        m_home.remove();
+    qputenv("XDG_DATA_HOME", m_dataHome.toLocal8Bit());
     AppEntry::configureApplication();
     NativeServices::install(services);
 }
@@ -36,8 +44,15 @@ bool AppHarness::start(bool setupComplete, QSize size, bool tourSeen)
         return false;
     if (tourSeen && !writeFile(dir.filePath(QStringLiteral("feature_tour.json")), R"({"seen":true})"))
         return false;
+    return startAsIs(size);
+}
+
+bool AppHarness::startAsIs(QSize size)
+{
     m_view = std::make_unique<QQuickView>();
     m_view->resize(size);
+    if (onViewCreated)
+        onViewCreated(*m_view);
     auto task = AppEntry::start(*m_view, supportDir());
     if (!QTest::qWaitFor([this] { return m_view->status() == QQuickView::Ready; }, 10000))
         return false;
