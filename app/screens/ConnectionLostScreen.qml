@@ -123,8 +123,6 @@ Rectangle {
                     text: "Cancel conversion"
                     enabled: !screen.checking
                     opacity: enabled ? 1 : 0.5
-                    Keys.onReturnPressed: screen.cancel()
-                    Keys.onEnterPressed: screen.cancel()
                     onClicked: screen.cancel()
                 }
                 Item {

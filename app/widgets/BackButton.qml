@@ -9,7 +9,6 @@ TextButton {
     objectName: "backButton"
     text: "Back to new arc"
     spacing: 8
-    Accessible.role: Accessible.Button
 
     /// Distance from the button's left edge to its icon, to line the icon up with content.
     readonly property real iconInset: leftPadding
@@ -34,6 +33,4 @@ TextButton {
     }
 
     onClicked: Navigator.pop()
-    Keys.onReturnPressed: Navigator.pop()
-    Keys.onEnterPressed: Navigator.pop()
 }

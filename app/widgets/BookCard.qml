@@ -31,7 +31,7 @@ Item {
     implicitHeight: column.implicitHeight
 
     Accessible.role: card.selectMode ? Accessible.CheckBox : Accessible.Button
-    Accessible.name: card.title
+    Accessible.name: card.selectMode && card.selected ? card.title + ", selected" : card.title
     Accessible.description: card.meta
     Accessible.checkable: card.selectMode
     Accessible.checked: card.selected
@@ -76,17 +76,12 @@ Item {
         }
     }
 
-    // The keyboard's place on the shelf.
-    Rectangle {
-        visible: card.keyboardCurrent
-        x: -5
-        y: -5
-        width: cover.width + 10
-        height: cover.height + 10
-        radius: cover.cornerRadius + 4
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
+    // The keyboard's place on the shelf, around the cover.
+    FocusRing {
+        parent: cover
+        shown: card.keyboardCurrent
+        targetRadius: cover.cornerRadius
+        gap: 4
     }
 
     MouseArea {

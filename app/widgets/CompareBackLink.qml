@@ -7,9 +7,6 @@ TextButton {
     id: link
     objectName: "backLink"
     text: "Back"
-    Accessible.role: Accessible.Button
-    Keys.onReturnPressed: link.clicked()
-    Keys.onEnterPressed: link.clicked()
 
     contentItem: Row {
         spacing: 6

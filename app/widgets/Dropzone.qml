@@ -4,7 +4,7 @@ import Larkmoor.Zivo
 // The drop zone: the drop target and the list of files handed to it. Empty,
 // it invites a drop; with files, their cards fill the left three fifths and
 // the right two fifths take more. Dragging files over it lights it up.
-Item {
+Pressable {
     id: zone
     objectName: "dropzone"
 
@@ -20,13 +20,10 @@ Item {
     readonly property alias cardsArea: cardsArea
 
     implicitHeight: 266
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
+    ringRadius: 20
+    ringGap: 5
     Accessible.name: DropzoneTexts.title(split, dragging) + ", " + DropzoneTexts.subtitle(split, dragging)
-    Accessible.onPressAction: zone.browse()
-    Keys.onReturnPressed: zone.browse()
-    Keys.onEnterPressed: zone.browse()
-    Keys.onSpacePressed: zone.browse()
+    onActivated: zone.browse()
 
     function browse() {
         if (controller)
@@ -75,16 +72,6 @@ Item {
         color: zone.dragging ? Theme.accent : Theme.controlBorder
         strokeWidth: zone.dragging ? 2.0 : 1.5
     }
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -5
-        radius: 24
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        visible: zone.activeFocus
-    }
-
     // Empty queue: the whole zone browses on a click.
     Item {
         id: emptyZone
@@ -172,8 +159,6 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Clear"
-                        Keys.onReturnPressed: clearButton.clicked()
-                        Keys.onEnterPressed: clearButton.clicked()
                         onClicked: if (zone.controller && zone.controller.queue) zone.controller.queue.clear()
                     }
                 }

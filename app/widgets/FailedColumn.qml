@@ -21,6 +21,8 @@ Column {
         TornPagePainter {
             objectName: "tornPage"
             anchors.fill: parent
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "A torn page: the document could not be converted"
         }
         Rectangle {
             objectName: "failureDisc"
@@ -49,8 +51,6 @@ Column {
         width: parent.width
         implicitHeight: 44
         text: "Remove doc"
-        Keys.onReturnPressed: remove.clicked()
-        Keys.onEnterPressed: remove.clicked()
         onClicked: column.removeRequested()
 
         contentItem: Text {
@@ -65,8 +65,6 @@ Column {
         background: Rectangle {
             radius: Theme.buttonRadius
             color: Theme.accentWash
-            border.width: remove.visualFocus ? 2 : 0
-            border.color: Theme.accent
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius

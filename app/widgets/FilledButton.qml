@@ -3,15 +3,12 @@ import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // White label on the accent colour; white on the disabled fill when disabled.
-Button {
+ButtonBase {
     id: control
     padding: 0
     leftPadding: 18
     rightPadding: 18
     implicitHeight: 44
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
 
     contentItem: Text {
         text: control.text
@@ -26,8 +23,6 @@ Button {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: control.enabled ? (control.down ? Theme.accentDeep : Theme.accent) : Theme.disabledFill
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.ink
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
@@ -35,5 +30,4 @@ Button {
             opacity: control.enabled && control.hovered && !control.down ? 0.08 : 0
         }
     }
-    HoverHandler { cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 }

@@ -12,9 +12,6 @@ FilledButton {
     property bool iconAfter: false
 
     implicitHeight: 44
-    Accessible.role: Accessible.Button
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     contentItem: Item {
         implicitWidth: row.implicitWidth

@@ -5,7 +5,7 @@ import Larkmoor.Zivo
 // The way from the upload screen to the library. A saved arc marks it: the
 // book icon plays its falling-arrow animation, the button turns to the accent
 // colours and a beacon pulses on its corner until the next click.
-Button {
+ButtonBase {
     id: control
     objectName: "myLibraryButton"
 
@@ -19,8 +19,6 @@ Button {
     leftPadding: 14
     rightPadding: 16
     implicitHeight: 40
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     Accessible.name: marked ? "My Library, new arc saved" : text
 
     LibraryButtonState {
@@ -64,8 +62,8 @@ Button {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: control.marked ? Theme.accentWash : Theme.surface
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accent : control.marked ? Theme.accentWashBorder : Theme.controlBorder
+        border.width: 1
+        border.color: control.marked ? Theme.accentWashBorder : Theme.controlBorder
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
@@ -73,8 +71,6 @@ Button {
             opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
         }
     }
-
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     // Over the top-right corner, 7 pixels beyond both edges; it takes no
     // clicks, so they reach the button.

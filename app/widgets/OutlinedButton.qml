@@ -3,15 +3,12 @@ import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // Ink label on white with a thin outline; the accent highlights hover and press.
-Button {
+ButtonBase {
     id: control
     padding: 0
     leftPadding: 16
     rightPadding: 16
     implicitHeight: 40
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
 
     contentItem: Text {
         text: control.text
@@ -26,8 +23,8 @@ Button {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: Theme.surface
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accent : Theme.controlBorder
+        border.width: 1
+        border.color: Theme.controlBorder
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
@@ -35,5 +32,4 @@ Button {
             opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
         }
     }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

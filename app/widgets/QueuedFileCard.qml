@@ -3,7 +3,7 @@ import Larkmoor.Zivo
 
 // One queued file: its page with the status badge, its name and a meta line
 // ("PDF · 1.2 MB"). Clickable only when there is something to open.
-Item {
+Pressable {
     id: card
 
     /// The file's id in the queue.
@@ -24,13 +24,12 @@ Item {
     signal opened(string fileId)
 
     implicitHeight: column.implicitHeight
-    activeFocusOnTab: openable
+    pressable: openable
+    ringRadius: 4
+    ringGap: 6
     Accessible.role: openable ? Accessible.Button : Accessible.StaticText
     Accessible.name: name + ", " + (status === "done" ? "done" : status === "failed" ? "could not be read" : "processing")
-    Accessible.onPressAction: if (openable) card.opened(fileId)
-    Keys.onReturnPressed: if (openable) card.opened(fileId)
-    Keys.onEnterPressed: if (openable) card.opened(fileId)
-    Keys.onSpacePressed: if (openable) card.opened(fileId)
+    onActivated: card.opened(fileId)
 
     Column {
         id: column
@@ -74,20 +73,10 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -6
-        radius: 10
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        visible: card.activeFocus
-    }
-
     MouseArea {
         anchors.fill: parent
         enabled: card.openable
         cursorShape: Qt.PointingHandCursor
-        onClicked: card.opened(card.fileId)
+        onClicked: card.press()
     }
 }

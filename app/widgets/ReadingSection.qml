@@ -38,6 +38,7 @@ Column {
             description: "A larger radius makes a flatter, gentler arc."
             valueText: SettingValueFormat.whole(section.settings.arcRadius)
             SettingSlider {
+                objectName: "arcRadiusSlider"
                 anchors.fill: parent
                 Accessible.name: "Arc radius"
                 from: 400
@@ -54,6 +55,7 @@ Column {
             description: "Size of the text as it follows the arc."
             valueText: SettingValueFormat.whole(section.settings.fontSize)
             SettingSlider {
+                objectName: "fontSizeSlider"
                 anchors.fill: parent
                 Accessible.name: "Font size"
                 from: 10
@@ -70,6 +72,7 @@ Column {
             description: "Breathing room between stacked arcs."
             valueText: SettingValueFormat.oneDecimal(section.settings.lineSpacing)
             SettingSlider {
+                objectName: "lineSpacingSlider"
                 anchors.fill: parent
                 Accessible.name: "Line spacing"
                 from: 1
@@ -86,6 +89,7 @@ Column {
             description: "Percentage of the page used for each line of text."
             valueText: SettingValueFormat.percent(section.settings.pageWidth)
             SettingSlider {
+                objectName: "pageWidthSlider"
                 anchors.fill: parent
                 Accessible.name: "Page width"
                 from: 40

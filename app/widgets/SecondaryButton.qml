@@ -4,7 +4,7 @@ import Larkmoor.Zivo
 
 // An outlined button with an icon and its label, both in the muted ink; it
 // fills the width it is given and is at least 44 tall.
-Button {
+ButtonBase {
     id: control
 
     /// The ActionIcon kind shown before the label.
@@ -14,12 +14,6 @@ Button {
     leftPadding: 14
     rightPadding: 14
     implicitHeight: 44
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     contentItem: Item {
         implicitWidth: row.implicitWidth
@@ -48,8 +42,8 @@ Button {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: Theme.surface
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accent : Theme.controlBorder
+        border.width: 1
+        border.color: Theme.controlBorder
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
@@ -57,5 +51,4 @@ Button {
             opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
         }
     }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -23,6 +23,11 @@ Slider {
     padding: 0
     Accessible.role: Accessible.Slider
 
+    FocusRing {
+        targetRadius: 16
+        gap: 2
+    }
+
     onMoved: edited(value)
     onPressedChanged: if (!pressed) editingFinished()
 

@@ -3,14 +3,12 @@ import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // A label without fill; the accent highlights hover and press.
-Button {
+ButtonBase {
     id: control
     padding: 6
     leftPadding: 8
     rightPadding: 8
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
+    shapeRadius: 8
 
     contentItem: Text {
         text: control.text
@@ -25,8 +23,5 @@ Button {
         radius: 8
         color: Theme.accent
         opacity: control.down ? 0.12 : control.hovered ? 0.06 : 0
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.accent
     }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -78,24 +78,22 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        Rectangle {
+        Pressable {
             id: settingsButton
             objectName: "settingsButton"
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
-            radius: 18
-            color: Theme.surface
-            border.width: activeFocus ? 2 : 1
-            border.color: activeFocus ? Theme.accent : Theme.hairline
-            activeFocusOnTab: true
-
-            Accessible.role: Accessible.Button
+            ringRadius: 18
             Accessible.name: "Settings"
-            Accessible.onPressAction: Navigator.openSettings()
-            Keys.onReturnPressed: Navigator.openSettings()
-            Keys.onEnterPressed: Navigator.openSettings()
-            Keys.onSpacePressed: Navigator.openSettings()
+            onActivated: Navigator.openSettings()
 
+            Rectangle {
+                anchors.fill: parent
+                radius: 18
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.hairline
+            }
             OutlineIcon {
                 anchors.centerIn: parent
                 width: 20
@@ -106,7 +104,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Navigator.openSettings()
+                onClicked: settingsButton.press()
             }
         }
     }

@@ -61,13 +61,12 @@ Item {
             text: "Download"
             onClicked: notice.download()
         }
-        Button {
+        ButtonBase {
             id: dismissButton
             objectName: "updateDismiss"
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
-            hoverEnabled: true
-            focusPolicy: Qt.StrongFocus
+            shapeRadius: 16
             Accessible.name: "Dismiss"
             ToolTip.visible: hovered
             ToolTip.text: "Dismiss"
@@ -83,22 +82,11 @@ Item {
                     color: Theme.inkMuted
                 }
             }
-            background: Item {
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 16
-                    color: Theme.accent
-                    opacity: dismissButton.down ? 0.12 : dismissButton.hovered ? 0.06 : 0
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 16
-                    color: "transparent"
-                    border.width: dismissButton.visualFocus ? 2 : 0
-                    border.color: Theme.accent
-                }
+            background: Rectangle {
+                radius: 16
+                color: Theme.accent
+                opacity: dismissButton.down ? 0.12 : dismissButton.hovered ? 0.06 : 0
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
 }

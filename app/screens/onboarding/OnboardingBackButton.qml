@@ -9,8 +9,6 @@ OutlinedButton {
     text: "Back"
     leftPadding: 14
     implicitHeight: 46
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Row {
         spacing: 8

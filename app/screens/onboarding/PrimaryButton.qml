@@ -9,8 +9,6 @@ FilledButton {
 
     rightPadding: 16
     implicitHeight: 46
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Row {
         spacing: 8

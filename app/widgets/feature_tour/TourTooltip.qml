@@ -118,8 +118,6 @@ Item {
                     implicitHeight: 38
                     text: tooltip.isLast ? "Done" : "Next"
                     KeyNavigation.tab: skipButton.visible ? skipButton : nextButton
-                    Keys.onReturnPressed: tooltip.nextStep()
-                    Keys.onEnterPressed: tooltip.nextStep()
                     onClicked: tooltip.nextStep()
                 }
             }
