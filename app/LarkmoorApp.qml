@@ -22,6 +22,8 @@ Item {
 
         initialItem: Navigator.urlOf(root.setupComplete ? "UploadScreen" : "OnboardingScreen")
         onDepthChanged: Navigator.depth = depth
+        // The screen on top takes the keyboard: Tab starts from it and its Escape works at once.
+        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
         Component.onCompleted: Navigator.depth = depth
 
         pushEnter: Transition {

@@ -7,6 +7,8 @@ Rectangle {
     id: screen
     objectName: "ArcFailedScreen"
     color: Theme.canvas
+    // Escape leaves as the back link does.
+    Keys.onEscapePressed: Navigator.pop()
 
     /// The file name of the document that failed.
     property string title: ""

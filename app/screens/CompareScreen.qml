@@ -7,6 +7,8 @@ Rectangle {
     id: screen
     objectName: "CompareScreen"
     color: Theme.canvas
+    // Escape leaves as the back link does.
+    Keys.onEscapePressed: Navigator.pop()
 
     /// The document's file name.
     property string title: ""

@@ -9,6 +9,8 @@ Rectangle {
     id: screen
     objectName: "HomeScreen"
     color: Theme.canvas
+    // Escape leaves as the back button does.
+    Keys.onEscapePressed: Navigator.pop()
 
     /// The screen's state: entries, select mode and the selection.
     readonly property alias library: screenState
@@ -135,6 +137,7 @@ Rectangle {
     function confirmDeletion() {
         if (!confirmation)
             confirmation = confirmationComponent.createObject(screen)
+        confirmation.returnFocusTo = screen.Window.activeFocusItem
         confirmation.open()
     }
 }

@@ -8,6 +8,8 @@ Rectangle {
     id: screen
     objectName: "SettingsScreen"
     color: Theme.canvas
+    // Escape leaves as the back button does.
+    Keys.onEscapePressed: Navigator.pop()
 
     /// The screen's settings holder, created with the screen and closed with it.
     readonly property alias cubit: cubit

@@ -72,15 +72,11 @@ Dialog {
                 objectName: "deleteDialogCancel"
                 text: "Cancel"
                 onClicked: dialog.reject()
-                Keys.onReturnPressed: dialog.reject()
-                Keys.onEnterPressed: dialog.reject()
             }
             FilledButton {
                 objectName: "deleteDialogConfirm"
                 text: "Delete"
                 onClicked: dialog.confirmAndClose()
-                Keys.onReturnPressed: dialog.confirmAndClose()
-                Keys.onEnterPressed: dialog.confirmAndClose()
             }
         }
     }
@@ -90,6 +86,17 @@ Dialog {
         dialog.confirmed()
     }
 
+    /// What had the keyboard before the dialog opened; it gets it back on closing.
+    property Item returnFocusTo: null
+
     // The safe answer has the keyboard first.
     onOpened: cancelButton.forceActiveFocus()
+    // The keyboard goes back where it was, or to the screen when that has gone.
+    onClosed: {
+        if (returnFocusTo && returnFocusTo.visible && returnFocusTo.enabled)
+            returnFocusTo.forceActiveFocus()
+        else if (parent)
+            parent.forceActiveFocus()
+        returnFocusTo = null
+    }
 }

@@ -12,6 +12,8 @@ FocusScope {
 
     anchors.fill: parent
     focus: true
+    // Escape skips the rest of the tour, as "Skip tour" does.
+    Keys.onEscapePressed: view.scope.dismiss()
 
     TourBackdrop {
         objectName: "tourBackdrop"
