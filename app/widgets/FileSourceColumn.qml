@@ -19,6 +19,8 @@ Column {
 
     DocCard {
         objectName: "sourceCard"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Original: " + column.fileName
         PreviewImage {
             id: preview
             objectName: "sourcePreview"

@@ -18,6 +18,8 @@ Column {
 
     DocCard {
         objectName: "resultCard"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Arced PDF preview"
         PreviewImage {
             id: preview
             objectName: "resultPreview"

@@ -18,6 +18,8 @@ Row {
             first: "qrc:/assets/images/do-1.png"
             second: "qrc:/assets/images/do-2.png"
             status: "done"
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Long-form text pages: a good fit"
         }
     }
     Item {
@@ -29,6 +31,8 @@ Row {
             second: "qrc:/assets/images/dont-2.png"
             mirrored: true
             status: "failed"
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "Worksheets and forms: not a good fit"
         }
     }
 }

@@ -14,6 +14,8 @@ Column {
     property Component page
 
     spacing: 12
+    Accessible.role: Accessible.Graphic
+    Accessible.name: label + " sample page"
 
     Rectangle {
         width: 302.4
