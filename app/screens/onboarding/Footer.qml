@@ -19,6 +19,14 @@ Rectangle {
     signal backClicked()
     signal primaryClicked()
 
+    /// Gives the keyboard to the forward button.
+    function takeFocus() {
+        primary.forceActiveFocus()
+    }
+
+    // Back hides on the first step: the keyboard moves on to the forward button.
+    onShowBackChanged: if (!showBack) takeFocus()
+
     implicitHeight: 88
     color: Theme.canvas
 
@@ -45,7 +53,7 @@ Rectangle {
     }
 
     PrimaryButton {
-        focus: true
+        id: primary
         anchors.right: parent.right
         anchors.rightMargin: 40
         anchors.verticalCenter: parent.verticalCenter

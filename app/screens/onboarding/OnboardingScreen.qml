@@ -8,6 +8,8 @@ Rectangle {
     id: screen
     objectName: "OnboardingScreen"
     color: Theme.canvas
+    // Shown, the screen hands the keyboard to the forward button, so Enter moves on.
+    onActiveFocusChanged: if (activeFocus) footer.takeFocus()
 
     OnboardingFlow {
         id: flow

@@ -251,6 +251,10 @@ private slots:
         QTest::keyClick(&app.view(), Qt::Key_Tab);
         QVERIFY(lineSpacing->hasActiveFocus());
         QVERIFY(ringShown(lineSpacing));
+        QTest::keyClick(&app.view(), Qt::Key_Tab);
+        QQuickItem* pageWidth = app.find(QStringLiteral("pageWidthSlider"));
+        QVERIFY(ringShown(pageWidth));
+        app.screenshot(QStringLiteral("keyboard-settings-slider"));
     }
 
     void theLibraryByKeyboard()
@@ -269,6 +273,26 @@ private slots:
         app.screenshot(QStringLiteral("keyboard-library-book"));
         QTest::keyClick(&app.view(), Qt::Key_Return);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+    }
+
+    void onboardingByKeyboard()
+    {
+        // A new user's first screen, in an app of its own.
+        AppHarness app;
+        QVERIFY(app.start(false));
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("OnboardingScreen")));
+        QQuickItem* dots = app.find(QStringLiteral("onboardingDots"));
+        // The forward button has the keyboard from the start, without the ring.
+        QCOMPARE(focusedName(app), QStringLiteral("onboardingPrimary"));
+        QVERIFY(!ringShown(app.find(QStringLiteral("onboardingPrimary"))));
+        QTest::keyClick(&app.view(), Qt::Key_Return);
+        QTRY_COMPARE(dots->property("current").toInt(), 1);
+        QVERIFY(tabTo(app, QStringLiteral("onboardingBack")));
+        QVERIFY(ringShown(app.find(QStringLiteral("onboardingBack"))));
+        QTest::keyClick(&app.view(), Qt::Key_Space);
+        QTRY_COMPARE(dots->property("current").toInt(), 0);
+        // Back is gone on the first step; the keyboard is on the forward button again.
+        QCOMPARE(focusedName(app), QStringLiteral("onboardingPrimary"));
     }
 };
 
