@@ -7,11 +7,41 @@
 #include "WindowGeometry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+/// LARKMOOR_REPORT_FIRST_FRAME=1 (for the start-up benchmark): once the
+/// window has drawn the upload screen, print "first frame <ms since main()>"
+/// and quit.
+void reportFirstFrame(QQuickView& view, QElapsedTimer started)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, started, connection] {
+        QQuickItem* root = view.rootObject();
+        auto* stack = root ? root->findChild<QQuickItem*>(QStringLiteral("navigationStack")) : nullptr;
+        auto* screen = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        if (!screen || screen->objectName() != QLatin1String("UploadScreen"))
+            return;
+        QObject::disconnect(*connection);
+        std::printf("first frame %lld\n", static_cast<long long>(started.elapsed()));
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     AppEntry::configureApplication();
 
@@ -28,7 +58,9 @@ int main(int argc, char* argv[])
     NativeServices::install(std::make_shared<QtNativeServices>());
     ReducedMotion::instance().queryDesktop();
 
-    auto started = AppEntry::start(view, SupportDirectory::path());
+    if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
+        reportFirstFrame(view, started);
+    auto starting = AppEntry::start(view, SupportDirectory::path());
     QObject::connect(&view, &QQuickView::statusChanged, &view, [&view](QQuickView::Status status) {
         if (status == QQuickView::Ready)
             view.show();
