@@ -50,6 +50,22 @@ Rectangle {
         }
     }
 
+    // The control the keyboard moves to scrolls into view, clear of the sticky bar.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem
+            let inPage = false
+            for (let p = item; p && !inPage; p = p.parent)
+                inPage = p === page
+            if (!inPage)
+                return
+            const top = item.mapToItem(scroll.contentItem, 0, 0).y
+            scroll.contentY = ScrollReveal.contentYShowing(scroll.contentY, scroll.height, scroll.contentHeight,
+                                                           top, top + item.height, 64)
+        }
+    }
+
     StickyBar {
         anchors.left: parent.left
         anchors.right: parent.right

@@ -76,6 +76,7 @@ private slots:
 
     void cleanup()
     {
+        m_app->view().resize(900, 736);
         while (Navigator::instance().depth() > 1) {
             const int depth = Navigator::instance().depth();
             Navigator::instance().pop();
@@ -255,6 +256,30 @@ private slots:
         QQuickItem* pageWidth = app.find(QStringLiteral("pageWidthSlider"));
         QVERIFY(ringShown(pageWidth));
         app.screenshot(QStringLiteral("keyboard-settings-slider"));
+    }
+
+    void settingsScrollTheFocusedSliderIntoView()
+    {
+        AppHarness& app = *m_app;
+        // A short window: the last sliders start below its bottom edge.
+        app.view().resize(900, 340);
+        Navigator::instance().openSettings();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("SettingsScreen")));
+        const auto inView = [&app](const QString& name) {
+            QQuickItem* item = app.find(name);
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            // Clear of the sticky bar at the top (52 high).
+            return rect.top() >= 52.0 && rect.bottom() <= app.view().height();
+        };
+        QVERIFY(!inView(QStringLiteral("pageWidthSlider")));
+        QVERIFY(tabTo(app, QStringLiteral("pageWidthSlider")));
+        QTRY_VERIFY(inView(QStringLiteral("pageWidthSlider")));
+        app.screenshot(QStringLiteral("keyboard-settings-scrolled"));
+        QVERIFY(!inView(QStringLiteral("arcRadiusSlider")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&app.view(), Qt::Key_Backtab);
+        QCOMPARE(focusedName(app), QStringLiteral("arcRadiusSlider"));
+        QTRY_VERIFY(inView(QStringLiteral("arcRadiusSlider")));
     }
 
     void theLibraryByKeyboard()
