@@ -48,9 +48,11 @@ int main(int argc, char* argv[])
     // The conversion service runs beside the app when its address is on this machine.
     ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
-    service.start();
 
     QQuickView view;
+    // Started once the window has drawn: on a busy machine its start-up would slow the first frame.
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &service, [&service] { service.start(); }, Qt::SingleShotConnection);
     view.setTitle(QStringLiteral("The Larkmoor Zivo"));
     view.setMinimumSize(WindowGeometry::kMinimumSize.toSize());
     view.setGeometry(WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect());
