@@ -199,7 +199,7 @@ private slots:
                           "# Walk notes\n\nThe path climbs past the **old mill** and turns along the river.\n\n"
                           "- Bring water\n- Watch for herons\n"));
         QVERIFY(writePdf(document(QStringLiteral("Lighthouse log.pdf"))));
-        QVERIFY(writeFile(document(QStringLiteral("Minutes.docx")), QByteArray("PK\x03\x04 not really a document", 30)));
+        QVERIFY(writeFile(document(QStringLiteral("Minutes.docx")), QByteArray("PK\x03\x04") + " not really a document"));
         QVERIFY(writeFile(document(QStringLiteral("Font check.txt")), "A short page to see the new type size.\n"));
         QVERIFY(writeFile(document(QStringLiteral("While away.txt")), "Written while the service was away.\n"));
 
