@@ -54,7 +54,9 @@ bool GuardedSocketStream::receiveDeadlinePassed() const
 bool GuardedSocketStream::waitFor(short events, std::chrono::milliseconds idle, Clock::time_point deadline) const
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up, so that giving up here means the deadline has truly passed
+        // (and the request is answered as too slow, not as cut off).
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         pollfd fd{m_sock, events, 0};
