@@ -1,5 +1,7 @@
 #include "PdfFontProgram.h"
 
+#include "PdfHex.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -42,15 +44,6 @@ void putInt(QByteArray& out, long long value)
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     out.append(buffer, end - buffer);
-}
-
-void putHex16(QByteArray& out, quint16 value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[(value >> 12) & 0xF];
-    out += digits[(value >> 8) & 0xF];
-    out += digits[(value >> 4) & 0xF];
-    out += digits[value & 0xF];
 }
 
 quint32 checksum(const QByteArray& data)

@@ -1,5 +1,7 @@
 #include "PdfTextWriter.h"
 
+#include "PdfHex.h"
+
 #include <QDateTime>
 #include <QIODevice>
 
@@ -43,15 +45,6 @@ void putFixed(QByteArray& out, double value, int decimals)
         --length;
     out += '.';
     out.append(digits, length);
-}
-
-void putHex16(QByteArray& out, quint16 value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[(value >> 12) & 0xF];
-    out += digits[(value >> 8) & 0xF];
-    out += digits[(value >> 4) & 0xF];
-    out += digits[value & 0xF];
 }
 
 /// A text string as UTF-16 in hex, which any character survives.

@@ -27,6 +27,14 @@ inline QQuickItem* findIn(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
+/// The two window sizes every screen is checked at: the smallest and a common laptop's.
+inline void addWindowSizes()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addRow("900 x 736") << QSize(900, 736);
+    QTest::addRow("1440 x 900") << QSize(1440, 900);
+}
+
 /// A small page picture, as the conversion service's previews are.
 inline QByteArray previewPng(const QColor& ink = QColor(0x21, 0x1C, 0x20))
 {

@@ -59,12 +59,7 @@ private slots:
         file.write("A line of notes.\n");
     }
 
-    void unreachableServiceShowsTheScreen_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addRow("900 x 736") << QSize(900, 736);
-        QTest::addRow("1440 x 900") << QSize(1440, 900);
-    }
+    void unreachableServiceShowsTheScreen_data() { screens::addWindowSizes(); }
     void unreachableServiceShowsTheScreen()
     {
         QFETCH(QSize, window);

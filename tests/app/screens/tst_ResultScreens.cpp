@@ -80,12 +80,7 @@ private slots:
                  QStringLiteral("Your arc is ready.\nUse Open to read it."));
     }
 
-    void compareScreenLoadsBothPreviews_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addRow("900 x 736") << QSize(900, 736);
-        QTest::addRow("1440 x 900") << QSize(1440, 900);
-    }
+    void compareScreenLoadsBothPreviews_data() { screens::addWindowSizes(); }
     void compareScreenLoadsBothPreviews()
     {
         QFETCH(QSize, window);
@@ -257,12 +252,7 @@ private slots:
         QCOMPARE(Navigator::instance().depth(), 1);
     }
 
-    void failureScreen_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addRow("900 x 736") << QSize(900, 736);
-        QTest::addRow("1440 x 900") << QSize(1440, 900);
-    }
+    void failureScreen_data() { screens::addWindowSizes(); }
     void failureScreen()
     {
         QFETCH(QSize, window);

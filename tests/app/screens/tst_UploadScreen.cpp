@@ -55,12 +55,7 @@ private slots:
         QVERIFY(findIn(screen, QStringLiteral("dropzone"))->height() >= 266.0);
     }
 
-    void emptyZoneAndDragFeedback_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addRow("900 x 736") << QSize(900, 736);
-        QTest::addRow("1440 x 900") << QSize(1440, 900);
-    }
+    void emptyZoneAndDragFeedback_data() { screens::addWindowSizes(); }
     void emptyZoneAndDragFeedback()
     {
         QFETCH(QSize, window);
@@ -179,12 +174,7 @@ private slots:
         QCOMPARE(text(screen, QStringLiteral("dropTitle")), QStringLiteral("Drop your document here"));
     }
 
-    void cardsInTheirThreeStates_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addRow("900 x 736") << QSize(900, 736);
-        QTest::addRow("1440 x 900") << QSize(1440, 900);
-    }
+    void cardsInTheirThreeStates_data() { screens::addWindowSizes(); }
     void cardsInTheirThreeStates()
     {
         QFETCH(QSize, window);
