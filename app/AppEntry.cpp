@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "FontLibrary.h"
+#include "LibraryRepository.h"
 #include "SetupRecord.h"
 #include "Theme.h"
 
@@ -34,4 +35,9 @@ QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
     view.setColor(Theme::instance().canvas);
     view.setInitialProperties({{QStringLiteral("setupComplete"), setupComplete}});
     view.setSource(QUrl(QString::fromLatin1(kRootUrl)));
+}
+
+void AppEntry::afterFirstFrame()
+{
+    LibraryRepository::instance().preload();
 }

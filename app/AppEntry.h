@@ -16,6 +16,10 @@ public:
     /// loads the root into view; returns once the root is built.
     static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);
 
+    /// Work for once the window has drawn its first frame: reads the library
+    /// ahead, so that its first opening does not wait for the disk.
+    static void afterFirstFrame();
+
     /// The root's QML address.
     static constexpr const char* kRootUrl = "qrc:/Larkmoor/Zivo/LarkmoorApp.qml";
 };

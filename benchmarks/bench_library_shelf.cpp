@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -29,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,11 +199,12 @@ int main(int argc, char** argv)
     NativeServices::install(std::make_shared<BenchServices>());
 
     const QString directory = SupportDirectory::path();
-    {
-        QFile setup(QDir(directory).filePath(QStringLiteral("setup.json")));
-        if (!setup.open(QIODevice::WriteOnly))
+    // Set up and toured already, so the upload screen opens plain.
+    for (const auto& [name, contents] : {std::pair{"setup.json", R"({"complete":true})"},
+                                         std::pair{"feature_tour.json", R"({"seen":true})"}}) {
+        QFile file(QDir(directory).filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0)
             return 1;
-        setup.write(R"({"complete":true})");
     }
     if (!fillLibrary(directory)) {
         std::fprintf(stderr, "could not fill library.db\n");
@@ -233,22 +234,21 @@ int main(int argc, char** argv)
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
+    // As the host does once the window has drawn.
+    AppEntry::afterFirstFrame();
 
-    QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/Larkmoor/Zivo/widgets/MyLibraryButton.qml")));
-    std::unique_ptr<QQuickItem> button(qobject_cast<QQuickItem*>(component.create()));
-    if (!button)
+    QQuickItem* const button = findItem(view.rootObject(), QStringLiteral("myLibraryButton"));
+    if (!button) {
+        std::fprintf(stderr, "the upload screen shows no library button\n");
         return 1;
-    if (QQuickItem* slot = findItem(view.rootObject(), QStringLiteral("libraryButtonSlot")))
-        button->setParentItem(slot);
-    else
-        button->setParentItem(view.rootObject());
+    }
     QTest::qWait(300);
 
-    const double cold = openLibrary(view, button.get());
+    const double cold = openLibrary(view, button);
     closeLibrary(view);
     std::vector<double> warm;
     for (int i = 0; i < 5; ++i) {
-        warm.push_back(openLibrary(view, button.get()));
+        warm.push_back(openLibrary(view, button));
         if (i < 4)
             closeLibrary(view);
     }
@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     std::printf("library of %d books, window 1280x800, %s / %s\n", kBooks, qgetenv("QT_QPA_PLATFORM").constData(),
                 qgetenv("QT_QUICK_BACKEND").constData());
     std::printf("store alone: first fetchAll (reads library.db) %.1f ms, later fetchAll %.1f ms\n", readMs, fetchMs);
-    std::printf("click to first shelf frame, first open (reads library.db): %.1f ms\n", cold);
+    std::printf("click to first shelf frame, first open (library read ahead after the first frame): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));
     std::printf("scrolling 30 px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", steady.size(),

@@ -50,9 +50,14 @@ int main(int argc, char* argv[])
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
 
     QQuickView view;
-    // Started once the window has drawn: on a busy machine its start-up would slow the first frame.
+    // Started once the window has drawn: on a busy machine they would slow the first frame.
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &service, [&service] { service.start(); }, Qt::SingleShotConnection);
+        &view, &QQuickWindow::frameSwapped, &service,
+        [&service] {
+            service.start();
+            AppEntry::afterFirstFrame();
+        },
+        Qt::SingleShotConnection);
     view.setTitle(QStringLiteral("The Larkmoor Zivo"));
     view.setMinimumSize(WindowGeometry::kMinimumSize.toSize());
     view.setGeometry(WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect());

@@ -57,13 +57,18 @@ LibraryRepository* LibraryRepository::create(QQmlEngine*, QJSEngine*)
     return repository;
 }
 
+void LibraryRepository::preload()
+{
+    if (m_load != Load::notStarted)
+        return;
+    m_load = Load::pending;
+    // Runs on by itself; every waiter listens for its end.
+    auto loading = runLoad();
+}
+
 QCoro::Task<void> LibraryRepository::ensureLoaded()
 {
-    if (m_load == Load::notStarted) {
-        m_load = Load::pending;
-        // Runs on by itself; every waiter listens for its end.
-        auto loading = runLoad();
-    }
+    preload();
     if (m_load == Load::pending) {
         QPointer<LibraryRepository> self(this);
         co_await qCoro(this, &LibraryRepository::loadSettled);

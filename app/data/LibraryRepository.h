@@ -39,6 +39,9 @@ public:
     static LibraryRepository& instance();
     static LibraryRepository* create(QQmlEngine*, QJSEngine*);
 
+    /// Starts the shared load if nothing has asked for it yet, so that the
+    /// library opens without waiting for the disk.
+    void preload();
     /// Every entry, newest first.
     [[nodiscard]] QCoro::Task<QList<Conversion>> fetchAll();
     /// The entry holding this digest, after the load.

@@ -189,6 +189,22 @@ private slots:
         QCOMPARE(library.find(QStringLiteral("doc-1"))->sourceHash, QStringLiteral("h1"));
     }
 
+    void preloadReadsAheadOnceWithoutAWaiter()
+    {
+        {
+            LibraryRepository library(m_dir.path());
+            await(library.add(entry(QStringLiteral("doc-1"), QStringLiteral("h1"))));
+        }
+        LibraryRepository library(m_dir.path());
+        QSignalSpy settled(&library, &LibraryRepository::loadSettled);
+        library.preload();
+        library.preload();
+        QTRY_VERIFY(library.isLoaded());
+        QCOMPARE(library.find(QStringLiteral("doc-1"))->sourceHash, QStringLiteral("h1"));
+        QCOMPARE(idsOf(await(library.fetchAll())), QStringList{QStringLiteral("doc-1")});
+        QCOMPARE(settled.size(), 1);
+    }
+
     void replacing_data()
     {
         QTest::addColumn<bool>("newHasPath");
