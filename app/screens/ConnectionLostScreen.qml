@@ -147,7 +147,7 @@ Rectangle {
                         leftPadding: 24
                         rightPadding: 24
                         text: "Try again"
-                        iconKind: ActionIcon.Forward
+                        iconKind: LineIcon.Forward
                         iconAfter: true
                         enabled: !screen.checking
                         onClicked: screen.tryAgain()

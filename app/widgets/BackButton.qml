@@ -15,11 +15,11 @@ TextButton {
 
     contentItem: Row {
         spacing: control.spacing
-        StrokeIcon {
+        LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            kind: StrokeIcon.ArrowLeft
+            kind: LineIcon.Back
             color: Theme.ink
         }
         Text {

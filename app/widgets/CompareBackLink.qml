@@ -10,11 +10,11 @@ TextButton {
 
     contentItem: Row {
         spacing: 6
-        ActionIcon {
+        LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            kind: ActionIcon.Back
+            kind: LineIcon.Back
             color: Theme.ink
         }
         Text {

@@ -5,5 +5,5 @@ import Larkmoor.Zivo
 ResultBadge {
     objectName: "completeBadge"
     label: "File complete"
-    mark: ActionIcon.Check
+    mark: LineIcon.Check
 }

@@ -5,5 +5,5 @@ import Larkmoor.Zivo
 ResultBadge {
     objectName: "failedBadge"
     label: "Could not read file"
-    mark: ActionIcon.Cross
+    mark: LineIcon.Cross
 }

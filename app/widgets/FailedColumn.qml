@@ -35,11 +35,11 @@ Column {
             color: Theme.accent
             border.width: 9
             border.color: Theme.surface
-            ActionIcon {
+            LineIcon {
                 anchors.centerIn: parent
                 width: 56
                 height: 56
-                kind: ActionIcon.Cross
+                kind: LineIcon.Cross
                 strokeWidth: 2.4
                 color: Theme.surface
             }

@@ -20,11 +20,12 @@ Item {
             height: 76
             radius: 18
             color: Theme.accentWash
-            OutlineIcon {
+            LineIcon {
                 anchors.centerIn: parent
                 width: 38
                 height: 38
-                kind: OutlineIcon.Document
+                kind: LineIcon.Document
+                strokeWidth: 1.6
                 color: Theme.accent
             }
         }

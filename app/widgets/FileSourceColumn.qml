@@ -33,7 +33,7 @@ Column {
         objectName: "uploadMoreButton"
         width: parent.width
         text: "Upload more documents"
-        iconKind: ActionIcon.Upload
+        iconKind: LineIcon.Upload
         onClicked: Navigator.pop()
     }
 }

@@ -65,12 +65,12 @@ Item {
     }
     Layer {
         shown: badge.status === "done"
-        ActionIcon {
+        LineIcon {
             objectName: "badgeCheck"
             anchors.centerIn: parent
             width: 18 * badge.diameter / 34
             height: width
-            kind: ActionIcon.Check
+            kind: LineIcon.Check
             strokeWidth: 3
             color: Theme.accent
         }

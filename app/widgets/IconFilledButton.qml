@@ -6,8 +6,8 @@ import Larkmoor.Zivo
 FilledButton {
     id: control
 
-    /// The ActionIcon kind shown with the label.
-    property int iconKind: ActionIcon.Download
+    /// The LineIcon kind shown with the label.
+    property int iconKind: LineIcon.Download
     /// True: the icon follows the label; false: it comes first.
     property bool iconAfter: false
 
@@ -21,7 +21,7 @@ FilledButton {
             anchors.centerIn: parent
             spacing: 8
             layoutDirection: control.iconAfter ? Qt.RightToLeft : Qt.LeftToRight
-            ActionIcon {
+            LineIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18

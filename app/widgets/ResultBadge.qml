@@ -8,8 +8,8 @@ Row {
 
     /// The label after the circle.
     property string label: ""
-    /// The ActionIcon kind inside the circle (Check or Cross).
-    property int mark: ActionIcon.Check
+    /// The LineIcon kind inside the circle (Check or Cross).
+    property int mark: LineIcon.Check
 
     spacing: 12
     Accessible.role: Accessible.StaticText
@@ -21,7 +21,7 @@ Row {
         height: 30
         radius: 15
         color: Theme.accent
-        ActionIcon {
+        LineIcon {
             anchors.centerIn: parent
             width: 20
             height: 20

@@ -35,14 +35,14 @@ Column {
             objectName: "openButton"
             width: (parent.width - parent.spacing) / 2
             text: "Open"
-            iconKind: ActionIcon.OpenExternal
+            iconKind: LineIcon.OpenExternal
             onClicked: column.actions.open()
         }
         IconFilledButton {
             objectName: "saveButton"
             width: (parent.width - parent.spacing) / 2
             text: "Save"
-            iconKind: ActionIcon.Download
+            iconKind: LineIcon.Download
             onClicked: column.actions.save()
         }
     }

@@ -56,11 +56,11 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        StrokeIcon {
+        LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            kind: StrokeIcon.CheckCircle
+            kind: LineIcon.CheckCircle
             color: Theme.accent
         }
         Text {

@@ -7,8 +7,8 @@ import Larkmoor.Zivo
 ButtonBase {
     id: control
 
-    /// The ActionIcon kind shown before the label.
-    property int iconKind: ActionIcon.Upload
+    /// The LineIcon kind shown before the label.
+    property int iconKind: LineIcon.Upload
 
     padding: 0
     leftPadding: 14
@@ -22,7 +22,7 @@ ButtonBase {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            ActionIcon {
+            LineIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18

@@ -55,8 +55,9 @@ Rectangle {
                 Layout.preferredHeight: 20
                 color: Theme.hairline
             }
-            OutlineIcon {
-                kind: OutlineIcon.Document
+            LineIcon {
+                kind: LineIcon.Document
+                strokeWidth: 1.6
                 color: Theme.inkMuted
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
@@ -94,11 +95,12 @@ Rectangle {
                 border.width: 1
                 border.color: Theme.hairline
             }
-            OutlineIcon {
+            LineIcon {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
-                kind: OutlineIcon.Gear
+                kind: LineIcon.Gear
+                strokeWidth: 1.6
                 color: Theme.inkMuted
             }
             MouseArea {

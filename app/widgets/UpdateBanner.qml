@@ -40,8 +40,8 @@ Item {
         anchors.bottomMargin: 1
         spacing: 10
 
-        GuidanceIcon {
-            kind: GuidanceIcon.ArrowUpCircle
+        LineIcon {
+            kind: LineIcon.ArrowUpCircle
             color: Theme.accentDeep
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
@@ -74,11 +74,11 @@ Item {
             onClicked: notice.dismiss()
 
             contentItem: Item {
-                GuidanceIcon {
+                LineIcon {
                     anchors.centerIn: parent
                     width: 18
                     height: 18
-                    kind: GuidanceIcon.Close
+                    kind: LineIcon.Close
                     color: Theme.inkMuted
                 }
             }

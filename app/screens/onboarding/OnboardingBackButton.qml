@@ -12,11 +12,11 @@ OutlinedButton {
 
     contentItem: Row {
         spacing: 8
-        GuidanceIcon {
+        LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            kind: GuidanceIcon.ArrowLeft
+            kind: LineIcon.Back
             color: Theme.ink
         }
         Text {

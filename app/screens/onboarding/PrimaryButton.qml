@@ -20,11 +20,11 @@ FilledButton {
             font.weight: Theme.buttonLabelWeight
             color: Theme.surface
         }
-        GuidanceIcon {
+        LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            kind: GuidanceIcon.ArrowRight
+            kind: LineIcon.Forward
             color: Theme.surface
         }
     }
