@@ -11,7 +11,7 @@ class QJSEngine;
 
 /// @brief The one navigation stack's moves, callable from QML and C++.
 ///
-/// The root view performs the moves on its StackView; screens and the intake
+/// The root view performs the moves on its ScreenStack; screens and the intake
 /// flow only say which screen goes where.
 class Navigator : public QObject {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
 
     /// Address of a screen by its name ("UploadScreen", "OnboardingScreen", ...).
     [[nodiscard]] static QUrl screenUrl(const QString& screen);
-    /// @brief screenUrl() as text, the form StackView takes.
+    /// @brief screenUrl() as text, the form the stack and QML take.
     Q_INVOKABLE QString urlOf(const QString& screen) const { return screenUrl(screen).toString(); }
 
     /// Puts screen on top with the standard transition (or the fade of the connection-lost route).

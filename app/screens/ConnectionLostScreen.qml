@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // Shown when a batch was handed over while the conversion service could not
@@ -28,7 +27,7 @@ Rectangle {
         checking = true
         dropzone.retryBatch().then(function (started) {
             // The screen may have left the stack while the check ran.
-            if (typeof screen === "undefined" || !screen || !screen.StackView.view)
+            if (typeof screen === "undefined" || !screen || !screen.ScreenStack.onStack)
                 return
             screen.retryFinished(started === true)
         })
@@ -39,7 +38,7 @@ Rectangle {
             checking = false
             return
         }
-        if (StackView.status === StackView.Active)
+        if (ScreenStack.active)
             Navigator.pop()
         else
             closeWhenShown = true
@@ -55,7 +54,7 @@ Rectangle {
             zone.cancelBatch()
     }
 
-    StackView.onActivated: {
+    ScreenStack.onActivated: {
         if (closeWhenShown)
             Navigator.pop()
     }
