@@ -3,16 +3,21 @@
 #include "AppConfig.h"
 #include "FontLibrary.h"
 #include "LibraryRepository.h"
+#include "Navigator.h"
 #include "SetupRecord.h"
 #include "Theme.h"
 
+#include <QCoroFuture>
 #include <QCoroQml>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLocale>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QThreadPool>
 
 void AppEntry::configureApplication()
 {
@@ -23,14 +28,25 @@ void AppEntry::configureApplication()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCoro::Qml::registerTypes();
-    FontLibrary::load();
+    // Slow first set-ups run on workers while the window's thread builds the
+    // screen: the typefaces, and the image decoders (the first picture loaded
+    // asks every decoder plug-in what it reads).
+    static_cast<void>(FontLibrary::loadAhead());
+    QThreadPool::globalInstance()->start([] { static_cast<void>(QImageReader::supportedImageFormats()); });
     QGuiApplication::setFont(QFont(Theme::instance().bodyFamily, 14));
 }
 
 QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
 {
-    const bool setupComplete = co_await SetupRecord(supportDirectory).isComplete();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    const SetupRecord setup(supportDirectory);
+    auto setupRead = setup.isComplete();
+    // Compiled while the workers read setup.json and register the typefaces;
+    // held until the root is built, which then finds their types ready.
+    const QQmlComponent root(view.engine(), QUrl(QString::fromLatin1(kRootUrl)));
+    const QQmlComponent firstScreen(view.engine(), Navigator::screenUrl(QStringLiteral("UploadScreen")));
+    const bool setupComplete = co_await setupRead;
+    co_await FontLibrary::loadAhead();
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(Theme::instance().canvas);
     view.setInitialProperties({{QStringLiteral("setupComplete"), setupComplete}});

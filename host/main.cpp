@@ -50,11 +50,13 @@ int main(int argc, char* argv[])
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
 
     QQuickView view;
-    // Started once the window has drawn: on a busy machine they would slow the first frame.
+    // Started once the window has drawn: on a busy machine they would slow the
+    // first frame (the desktop's motion preference is asked of another process).
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &service,
         [&service] {
             service.start();
+            ReducedMotion::instance().queryDesktop();
             AppEntry::afterFirstFrame();
         },
         Qt::SingleShotConnection);
@@ -63,7 +65,6 @@ int main(int argc, char* argv[])
     view.setGeometry(WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect());
 
     NativeServices::install(std::make_shared<QtNativeServices>());
-    ReducedMotion::instance().queryDesktop();
 
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
         reportFirstFrame(view, started);

@@ -2,9 +2,11 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QtConcurrent>
 
 int FontLibrary::load()
 {
+    // A function-local static: a second caller waits for the first one's registration.
     static const int loaded = [] {
         int count = 0;
         QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
@@ -15,4 +17,10 @@ int FontLibrary::load()
         return count;
     }();
     return loaded;
+}
+
+QFuture<int> FontLibrary::loadAhead()
+{
+    static const QFuture<int> registering = QtConcurrent::run(&FontLibrary::load);
+    return registering;
 }
