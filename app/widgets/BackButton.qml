@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // A text button with a left arrow that leaves the current screen: it pops the
@@ -8,13 +7,12 @@ TextButton {
     id: control
     objectName: "backButton"
     text: "Back to new arc"
-    spacing: 8
 
     /// Distance from the button's left edge to its icon, to line the icon up with content.
     readonly property real iconInset: leftPadding
 
     contentItem: Row {
-        spacing: control.spacing
+        spacing: 8
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // The result screens' way back: a text button with a back arrow.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // Ink label on white with a thin outline; the accent highlights hover and press.

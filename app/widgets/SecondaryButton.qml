@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Larkmoor.Zivo
 
 // An outlined button with an icon and its label, both in the muted ink; it

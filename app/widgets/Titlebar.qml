@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Larkmoor.Zivo
 
 // The header bar of the main screens: logo, the document's name and the
@@ -27,18 +26,22 @@ Rectangle {
         color: Theme.hairline
     }
 
-    RowLayout {
+    // Logo, then the title (or empty room), then the settings button at the
+    // right end; the title takes what the others leave and elides.
+    Item {
+        id: row
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 20
-        spacing: 12
 
         Image {
+            id: logo
             objectName: "titlebarLogo"
             visible: bar.showLogo
             source: "qrc:/assets/images/logo_open_book.png"
-            Layout.preferredHeight: 28
-            Layout.preferredWidth: 28 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
+            anchors.verticalCenter: parent.verticalCenter
+            height: 28
+            width: 28 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
             fillMode: Image.PreserveAspectCrop
             smooth: true
             mipmap: true
@@ -46,25 +49,34 @@ Rectangle {
             Accessible.name: "The Larkmoor Zivo"
         }
 
-        RowLayout {
+        Item {
             visible: bar.title.length > 0
-            spacing: 10
-            Layout.fillWidth: true
+            x: logo.visible ? logo.width + 12 : 0
+            width: Math.max(0, settingsButton.x - 12 - x)
+            height: parent.height
+
             Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 20
+                id: separator
+                anchors.verticalCenter: parent.verticalCenter
+                width: 1
+                height: 20
                 color: Theme.hairline
             }
             LineIcon {
+                id: documentIcon
+                anchors.verticalCenter: parent.verticalCenter
+                x: separator.width + 10
+                width: 18
+                height: 18
                 kind: LineIcon.Document
                 strokeWidth: 1.6
                 color: Theme.inkMuted
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
             }
             Text {
                 objectName: "titlebarTitle"
-                Layout.fillWidth: true
+                anchors.verticalCenter: parent.verticalCenter
+                x: documentIcon.x + documentIcon.width + 10
+                width: Math.max(0, parent.width - x)
                 text: bar.title
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -74,16 +86,14 @@ Rectangle {
                 color: Theme.inkMuted
             }
         }
-        Item {
-            visible: bar.title.length === 0
-            Layout.fillWidth: true
-        }
 
         Pressable {
             id: settingsButton
             objectName: "settingsButton"
-            Layout.preferredWidth: 36
-            Layout.preferredHeight: 36
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 36
+            height: 36
             ringRadius: 18
             Accessible.name: "Settings"
             onActivated: Navigator.openSettings()

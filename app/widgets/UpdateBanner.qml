@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Larkmoor.Zivo
 
 // A thin strip under the title bar that announces a newer version. It takes
@@ -33,22 +31,28 @@ Item {
         }
     }
 
-    RowLayout {
+    // The icon, then the message, which takes what the two buttons at the
+    // right end leave and elides.
+    Item {
+        id: row
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 12
         anchors.bottomMargin: 1
-        spacing: 10
 
         LineIcon {
+            id: icon
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
             kind: LineIcon.ArrowUpCircle
             color: Theme.accentDeep
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
         }
         Text {
             objectName: "updateBannerText"
-            Layout.fillWidth: true
+            anchors.verticalCenter: parent.verticalCenter
+            x: icon.width + 10
+            width: Math.max(0, downloadButton.x - 10 - x)
             text: "A new version of Larkmoor is available."
             elide: Text.ElideRight
             font.family: Theme.bodyFamily
@@ -57,21 +61,32 @@ Item {
             color: Theme.ink
         }
         TextButton {
+            id: downloadButton
             objectName: "updateDownload"
+            anchors.right: dismissButton.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
             text: "Download"
             onClicked: notice.download()
         }
         ButtonBase {
             id: dismissButton
             objectName: "updateDismiss"
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
             shapeRadius: 16
             Accessible.name: "Dismiss"
-            ToolTip.visible: hovered
-            ToolTip.text: "Dismiss"
-            ToolTip.delay: 500
             onClicked: notice.dismiss()
+            // The tip waits half a second of hovering, and goes with the pointer.
+            onHoveredChanged: {
+                tip.due = false
+                if (hovered)
+                    tipDelay.restart()
+                else
+                    tipDelay.stop()
+            }
 
             contentItem: Item {
                 LineIcon {
@@ -87,6 +102,41 @@ Item {
                 color: Theme.accent
                 opacity: dismissButton.down ? 0.12 : dismissButton.hovered ? 0.06 : 0
             }
+        }
+    }
+
+    Timer {
+        id: tipDelay
+        interval: 500
+        onTriggered: tip.due = true
+    }
+
+    // The dismiss button's hover tip, centred above it and kept 6 pixels
+    // inside the banner's right end.
+    Rectangle {
+        id: tip
+        objectName: "updateDismissTip"
+
+        property bool due: false
+
+        visible: due && dismissButton.hovered
+        z: 10
+        x: Math.min(row.x + dismissButton.x + (dismissButton.width - width) / 2, banner.width - 6 - width)
+        y: row.y + dismissButton.y - height - 3
+        width: tipText.implicitWidth + 12
+        height: tipText.implicitHeight + 12
+        radius: 4
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.controlBorder
+
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            text: "Dismiss"
+            font.family: Theme.bodyFamily
+            font.pixelSize: 13
+            color: Theme.ink
         }
     }
 }
