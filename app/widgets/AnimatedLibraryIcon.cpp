@@ -9,7 +9,7 @@
 #include <algorithm>
 
 AnimatedLibraryIcon::AnimatedLibraryIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(16, 16);
@@ -58,8 +58,7 @@ void AnimatedLibraryIcon::paint(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     const double side = std::min(width(), height());
     const QPointF origin((width() - side) / 2.0, (height() - side) / 2.0);
-    // The item's own bounds clip the arrow as it enters from above and leaves below.
-    painter->setClipRect(boundingRect());
+    // The item's bounds cut the arrow as it enters from above and leaves below.
 
     const double book = LibraryIconMotion::bookOpacity(m_progress);
     if (book > 0.0) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The library button's 16-pixel book icon. While its progress runs
 /// from 0 to 1 the book fades out, an arrow falls through it and the book
 /// fades back in; at 0 it is the plain book.
-class AnimatedLibraryIcon : public QQuickPaintedItem {
+class AnimatedLibraryIcon : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

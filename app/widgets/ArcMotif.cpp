@@ -17,7 +17,7 @@ const std::array<ArcMotif::Ring, 4>& ArcMotif::rings()
 }
 
 ArcMotif::ArcMotif(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
 
 /// @brief Decorative concentric rings in the accent colours, drawn about the
 /// centre of a square of side `size`.
-class ArcMotif : public QQuickPaintedItem {
+class ArcMotif : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -40,7 +40,7 @@ ArcGlyphCache& glyphCacheFor(const QFont& font)
 } // namespace
 
 ArcedText::ArcedText(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
     , m_fontFamily(Theme::instance().displayFamily)
 {
     setAntialiasing(true);
@@ -135,7 +135,7 @@ void ArcedText::setLetterSpacing(double spacing)
 
 void ArcedText::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    DirectPaintedItem::componentComplete();
     rebuild();
     exposeAccessibleName();
 }

@@ -3,7 +3,7 @@
 #include "ArcTextLayout.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +12,7 @@
 /// @brief One line of text laid along the top of a circle and painted glyph by
 /// glyph. Its implicit size is exactly the size of the arced line; callers that
 /// must fit a width scale it down themselves. It never wraps.
-class ArcedText : public QQuickPaintedItem {
+class ArcedText : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

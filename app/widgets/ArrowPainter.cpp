@@ -5,7 +5,7 @@
 #include <QPainter>
 
 ArrowPainter::ArrowPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

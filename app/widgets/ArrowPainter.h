@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QPolygonF>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The solid downward arrow, in the accent colour, that falls into the
 /// library button's book when an arc is saved.
-class ArrowPainter : public QQuickPaintedItem {
+class ArrowPainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 BeaconPainter::BeaconPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The new-arc beacon: an accent dot on a white disc inside a ring
 /// that grows and fades over each pulse.
-class BeaconPainter : public QQuickPaintedItem {
+class BeaconPainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

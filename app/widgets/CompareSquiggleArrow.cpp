@@ -56,7 +56,7 @@ QEasingCurve easeInOutCubic()
 } // namespace
 
 CompareSquiggleArrow::CompareSquiggleArrow(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(&ReducedMotion::instance(), &ReducedMotion::enabledChanged, this, [this] {
@@ -95,7 +95,7 @@ void CompareSquiggleArrow::setProgress(double progress)
 
 void CompareSquiggleArrow::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    DirectPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange && value.window)
         startDrawIn();
 }

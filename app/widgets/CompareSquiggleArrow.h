@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
@@ -11,7 +11,7 @@ class QVariantAnimation;
 /// accent on the compare screen, a row of faint dots when `failed`.
 ///
 /// With reduced motion the arrow appears whole at once.
-class CompareSquiggleArrow : public QQuickPaintedItem {
+class CompareSquiggleArrow : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

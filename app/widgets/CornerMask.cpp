@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 CornerMask::CornerMask(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -9,7 +9,7 @@
 /// @brief Paints the four corners outside a rounded rectangle in the colour
 /// of the page behind, so a picture laid over it looks cut to the rounded
 /// shape (the scene's clip is rectangular).
-class CornerMask : public QQuickPaintedItem {
+class CornerMask : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 CrossPainter::CrossPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 DashedBorderPainter::DashedBorderPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

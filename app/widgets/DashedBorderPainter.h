@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The drop zone's dashed outline: a rounded rectangle stroked in
@@ -9,7 +9,7 @@
 ///
 /// The outline is the item's rectangle shrunk by `bleed` on every side, so the
 /// half of the stroke that lies outside the outline stays inside the item.
-class DashedBorderPainter : public QQuickPaintedItem {
+class DashedBorderPainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

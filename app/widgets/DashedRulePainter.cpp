@@ -5,7 +5,7 @@
 #include <QPainter>
 
 DashedRulePainter::DashedRulePainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

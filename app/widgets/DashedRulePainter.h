@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The vertical dashed divider between the queue and the drop area:
 /// 1-pixel dashes 5 long every 10 down the item's left edge.
-class DashedRulePainter : public QQuickPaintedItem {
+class DashedRulePainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 DropGlyphPainter::DropGlyphPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

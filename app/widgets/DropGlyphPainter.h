@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The drop glyph: an arc over an upward arrow, designed on a 64 x 64
 /// grid and drawn at `glyphSize` in the middle of the item.
-class DropGlyphPainter : public QQuickPaintedItem {
+class DropGlyphPainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -53,7 +53,7 @@ void drawDocument(QPainter& painter)
 } // namespace
 
 LineIcon::LineIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The app's line icons, drawn on a 24-unit grid centred and scaled to
 /// the item: arrows, upload and download, open in a new window, check marks,
 /// crosses, a gear and a document outline.
-class LineIcon : public QQuickPaintedItem {
+class LineIcon : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 OutlinedThumbPainter::OutlinedThumbPainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
     , m_ringColor(Theme::instance().accent)
 {
     setAntialiasing(true);

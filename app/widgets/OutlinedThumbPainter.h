@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Paints the settings sliders' thumb about the item's centre: a soft
 /// shadow one pixel down, a white disc of radius 9 and an accent ring of
 /// radius 8 stroked 2 wide. The item must leave room around the disc for the
 /// shadow's blur.
-class OutlinedThumbPainter : public QQuickPaintedItem {
+class OutlinedThumbPainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -7,7 +7,7 @@
 #include <QVariantAnimation>
 
 PulsingArcs::PulsingArcs(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
     , m_driver(new QVariantAnimation(this))
 {
     setAntialiasing(true);
@@ -30,7 +30,7 @@ bool PulsingArcs::running() const
 
 void PulsingArcs::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    DirectPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         m_inWindow = value.window != nullptr;
         syncDriver();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -10,7 +10,7 @@ class QVariantAnimation;
 /// @brief The pulsing arcs of a processing file's badge: a 1400 ms pulse that
 /// repeats while the item is visible in a window, and stands still (fully
 /// opaque) with reduced motion.
-class PulsingArcs : public QQuickPaintedItem {
+class PulsingArcs : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

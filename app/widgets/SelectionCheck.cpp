@@ -17,7 +17,7 @@ QColor mix(const QColor& from, const QColor& to, double amount)
 } // namespace
 
 SelectionCheck::SelectionCheck(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(22, 22);

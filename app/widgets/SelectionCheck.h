@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The round check of a book in select mode: a white circle with a
 /// thin ring when unselected, an accent disc with a white check mark when selected.
-class SelectionCheck : public QQuickPaintedItem {
+class SelectionCheck : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief A soft shadow or glow around a rounded shape: layers that fade out
 /// over `blur` pixels beyond the shape. Place it under the shape, filling the
 /// shape's bounds grown by `blur` on every side (shifted to offset the shadow).
-class SoftShadow : public QQuickPaintedItem {
+class SoftShadow : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

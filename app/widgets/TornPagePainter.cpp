@@ -22,7 +22,7 @@ QPolygonF zigzag(double yEven, double yOdd)
 } // namespace
 
 TornPagePainter::TornPagePainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief A page torn across with a folded corner and grey text lines, the
 /// failure screen's result; designed on 280 x 356 units scaled to the item.
-class TornPagePainter : public QQuickPaintedItem {
+class TornPagePainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 UnpluggedCablePainter::UnpluggedCablePainter(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -19,8 +19,7 @@ void UnpluggedCablePainter::paint(QPainter* painter)
     const QColor white(Qt::white);
 
     painter->setRenderHint(QPainter::Antialiasing);
-    // Cable ends start and end outside the grid; they stop at the item's edge.
-    painter->setClipRect(QRectF(0, 0, width(), height()));
+    // Cable ends start and end outside the grid; the item's bounds cut them off.
     painter->scale(width() / kGridWidth, height() / kGridHeight);
 
     const auto roundPen = [](const QColor& colour, double width) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The connection-lost drawing: two cable ends with their plugs pulled
 /// apart and sparks between them, designed on a 1080 x 240 grid scaled to the item.
-class UnpluggedCablePainter : public QQuickPaintedItem {
+class UnpluggedCablePainter : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 SquiggleArrow::SquiggleArrow(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
     , m_color(Theme::instance().accent)
 {
     setAntialiasing(true);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The hand-drawn squiggly arrow of the tour and the onboarding: it
 /// rises from the lower left, makes one small loop and points right.
 ///
 /// Drawn in a 110 by 44 design box scaled to the item's size, stroke included.
-class SquiggleArrow : public QQuickPaintedItem {
+class SquiggleArrow : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 TourBackdrop::TourBackdrop(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "DirectPaintedItem.h"
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The tour's dimmed layer: its colour over the whole item but for one
 /// hole, a rounded rectangle or a circle, where the highlighted control shows.
-class TourBackdrop : public QQuickPaintedItem {
+class TourBackdrop : public DirectPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 

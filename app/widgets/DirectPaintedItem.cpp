@@ -1,0 +1,168 @@
+#include "DirectPaintedItem.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+
+#include <cmath>
+
+namespace {
+
+constexpr QPainter::RenderHints kSmoothHints =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+/// Replays an item's recorded drawing into the software renderer's painter.
+/// It holds only what was recorded at sync time, so render() never reads the item.
+class DirectPaintNode final : public QSGRenderNode {
+public:
+    explicit DirectPaintNode(QQuickWindow* window)
+        : m_window(window)
+    {
+    }
+
+    void setDrawing(QPicture picture, const QRectF& bounds, bool smooth, bool opaque)
+    {
+        m_picture = std::move(picture);
+        m_bounds = bounds;
+        m_smooth = smooth;
+        m_opaque = opaque;
+        m_translucent = QImage();
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    [[nodiscard]] StateFlags changedStates() const override { return {}; }
+
+    [[nodiscard]] RenderingFlags flags() const override
+    {
+        RenderingFlags result = BoundedRectRendering;
+        if (m_opaque)
+            result |= OpaqueRendering;
+        return result;
+    }
+
+    [[nodiscard]] QRectF rect() const override { return m_bounds; }
+
+    void render(const RenderState* state) override
+    {
+        auto* painter = static_cast<QPainter*>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        // The region still to repaint is in window coordinates: it goes on before the item's transform.
+        if (const QRegion* clip = state->clipRegion()) {
+            if (clip->isEmpty())
+                return;
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        }
+        painter->setTransform(matrix()->toTransform());
+        painter->setClipRect(m_bounds, Qt::IntersectClip);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+        const double opacity = inheritedOpacity();
+        if (opacity >= 1.0) {
+            m_translucent = QImage();
+            resetToFreshState(painter);
+            painter->setOpacity(1.0);
+            painter->drawPicture(QPointF(0.0, 0.0), m_picture);
+            return;
+        }
+        // Opacity applies to the item's drawing as a whole, as it does to a
+        // pixmap: overlapping strokes must not show through each other.
+        const qreal dpr = painter->device()->devicePixelRatio();
+        if (m_translucent.isNull() || m_translucent.devicePixelRatio() != dpr)
+            m_translucent = flattened(dpr);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, m_smooth);
+        painter->setOpacity(opacity);
+        painter->drawImage(QPointF(0.0, 0.0), m_translucent);
+    }
+
+private:
+    /// The painter as paint() found it when the drawing was recorded, so that
+    /// a drawing relying on a default pen or brush comes out the same.
+    void resetToFreshState(QPainter* painter) const
+    {
+        painter->setPen(QPen());
+        painter->setBrush(QBrush());
+        painter->setFont(QGuiApplication::font());
+        painter->setBrushOrigin(0, 0);
+        painter->setBackgroundMode(Qt::TransparentMode);
+        painter->setRenderHints(kSmoothHints, m_smooth);
+    }
+
+    [[nodiscard]] QImage flattened(qreal dpr) const
+    {
+        QImage image(static_cast<int>(std::ceil(m_bounds.width() * dpr)),
+                     static_cast<int>(std::ceil(m_bounds.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(kSmoothHints, m_smooth);
+        painter.drawPicture(QPointF(0.0, 0.0), m_picture);
+        return image;
+    }
+
+    QQuickWindow* m_window;
+    QPicture m_picture;
+    QRectF m_bounds;
+    bool m_smooth = false;
+    bool m_opaque = false;
+    QImage m_translucent; // the drawing flattened for a translucent item, until it changes
+};
+
+} // namespace
+
+DirectPaintedItem::DirectPaintedItem(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+bool DirectPaintedItem::paintsDirectly() const
+{
+    const QQuickWindow* w = window();
+    return w && w->rendererInterface()
+        && w->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
+bool DirectPaintedItem::isTextureProvider() const
+{
+    // Without a pixmap of its own the item only has a texture when it is a layer.
+    return paintsDirectly() ? QQuickItem::isTextureProvider() : QQuickPaintedItem::isTextureProvider();
+}
+
+QSGTextureProvider* DirectPaintedItem::textureProvider() const
+{
+    return paintsDirectly() ? QQuickItem::textureProvider() : QQuickPaintedItem::textureProvider();
+}
+
+QSGNode* DirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    if (!paintsDirectly())
+        return QQuickPaintedItem::updatePaintNode(oldNode, data);
+
+    if (width() <= 0.0 || height() <= 0.0) {
+        delete oldNode;
+        return nullptr;
+    }
+    const QRectF bounds(0.0, 0.0, width(), height());
+    const bool smooth = antialiasing();
+
+    // Only a change to the item's content or size brings us here, so record afresh.
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        painter.setRenderHints(kSmoothHints, smooth);
+        if (fillColor().alpha() > 0)
+            painter.fillRect(bounds, fillColor());
+        paint(&painter);
+    }
+
+    auto* node = static_cast<DirectPaintNode*>(oldNode);
+    if (!node)
+        node = new DirectPaintNode(window());
+    node->setDrawing(std::move(picture), bounds, smooth, opaquePainting());
+    return node;
+}
