@@ -27,7 +27,8 @@ Rectangle {
     }
 
     // Logo, then the title (or empty room), then the settings button at the
-    // right end; the title takes what the others leave and elides.
+    // right end; the title takes what the others leave and elides. Positions
+    // are whole pixels, so text and lines stay sharp.
     Item {
         id: row
         anchors.fill: parent
@@ -39,7 +40,7 @@ Rectangle {
             objectName: "titlebarLogo"
             visible: bar.showLogo
             source: "qrc:/assets/images/logo_open_book.png"
-            anchors.verticalCenter: parent.verticalCenter
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             height: 28
             width: 28 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
             fillMode: Image.PreserveAspectCrop
@@ -51,20 +52,21 @@ Rectangle {
 
         Item {
             visible: bar.title.length > 0
-            x: logo.visible ? logo.width + 12 : 0
+            x: logo.visible ? Math.floor(logo.width + 12 + 0.5) : 0
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             width: Math.max(0, settingsButton.x - 12 - x)
-            height: parent.height
+            height: Math.max(separator.height, documentIcon.height, title.implicitHeight)
 
             Rectangle {
                 id: separator
-                anchors.verticalCenter: parent.verticalCenter
+                y: Math.floor((parent.height - height) / 2 + 0.5)
                 width: 1
                 height: 20
                 color: Theme.hairline
             }
             LineIcon {
                 id: documentIcon
-                anchors.verticalCenter: parent.verticalCenter
+                y: Math.floor((parent.height - height) / 2 + 0.5)
                 x: separator.width + 10
                 width: 18
                 height: 18
@@ -73,8 +75,9 @@ Rectangle {
                 color: Theme.inkMuted
             }
             Text {
+                id: title
                 objectName: "titlebarTitle"
-                anchors.verticalCenter: parent.verticalCenter
+                y: Math.floor((parent.height - height) / 2 + 0.5)
                 x: documentIcon.x + documentIcon.width + 10
                 width: Math.max(0, parent.width - x)
                 text: bar.title
@@ -90,8 +93,8 @@ Rectangle {
         Pressable {
             id: settingsButton
             objectName: "settingsButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            x: parent.width - width
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             width: 36
             height: 36
             ringRadius: 18

@@ -32,7 +32,8 @@ Item {
     }
 
     // The icon, then the message, which takes what the two buttons at the
-    // right end leave and elides.
+    // right end leave and elides. Positions are whole pixels, so text and
+    // lines stay sharp.
     Item {
         id: row
         anchors.fill: parent
@@ -42,7 +43,7 @@ Item {
 
         LineIcon {
             id: icon
-            anchors.verticalCenter: parent.verticalCenter
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             width: 20
             height: 20
             kind: LineIcon.ArrowUpCircle
@@ -50,7 +51,7 @@ Item {
         }
         Text {
             objectName: "updateBannerText"
-            anchors.verticalCenter: parent.verticalCenter
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             x: icon.width + 10
             width: Math.max(0, downloadButton.x - 10 - x)
             text: "A new version of Larkmoor is available."
@@ -63,17 +64,17 @@ Item {
         TextButton {
             id: downloadButton
             objectName: "updateDownload"
-            anchors.right: dismissButton.left
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
+            x: dismissButton.x - 10 - width
+            y: Math.floor((parent.height - height) / 2 + 0.5)
+            width: Math.ceil(implicitWidth)
             text: "Download"
             onClicked: notice.download()
         }
         ButtonBase {
             id: dismissButton
             objectName: "updateDismiss"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            x: parent.width - width
+            y: Math.floor((parent.height - height) / 2 + 0.5)
             width: 32
             height: 32
             shapeRadius: 16

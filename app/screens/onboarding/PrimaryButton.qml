@@ -29,8 +29,9 @@ FilledButton {
         }
     }
 
+    // Under the button's background, which sits at -1.
     SoftShadow {
-        z: -1
+        z: -2
         x: -blur + 6
         y: -blur + 8
         width: control.width + 2 * blur - 12
