@@ -63,7 +63,7 @@ public:
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 
         const double opacity = inheritedOpacity();
-        if (opacity >= 1.0) {
+        if (qFuzzyCompare(opacity, 1.0)) {
             m_translucent = QImage();
             resetToFreshState(painter);
             painter->setOpacity(1.0);
