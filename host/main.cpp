@@ -17,8 +17,9 @@
 
 namespace {
 
-/// LARKMOOR_REPORT_FIRST_FRAME=1 (for the start-up benchmark): once the
-/// window has drawn the upload screen, print "first frame <ms since main()>"
+/// LARKMOOR_REPORT_FIRST_FRAME=1 (for the start-up benchmark and the start
+/// test): once the window has drawn its start screen (the upload screen, or
+/// the onboarding on a first start), print "first frame <ms since main()>"
 /// and quit.
 void reportFirstFrame(QQuickView& view, QElapsedTimer started)
 {
@@ -27,7 +28,7 @@ void reportFirstFrame(QQuickView& view, QElapsedTimer started)
         QQuickItem* root = view.rootObject();
         auto* stack = root ? root->findChild<QQuickItem*>(QStringLiteral("navigationStack")) : nullptr;
         auto* screen = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-        if (!screen || screen->objectName() != QLatin1String("UploadScreen"))
+        if (!screen)
             return;
         QObject::disconnect(*connection);
         std::printf("first frame %lld\n", static_cast<long long>(started.elapsed()));
@@ -68,13 +69,15 @@ int main(int argc, char* argv[])
 
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
         reportFirstFrame(view, started);
-    auto starting = AppEntry::start(view, SupportDirectory::path());
+    // Connected first: the root may be built before start() returns, when the
+    // workers were done before it asked for their results.
     QObject::connect(&view, &QQuickView::statusChanged, &view, [&view](QQuickView::Status status) {
         if (status == QQuickView::Ready)
             view.show();
         else if (status == QQuickView::Error)
             QCoreApplication::exit(1);
     });
+    auto starting = AppEntry::start(view, SupportDirectory::path());
     // Closing the one window quits (QGuiApplication::quitOnLastWindowClosed).
     return app.exec();
 }
