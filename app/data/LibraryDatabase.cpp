@@ -105,7 +105,15 @@ LibraryDatabase::LibraryDatabase(QString path)
 
 LibraryDatabase::~LibraryDatabase()
 {
-    // The connection belongs to the database thread, so it is closed there.
+    stop();
+}
+
+void LibraryDatabase::stop()
+{
+    if (!m_thread.isRunning())
+        return;
+    // The connection belongs to the database thread, so it is closed there,
+    // after the statements already queued.
     auto close = [this] {
         if (m_db.isValid())
             m_db.close();

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] QCoro::Task<void> write(Conversion entry);
     /// Deletes the rows with these ids in one statement.
     [[nodiscard]] QCoro::Task<void> remove(QStringList ids);
+    /// Waits for the statement that runs, closes the connection and ends the
+    /// thread; later statements never run. The destructor does the same.
+    void stop();
 
     /// The table as created in a new file.
     static constexpr const char* kCreateTable =

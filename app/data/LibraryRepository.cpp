@@ -4,6 +4,7 @@
 #include "LibraryDatabase.h"
 #include "SupportDirectory.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,22 @@ LibraryRepository::~LibraryRepository() = default;
 
 LibraryRepository& LibraryRepository::instance()
 {
-    static auto* repository = new LibraryRepository;
+    static auto* repository = [] {
+        auto* made = new LibraryRepository;
+        // The process may end while a statement runs (the read-ahead starts
+        // with the first frame): its thread stops before the statics it uses go.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, &LibraryRepository::stop);
+        return made;
+    }();
     return *repository;
+}
+
+void LibraryRepository::stop()
+{
+    m_stopped = true;
+    if (m_database)
+        m_database->stop();
 }
 
 LibraryRepository* LibraryRepository::create(QQmlEngine*, QJSEngine*)
@@ -89,7 +104,7 @@ QCoro::Task<void> LibraryRepository::runLoad()
             return directory.isEmpty() ? SupportDirectory::path() : directory;
         };
         const QString directory = co_await runInBackground(std::move(findDirectory));
-        if (!self)
+        if (!self || m_stopped)
             co_return;
         if (directory.isEmpty())
             throw std::runtime_error("there is no application support directory");

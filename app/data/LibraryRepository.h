@@ -55,6 +55,10 @@ public:
     [[nodiscard]] QCoro::Task<void> add(Conversion entry);
     /// Deletes the entries with these ids and their PDFs; unknown ids are ignored.
     [[nodiscard]] QCoro::Task<void> deleteByIds(QSet<QString> ids);
+    /// Closes library.db and ends its thread, waiting for a statement that
+    /// runs; what is asked afterwards never finishes. The shared store does
+    /// this when the application quits.
+    void stop();
 
     [[nodiscard]] int savedCount() const { return m_savedCount; }
     /// True once the load has finished, well or not.
@@ -77,6 +81,7 @@ private:
 
     QString m_directory;
     std::unique_ptr<LibraryDatabase> m_database;
+    bool m_stopped = false;
     QList<Conversion> m_entries;
     Load m_load = Load::notStarted;
     QString m_loadError;
