@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QThreadPool>
 
@@ -26,7 +25,6 @@ void AppEntry::configureApplication()
     QCoreApplication::setApplicationVersion(QString::fromLatin1(AppConfig::kVersion));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("The Larkmoor Zivo"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCoro::Qml::registerTypes();
     // Slow first set-ups run on workers while the window's thread builds the
     // screen: the typefaces, and the image decoders (the first picture loaded

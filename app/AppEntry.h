@@ -8,8 +8,8 @@ class QQuickView;
 /// @brief The App library's entry point, called by the host once its window exists.
 class AppEntry {
 public:
-    /// Names the application (which fixes the support directory), picks the
-    /// controls style and registers the typefaces. Call before the window is made.
+    /// Names the application (which fixes the support directory) and starts
+    /// registering the typefaces. Call before the window is made.
     static void configureApplication();
 
     /// Decides the start screen from the set-up record in supportDirectory and
