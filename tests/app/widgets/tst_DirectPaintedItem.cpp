@@ -149,14 +149,8 @@ private slots:
     void drawingStopsAtTheItemsEdge()
     {
         QQuickView view;
-        view.setColor(Qt::white);
-        view.resize(220, 180);
         Scribble scribble;
-        scribble.setSize(QSizeF(100.0, 80.0));
-        scribble.setPosition(QPointF(30.0, 25.0));
-        scribble.setParentItem(view.contentItem());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showAlone(view, scribble));
 
         const QImage window = view.grabWindow();
         // The line runs on to (160, 125) in the window; below the item's bottom edge (y 105) nothing shows.
@@ -172,15 +166,9 @@ private slots:
     void grabbingTheItemGivesItsDrawing()
     {
         QQuickView view;
-        view.setColor(Qt::white);
-        view.resize(220, 180);
         Scribble scribble;
-        scribble.setSize(QSizeF(100.0, 80.0));
-        scribble.setPosition(QPointF(30.0, 25.0));
         scribble.setAntialiasing(true);
-        scribble.setParentItem(view.contentItem());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showAlone(view, scribble));
 
         const QSharedPointer<QQuickItemGrabResult> grab = scribble.grabToImage();
         QVERIFY(grab);
@@ -199,6 +187,18 @@ private slots:
     }
 
 private:
+    /// A 100x80 scribble at (30, 25) in a white 220x180 window, shown.
+    [[nodiscard]] static bool showAlone(QQuickView& view, Scribble& scribble)
+    {
+        view.setColor(Qt::white);
+        view.resize(220, 180);
+        scribble.setSize(QSizeF(100.0, 80.0));
+        scribble.setPosition(QPointF(30.0, 25.0));
+        scribble.setParentItem(view.contentItem());
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     /// The window as a pixmap-backed painted item would show it: drawn in the
     /// item's own coordinates, cut at its bounds and at a clipping parent,
     /// faded as a whole by a translucent parent.
