@@ -47,7 +47,8 @@ private slots:
                  QStringLiteral("Drop a file and The Larkmoor Zivo\u2122 reshapes it into a customizable gentle arc."));
         QCOMPARE(findIn(screen, QStringLiteral("headerLogo"))->height(), 60.0);
         QVERIFY(!findIn(screen, QStringLiteral("titlebarLogo"))->isVisible());
-        for (const char* name : {"newArcHeader", "dropzone", "settingsButton", "queueCards", "libraryButtonSlot",
+        // The cards' place (splitZone) is there from the start; its cards area is built with the first file.
+        for (const char* name : {"newArcHeader", "dropzone", "settingsButton", "splitZone", "libraryButtonSlot",
                                  "updateBannerSlot"})
             QVERIFY2(findIn(screen, QString::fromLatin1(name)), name);
         // Empty slots take no room: the drop zone reaches the content's bottom.
