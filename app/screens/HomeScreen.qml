@@ -34,16 +34,23 @@ Rectangle {
             text: "Back to new arc"
         }
 
-        RowLayout {
+        // The title, and at the right end the select button or, in select
+        // mode, the count with Cancel and Delete. Positioners, not a layout:
+        // they place a button whenever it turns visible.
+        Item {
             objectName: "libraryHeader"
             Layout.fillWidth: true
             Layout.topMargin: 14
             Layout.bottomMargin: 18
-            spacing: 12
+            implicitHeight: Math.max(title.implicitHeight, actions.height)
 
             Text {
+                id: title
                 objectName: "libraryTitle"
-                Layout.fillWidth: true
+                anchors.left: parent.left
+                anchors.right: actions.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 text: "My Library"
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -55,48 +62,59 @@ Rectangle {
                 Accessible.name: text
             }
 
-            TextButton {
-                id: selectButton
-                objectName: "selectButton"
-                visible: screenState.showsHeaderActions && !screenState.selectMode
-                text: "Select"
-                onClicked: screenState.startSelecting()
-                contentItem: Text {
-                    text: selectButton.text
-                    font.family: Theme.bodyFamily
-                    font.pixelSize: Theme.buttonLabelSize
-                    font.weight: Theme.buttonLabelWeight
-                    color: Theme.inkMuted
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
 
-            RowLayout {
-                objectName: "selectionActions"
-                visible: screenState.showsHeaderActions && screenState.selectMode
-                spacing: 10
-                Text {
-                    objectName: "selectedCount"
-                    text: screenState.selectedCount + " selected"
-                    font.family: Theme.bodyFamily
-                    font.pixelSize: 14
-                    font.weight: Font.Medium
-                    color: Theme.inkMuted
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
                 TextButton {
-                    objectName: "cancelSelection"
-                    text: "Cancel"
-                    onClicked: screenState.cancelSelecting()
+                    id: selectButton
+                    objectName: "selectButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: screenState.showsHeaderActions && !screenState.selectMode
+                    text: "Select"
+                    onClicked: screenState.startSelecting()
+                    contentItem: Text {
+                        text: selectButton.text
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: Theme.buttonLabelSize
+                        font.weight: Theme.buttonLabelWeight
+                        color: Theme.inkMuted
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
-                FilledButton {
-                    objectName: "deleteSelection"
-                    text: "Delete"
-                    implicitHeight: 40
-                    enabled: screenState.canDelete && !screenState.deleting
-                    onClicked: screen.confirmDeletion()
+
+                Row {
+                    objectName: "selectionActions"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: screenState.showsHeaderActions && screenState.selectMode
+                    spacing: 10
+                    Text {
+                        objectName: "selectedCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: screenState.selectedCount + " selected"
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: Theme.inkMuted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    TextButton {
+                        objectName: "cancelSelection"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Cancel"
+                        onClicked: screenState.cancelSelecting()
+                    }
+                    FilledButton {
+                        objectName: "deleteSelection"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Delete"
+                        implicitHeight: 40
+                        enabled: screenState.canDelete && !screenState.deleting
+                        onClicked: screen.confirmDeletion()
+                    }
                 }
             }
         }

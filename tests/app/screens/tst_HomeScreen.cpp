@@ -330,7 +330,13 @@ private slots:
         QCoro::waitFor(repository().add(entry("second", "Second.pdf", 2)));
         QVERIFY(openLibrary());
         QTRY_VERIFY(book("second"));
-        click(find(QStringLiteral("selectButton")));
+        // The select button sits at the header's right end, clear of the title.
+        QQuickItem* header = find(QStringLiteral("libraryHeader"));
+        QQuickItem* select = find(QStringLiteral("selectButton"));
+        QTRY_COMPARE(select->mapRectToItem(header, select->boundingRect()).right(), header->width());
+        QVERIFY(select->mapToItem(header, QPointF(0, 0)).x()
+                > find(QStringLiteral("libraryTitle"))->mapToItem(header, QPointF(0, 0)).x() + 200);
+        click(select);
         QQuickItem* shelf = find(QStringLiteral("shelf"));
         shelf->forceActiveFocus();
         QTRY_VERIFY(shelf->hasActiveFocus());
