@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "AppEntry.h"
+#include "Screenshot.h"
 #include "Navigator.h"
 #include "SupportDirectory.h"
 
@@ -101,9 +102,6 @@ void AppHarness::click(QQuickItem* item)
 
 void AppHarness::screenshot(const QString& name)
 {
-    const QString dir = qEnvironmentVariable("LARKMOOR_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !m_view)
-        return;
-    QDir().mkpath(dir);
-    m_view->grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    if (m_view)
+        saveScreenshot(*m_view, name);
 }

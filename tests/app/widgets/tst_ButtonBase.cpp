@@ -1,4 +1,5 @@
 #include "AppEntry.h"
+#include "Screenshot.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -307,9 +308,7 @@ private:
 
     void screenshot(const QString& name)
     {
-        const QByteArray dir = qgetenv("LARKMOOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            m_view->grabWindow().save(QFile::decodeName(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(*m_view, name);
     }
 
     QTemporaryDir m_home;

@@ -3,6 +3,7 @@
 #include "FeatureTour.h"
 #include "FeatureTourHost.h"
 #include "FeatureTourTarget.h"
+#include "Screenshot.h"
 #include "TourArrowAim.h"
 #include "TourOverlay.h"
 #include "TourOverlayScope.h"
@@ -188,11 +189,7 @@ class TestFeatureTour : public QObject {
 
     void screenshot(const QString& name)
     {
-        const QString dir = qEnvironmentVariable("LARKMOOR_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        m_view->grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        saveScreenshot(*m_view, name);
     }
 
     static TourOverlayScope* scope() { return TourOverlay::instance().scope(QStringLiteral("feature_tour")); }

@@ -1,5 +1,6 @@
 #include "AppEntry.h"
 #include "Navigator.h"
+#include "Screenshot.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -152,9 +153,7 @@ private:
 
     void screenshot(const QString& name)
     {
-        const QByteArray dir = qgetenv("LARKMOOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            m_view->grabWindow().save(QFile::decodeName(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(*m_view, name);
     }
 
     QTemporaryDir m_home;

@@ -1,5 +1,6 @@
 #include "AppEntry.h"
 #include "FakeNativeServices.h"
+#include "Screenshot.h"
 #include "ScriptedHttpServer.h"
 #include "UpdateBannerState.h"
 
@@ -88,11 +89,7 @@ private slots:
         QCOMPARE(banner->implicitHeight(), 44.0);
         QCOMPARE(server.requests().size(), 1);
 
-        const QString dir = qEnvironmentVariable("LARKMOOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            view->grabWindow().save(QDir(dir).filePath(QStringLiteral("update-banner.png")));
-        }
+        saveScreenshot(*view, QStringLiteral("update-banner"));
 
         QQuickItem* download = findItem(banner, QStringLiteral("updateDownload"));
         QVERIFY(download);
