@@ -1,8 +1,8 @@
 #include "AppHarness.h"
 
 #include "AppEntry.h"
-#include "Screenshot.h"
 #include "Navigator.h"
+#include "Screenshot.h"
 #include "SupportDirectory.h"
 
 #include <QDir>
