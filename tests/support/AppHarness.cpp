@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "AppEntry.h"
+#include "ItemSearch.h"
 #include "Navigator.h"
 #include "Screenshot.h"
 #include "SupportDirectory.h"
@@ -72,26 +73,13 @@ QQuickItem* AppHarness::currentScreen() const
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
-namespace {
-// Screens on the stack are visual children, not QObject children, of the root.
-QQuickItem* findItem(QQuickItem* item, const QString& objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return item->findChild<QQuickItem*>(objectName);
-}
-} // namespace
-
 QQuickItem* AppHarness::find(const QString& objectName) const
 {
     // From the window's content item: overlays such as the tour sit beside the root.
-    return m_view ? findItem(m_view->contentItem(), objectName) : nullptr;
+    if (!m_view)
+        return nullptr;
+    QQuickItem* found = findItem(m_view->contentItem(), objectName);
+    return found ? found : m_view->contentItem()->findChild<QQuickItem*>(objectName);
 }
 
 void AppHarness::click(QQuickItem* item)

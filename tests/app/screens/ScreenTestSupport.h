@@ -3,6 +3,7 @@
 // Helpers shared by the screen tests of the upload side.
 
 #include "AppHarness.h"
+#include "ItemSearch.h"
 #include "ScriptedHttpServer.h"
 
 #include <QBuffer>
@@ -16,15 +17,7 @@ namespace screens {
 /// The first item below (or at) item with this objectName.
 inline QQuickItem* findIn(QQuickItem* item, const QString& objectName)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findIn(child, objectName))
-            return found;
-    }
-    return nullptr;
+    return findItem(item, objectName);
 }
 
 /// The two window sizes every screen is checked at: the smallest and a common laptop's.

@@ -1,4 +1,5 @@
 #include "AppEntry.h"
+#include "ItemSearch.h"
 #include "Screenshot.h"
 
 #include <QAccessible>
@@ -38,17 +39,6 @@ Rectangle {
     }
 }
 )QML";
-
-QQuickItem* findItem(QQuickItem* item, const QString& objectName)
-{
-    if (!item || item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
 
 bool ringShown(QQuickItem* button)
 {

@@ -1,4 +1,5 @@
 #include "AppEntry.h"
+#include "ItemSearch.h"
 #include "Navigator.h"
 #include "Screenshot.h"
 
@@ -28,17 +29,6 @@ Rectangle {
     }
 }
 )QML";
-
-QQuickItem* findItem(QQuickItem* item, const QString& objectName)
-{
-    if (!item || item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
 
 QRectF sceneRect(const QQuickItem* item)
 {

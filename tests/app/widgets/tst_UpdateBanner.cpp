@@ -1,5 +1,6 @@
 #include "AppEntry.h"
 #include "FakeNativeServices.h"
+#include "ItemSearch.h"
 #include "Screenshot.h"
 #include "ScriptedHttpServer.h"
 #include "UpdateBannerState.h"
@@ -22,17 +23,6 @@ ScriptedResponse answer(int status, const QByteArray& body)
 }
 
 const QByteArray kNewer = "{\"version\":\"1.2.4\",\"url\":\"https://larkmoor.example/download\"}";
-
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
