@@ -26,11 +26,9 @@ void AppEntry::configureApplication()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("The Larkmoor Zivo"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCoro::Qml::registerTypes();
-    // Slow first set-ups run on workers while the window's thread builds the
-    // screen: the typefaces, and the image decoders (the first picture loaded
-    // asks every decoder plug-in what it reads).
+    // Registering the typefaces is slow: a worker does it while the window's
+    // thread builds the screen.
     static_cast<void>(FontLibrary::loadAhead());
-    QThreadPool::globalInstance()->start([] { static_cast<void>(QImageReader::supportedImageFormats()); });
     QGuiApplication::setFont(QFont(Theme::instance().bodyFamily, 14));
 }
 
@@ -54,4 +52,7 @@ QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
 void AppEntry::afterFirstFrame()
 {
     LibraryRepository::instance().preload();
+    // The first picture whose format is not known up front (a dropped photo,
+    // a preview) loads and asks every decoder plug-in; a worker does that now.
+    QThreadPool::globalInstance()->start([] { static_cast<void>(QImageReader::supportedImageFormats()); });
 }

@@ -33,15 +33,11 @@ Item {
                 Accessible.ignored: true
             }
         }
-        Image {
+        LogoMark {
             objectName: "emptyLogo"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 230
-            height: sourceSize.width > 0 ? 230 * sourceSize.height / sourceSize.width : 0
-            source: "qrc:/assets/images/logo_open_book.png"
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-            mipmap: true
+            height: 230
             Accessible.role: Accessible.Graphic
             Accessible.name: "The Larkmoor Zivo"
         }

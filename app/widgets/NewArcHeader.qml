@@ -7,14 +7,10 @@ Column {
     objectName: "newArcHeader"
     spacing: 10
 
-    Image {
+    LogoMark {
         objectName: "headerLogo"
-        source: "qrc:/assets/images/logo_open_book.png"
         height: 60
-        width: 60 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
-        fillMode: Image.PreserveAspectFit
-        smooth: true
-        mipmap: true
+        width: 60
         Accessible.role: Accessible.Graphic
         Accessible.name: "The Larkmoor Zivo"
     }

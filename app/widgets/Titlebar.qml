@@ -35,17 +35,13 @@ Rectangle {
         anchors.leftMargin: 20
         anchors.rightMargin: 20
 
-        Image {
+        LogoMark {
             id: logo
             objectName: "titlebarLogo"
             visible: bar.showLogo
-            source: "qrc:/assets/images/logo_open_book.png"
             y: Math.floor((parent.height - height) / 2 + 0.5)
             height: 28
-            width: 28 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
-            fillMode: Image.PreserveAspectCrop
-            smooth: true
-            mipmap: true
+            width: 28
             Accessible.role: Accessible.Graphic
             Accessible.name: "The Larkmoor Zivo"
         }

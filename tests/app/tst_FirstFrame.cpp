@@ -3,6 +3,7 @@
 #include "ScriptedHttpServer.h"
 #include "UpdateCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,6 +27,14 @@ public:
     std::atomic<int> libraryOpens = 0;
 };
 
+/// Whether any image decoder plug-in is mapped into this process. Decoding a
+/// picture whose format Qt has to guess loads all of them, a dozen libraries.
+bool decoderPluginsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
 } // namespace
 
 /// The first picture comes before any store or the network is touched.
@@ -47,12 +56,14 @@ private slots:
 
         std::optional<int> opensAtFirstFrame;
         std::optional<int> connectionsAtFirstFrame;
+        std::optional<bool> decodersAtFirstFrame;
         app.onViewCreated = [&](QQuickView& view) {
             QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
                 if (opensAtFirstFrame)
                     return;
                 opensAtFirstFrame = services->libraryOpens.load();
                 connectionsAtFirstFrame = server.connectionCount();
+                decodersAtFirstFrame = decoderPluginsLoaded();
             });
         };
         QVERIFY(app.start(true));
@@ -60,6 +71,7 @@ private slots:
         QCOMPARE(app.currentScreen()->objectName(), QStringLiteral("UploadScreen"));
         QCOMPARE(*opensAtFirstFrame, 0);
         QCOMPARE(*connectionsAtFirstFrame, 0);
+        QCOMPARE(*decodersAtFirstFrame, false);
 
         // After it, the update check asks the service...
         QTRY_VERIFY(!server.requests().isEmpty());

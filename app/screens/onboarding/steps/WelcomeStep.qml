@@ -24,13 +24,9 @@ Item {
             width: 500
             spacing: 20
 
-            Image {
-                source: "qrc:/assets/images/logo_open_book.png"
+            LogoMark {
                 height: 64
-                width: 64 * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                mipmap: true
+                width: 64
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "The Larkmoor Zivo logo"
             }
