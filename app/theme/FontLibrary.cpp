@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 #include <QtConcurrent>
 
 int FontLibrary::load()
@@ -11,7 +12,14 @@ int FontLibrary::load()
         int count = 0;
         QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
         while (it.hasNext()) {
-            if (QFontDatabase::addApplicationFont(it.next()) >= 0)
+            // Registered from their bytes, not by resource path: a face named
+            // by a path is read (and copied) again each time the window's
+            // thread first draws with one of its styles.
+            const QResource resource(it.next());
+            const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                : resource.uncompressedData();
+            if (QFontDatabase::addApplicationFontFromData(bytes) >= 0)
                 ++count;
         }
         return count;
