@@ -32,6 +32,11 @@ void AppEntry::configureApplication()
     QGuiApplication::setFont(QFont(Theme::instance().bodyFamily, 14));
 }
 
+void AppEntry::waitForTypefaces()
+{
+    static_cast<void>(FontLibrary::load());
+}
+
 QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
 {
     view.engine()->addImportPath(QStringLiteral("qrc:/"));

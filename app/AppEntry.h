@@ -12,6 +12,12 @@ public:
     /// registering the typefaces. Call before the window is made.
     static void configureApplication();
 
+    /// Returns once the typefaces are registered (at once, mostly: the worker
+    /// started by configureApplication() is usually done). Make the window
+    /// after it, so that it does not see the font database change and lay out
+    /// its texts a second time.
+    static void waitForTypefaces();
+
     /// Decides the start screen from the set-up record in supportDirectory and
     /// loads the root into view; returns once the root is built.
     static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
@@ -50,7 +51,15 @@ int main(int argc, char* argv[])
     ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
 
-    QQuickView view;
+    // The engine is built while a worker registers the typefaces; the window
+    // only once they are in: a window sees every change of the font database
+    // and would lay out all its texts a second time at its first frame.
+    QQmlEngine engine;
+    AppEntry::waitForTypefaces();
+    QQuickView view(&engine, nullptr);
+    // Reported before the work that follows the first frame starts.
+    if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
+        reportFirstFrame(view, started);
     // Started once the window has drawn: on a busy machine they would slow the
     // first frame (the desktop's motion preference is asked of another process).
     QObject::connect(
@@ -67,8 +76,6 @@ int main(int argc, char* argv[])
 
     NativeServices::install(std::make_shared<QtNativeServices>());
 
-    if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
-        reportFirstFrame(view, started);
     // Connected first: the root may be built before start() returns, when the
     // workers were done before it asked for their results.
     QObject::connect(&view, &QQuickView::statusChanged, &view, [&view](QQuickView::Status status) {
