@@ -129,11 +129,13 @@ Item {
         property bool active: false
     }
 
+    HandCursor {
+        anchors.fill: parent
+    }
     MouseArea {
         id: pointer
         anchors.fill: parent
         hoverEnabled: control.hoverEnabled
-        cursorShape: Qt.PointingHandCursor
         onClicked: control.click()
     }
 

@@ -283,9 +283,7 @@ Pressable {
     }
 
     // The hand shows anywhere over the zone.
-    MouseArea {
+    HandCursor {
         anchors.fill: parent
-        acceptedButtons: Qt.NoButton
-        cursorShape: Qt.PointingHandCursor
     }
 }

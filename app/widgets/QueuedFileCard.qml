@@ -73,10 +73,13 @@ Pressable {
         }
     }
 
+    HandCursor {
+        anchors.fill: parent
+        enabled: card.openable
+    }
     MouseArea {
         anchors.fill: parent
         enabled: card.openable
-        cursorShape: Qt.PointingHandCursor
         onClicked: card.press()
     }
 }

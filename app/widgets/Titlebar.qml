@@ -112,9 +112,11 @@ Rectangle {
                 strokeWidth: 1.6
                 color: Theme.inkMuted
             }
+            HandCursor {
+                anchors.fill: parent
+            }
             MouseArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
                 onClicked: settingsButton.press()
             }
         }

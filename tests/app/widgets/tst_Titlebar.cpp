@@ -115,7 +115,7 @@ private slots:
 
         const auto areas = button->childItems();
         const auto hand = std::find_if(areas.begin(), areas.end(), [](QQuickItem* item) {
-            return item->inherits("QQuickMouseArea");
+            return item->inherits("HandCursor");
         });
         QVERIFY(hand != areas.end());
         QCOMPARE((*hand)->cursor().shape(), Qt::PointingHandCursor);
