@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -46,6 +47,8 @@ int main(int argc, char* argv[])
     started.start();
     QApplication app(argc, argv);
     AppEntry::configureApplication();
+    // Ties the window to its desktop entry (name and icon in docks and task lists).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.larkmoor.zivo"));
 
     // The conversion service runs beside the app when its address is on this machine.
     ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
@@ -61,12 +64,14 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
         reportFirstFrame(view, started);
     // Started once the window has drawn: on a busy machine they would slow the
-    // first frame (the desktop's motion preference is asked of another process).
+    // first frame (the desktop's motion preference is asked of another process,
+    // and decoding the icon loads the image plug-ins).
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &service,
         [&service] {
             service.start();
             ReducedMotion::instance().queryDesktop();
+            QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_open_book.png")));
             AppEntry::afterFirstFrame();
         },
         Qt::SingleShotConnection);
