@@ -6,6 +6,7 @@
 #include "MessageBar.h"
 #include "Navigator.h"
 #include "RecordingProxy.h"
+#include "ServiceProcess.h"
 #include "SettingsCubit.h"
 #include "TourOverlay.h"
 #include "TourOverlayScope.h"
@@ -20,7 +21,6 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,31 +117,6 @@ class TestWalk : public QObject {
 
     QString document(const QString& name) const { return m_documents.filePath(name); }
 
-    bool startService()
-    {
-        m_service.setProgram(qEnvironmentVariable("LARKMOOR_BIN_DIR") + QStringLiteral("/larkmoor-arcd"));
-        m_service.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_servicePort),
-                                QStringLiteral("--data-dir"), m_serviceData.path()});
-        m_service.start();
-        if (!m_service.waitForStarted() || !QTest::qWaitFor([this] { return m_service.canReadLine(); }, 20000))
-            return false;
-        const QString banner = QString::fromUtf8(m_service.readLine());
-        const QRegularExpressionMatch port = QRegularExpression(QStringLiteral(":(\\d+),")).match(banner);
-        if (!port.hasMatch())
-            return false;
-        m_servicePort = port.captured(1).toUShort();
-        return true;
-    }
-
-    void stopService()
-    {
-        if (m_service.state() == QProcess::NotRunning)
-            return;
-        m_service.terminate();
-        if (!m_service.waitForFinished(10000))
-            m_service.kill();
-    }
-
     QList<QQuickItem*> books() const
     {
         QList<QQuickItem*> found;
@@ -203,8 +178,8 @@ private slots:
         QVERIFY(writeFile(document(QStringLiteral("Font check.txt")), "A short page to see the new type size.\n"));
         QVERIFY(writeFile(document(QStringLiteral("While away.txt")), "Written while the service was away.\n"));
 
-        QVERIFY2(startService(), "the conversion service did not start");
-        m_proxy = std::make_unique<RecordingProxy>(m_servicePort);
+        QVERIFY2(m_service.start(), "the conversion service did not start");
+        m_proxy = std::make_unique<RecordingProxy>(m_service.port());
         QVERIFY(m_proxy->listen());
         // Read by the app's drop zone and update check when they are made.
         qputenv("LARKMOOR_SERVICE_URL", m_proxy->url().toString().toLatin1());
@@ -214,7 +189,7 @@ private slots:
     void cleanupTestCase()
     {
         m_app.reset();
-        stopService();
+        m_service.stop();
     }
 
     void onboardingLeadsToTheUploadScreen()
@@ -422,20 +397,21 @@ private slots:
         // The relay in front of the service would still take connections: from
         // here the app talks to the service itself, so a stopped one refuses.
         m_app.reset();
-        qputenv("LARKMOOR_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(m_servicePort));
+        qputenv("LARKMOOR_SERVICE_URL", m_service.url().toString().toLatin1());
         m_app = std::make_unique<AppHarness>(m_dataHome.path());
         QVERIFY(m_app->startAsIs({1000, 760}));
         QTRY_VERIFY(settledOn(QStringLiteral("UploadScreen")));
 
-        stopService();
+        m_service.stop();
         dropzone()->handleDrop({QUrl::fromLocalFile(document(QStringLiteral("While away.txt")))});
         QTRY_VERIFY_WITH_TIMEOUT(settledOn(QStringLiteral("ConnectionLostScreen")), 20000);
         QVERIFY(dropzone()->batchPending());
         m_app->screenshot(QStringLiteral("walk-5-connection-lost"));
 
-        const quint16 port = m_servicePort;
-        QVERIFY2(startService(), "the conversion service did not start again");
-        QCOMPARE(m_servicePort, port);
+        // Back on the same port with the same data, as a service that was away.
+        const int port = m_service.port();
+        QVERIFY2(m_service.start(), "the conversion service did not start again");
+        QCOMPARE(m_service.port(), port);
         m_app->click(findIn(m_app->currentScreen(), QStringLiteral("tryAgainButton")));
         QTRY_VERIFY_WITH_TIMEOUT(settledOn(QStringLiteral("UploadScreen")), 20000);
         QVERIFY(!dropzone()->batchPending());
@@ -451,9 +427,7 @@ private slots:
 private:
     QTemporaryDir m_documents;
     QTemporaryDir m_dataHome;
-    QTemporaryDir m_serviceData;
-    QProcess m_service;
-    quint16 m_servicePort = 0;
+    ServiceProcess m_service;
     std::unique_ptr<RecordingProxy> m_proxy;
     std::unique_ptr<AppHarness> m_app;
     /// Queued file ids of the first batch, by name.

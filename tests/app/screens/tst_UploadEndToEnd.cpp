@@ -3,14 +3,13 @@
 #include "LibraryRepository.h"
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
+#include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,29 +22,12 @@ class TestUploadEndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString binary = qEnvironmentVariable("LARKMOOR_BIN_DIR") + QStringLiteral("/larkmoor-arcd");
-        if (!QFileInfo(binary).isExecutable())
+        if (!ServiceProcess::available())
             QSKIP("the conversion service is not built");
-        m_service.setProgram(binary);
-        m_service.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-                                m_serviceData.path()});
-        m_service.start();
-        QVERIFY(m_service.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.canReadLine(), 20000);
-        const QString banner = QString::fromUtf8(m_service.readLine());
-        const QRegularExpressionMatch port = QRegularExpression(QStringLiteral(":(\\d+),")).match(banner);
-        QVERIFY2(port.hasMatch(), qPrintable(banner));
-        m_url = QUrl(QStringLiteral("http://127.0.0.1:") + port.captured(1));
+        QVERIFY(m_service.start());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_service.state() == QProcess::NotRunning)
-            return;
-        m_service.terminate();
-        if (!m_service.waitForFinished(10000))
-            m_service.kill();
-    }
+    void cleanupTestCase() { m_service.stop(); }
 
     void droppedFileReachesTheComparison()
     {
@@ -60,7 +42,8 @@ private slots:
 
         AppHarness app;
         QVERIFY(app.start());
-        auto* dropzone = new Dropzone(m_url, app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
+        auto* dropzone =
+            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
         app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
 
         dropzone->handleDrop({QUrl::fromLocalFile(path)});
@@ -87,9 +70,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_serviceData;
-    QProcess m_service;
-    QUrl m_url;
+    ServiceProcess m_service;
 };
 
 QTEST_MAIN(TestUploadEndToEnd)

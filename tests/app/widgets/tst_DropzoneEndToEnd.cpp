@@ -1,13 +1,13 @@
 #include "Dropzone.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
+#include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,47 +17,19 @@ class TestDropzoneEndToEnd : public QObject {
 
 private:
     QTemporaryDir m_home;
-    QTemporaryDir m_serviceData;
-    QProcess m_service;
-    quint16 m_port = 0;
-
-    static QString serviceBinary()
-    {
-        return QDir(qEnvironmentVariable("LARKMOOR_BIN_DIR")).filePath(QStringLiteral("larkmoor-arcd"));
-    }
+    ServiceProcess m_service;
 
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("LARKMOOR_BIN_DIR") || !QFileInfo(serviceBinary()).isExecutable())
+        if (!ServiceProcess::available())
             QSKIP("the conversion service larkmoor-arcd is not built in LARKMOOR_BIN_DIR");
         qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
         NativeServices::install(std::make_shared<FakeNativeServices>());
-
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        m_port = probe.serverPort();
-        probe.close();
-        m_service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_service.start(serviceBinary(), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                          QStringLiteral("--data-dir"), m_serviceData.path()});
-        QVERIFY(m_service.waitForStarted());
-        // It says so once it listens.
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += m_service.readAllStandardOutput()).contains("listening")
-                                     || m_service.state() == QProcess::NotRunning,
-                                 30000);
-        QCOMPARE(m_service.state(), QProcess::Running);
+        QVERIFY(m_service.start());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_service.state() == QProcess::NotRunning)
-            return;
-        m_service.terminate();
-        if (!m_service.waitForFinished(10000))
-            m_service.kill();
-    }
+    void cleanupTestCase() { m_service.stop(); }
 
     void twoFilesBecomeTwoDoneCardsRowsAndPdfs()
     {
@@ -78,7 +50,7 @@ private slots:
 
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)), support.path(), &library);
+        Dropzone zone(m_service.url(), support.path(), &library);
         zone.handleDrop({QUrl::fromLocalFile(paths.at(0)), QUrl::fromLocalFile(paths.at(1))});
         QTRY_COMPARE(zone.queue()->count(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),

@@ -6,26 +6,28 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-/// The real larkmoor-arcd on a free loopback port with a fresh data folder.
+/// The real larkmoor-arcd on a loopback port with a fresh data folder.
 class ServiceProcess {
 public:
     explicit ServiceProcess(QStringList extraArguments = {});
     ~ServiceProcess();
 
-    /// Starts the service; true once it says it is listening.
+    /// Starts the service and waits, serving events, until it says it is listening.
+    /// The first start takes a free port; a start after stop() takes the same port
+    /// again with the same data folder, as a service that was away and came back.
     bool start();
     void stop();
 
     [[nodiscard]] int port() const { return m_port; }
-    [[nodiscard]] QUrl url(const QString& path) const;
+    [[nodiscard]] QUrl url(const QString& path = {}) const;
     [[nodiscard]] QString dataDir() const { return m_data.path(); }
     /// Names of the files in the data folder's uploads/ (in-flight uploads and results).
     [[nodiscard]] QStringList uploadFiles() const;
-    [[nodiscard]] QStringList previewFiles() const;
-    [[nodiscard]] QProcess& process() { return m_process; }
 
     /// larkmoor-arcd in LARKMOOR_BIN_DIR (set by CTest), else next to the test's build tree.
     [[nodiscard]] static QString program();
+    /// Whether program() is there to run; tests that only use the service skip without it.
+    [[nodiscard]] static bool available();
 
 private:
     QStringList m_arguments;

@@ -1,9 +1,10 @@
 #include "ServiceProcess.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 
 ServiceProcess::ServiceProcess(QStringList extraArguments) : m_arguments(std::move(extraArguments)) {}
 
@@ -19,25 +20,38 @@ QString ServiceProcess::program()
     return QDir(bin).filePath(QStringLiteral("larkmoor-arcd"));
 }
 
+bool ServiceProcess::available()
+{
+    return QFileInfo(program()).isExecutable();
+}
+
 bool ServiceProcess::start()
 {
+    // What the last run said must not pass for this run's greeting.
+    m_process.readAllStandardOutput();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program(), QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+    m_process.start(program(), QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                                            QStringLiteral("--data-dir"), m_data.path()}
                                    + m_arguments);
+    if (!m_process.waitForStarted())
+        return false;
     static const QRegularExpression listening(QStringLiteral(R"(listening on 127\.0\.0\.1:(\d+))"));
     QByteArray out;
-    QDeadlineTimer deadline(20'000);
-    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(200);
-        out += m_process.readAllStandardOutput();
-        const auto match = listening.match(QString::fromUtf8(out));
-        if (match.hasMatch()) {
-            m_port = match.captured(1).toInt();
-            return true;
-        }
-    }
-    return false;
+    int port = 0;
+    // Events keep flowing meanwhile: an app under test stays responsive while its service comes back.
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            out += m_process.readAllStandardOutput();
+            const auto match = listening.match(QString::fromUtf8(out));
+            if (match.hasMatch())
+                port = match.captured(1).toInt();
+            return port != 0 || m_process.state() == QProcess::NotRunning;
+        },
+        20'000);
+    if (!settled || port == 0)
+        return false;
+    m_port = port;
+    return true;
 }
 
 void ServiceProcess::stop()
@@ -45,7 +59,7 @@ void ServiceProcess::stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(5000))
+    if (!m_process.waitForFinished(10'000))
         m_process.kill();
     m_process.waitForFinished(2000);
 }
@@ -58,9 +72,4 @@ QUrl ServiceProcess::url(const QString& path) const
 QStringList ServiceProcess::uploadFiles() const
 {
     return QDir(m_data.filePath(QStringLiteral("uploads"))).entryList(QDir::Files);
-}
-
-QStringList ServiceProcess::previewFiles() const
-{
-    return QDir(m_data.filePath(QStringLiteral("previews"))).entryList(QDir::Files);
 }
