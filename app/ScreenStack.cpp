@@ -11,13 +11,12 @@ ScreenStack::ScreenStack(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFiltersChildMouseEvents(true);
-    connect(&m_transition, &QAbstractAnimation::stateChanged, this, &ScreenStack::busyChanged);
     // Queued: the uncovered screen may move on at once (activated), and a new
     // transition must not start inside the old one's signal.
     connect(
         &m_transition, &QAbstractAnimation::finished, this,
         [this] {
-            if (!busy())
+            if (m_moving && m_transition.state() != QAbstractAnimation::Running)
                 finishTransition();
         },
         Qt::QueuedConnection);
@@ -167,6 +166,10 @@ void ScreenStack::animate(Move move, QQuickItem* entering, QQuickItem* leaving, 
     m_leaving = leaving;
     m_leavingEnds = move != Move::Push;
     m_transition.start();
+    if (!m_moving) {
+        m_moving = true;
+        emit busyChanged();
+    }
 }
 
 void ScreenStack::finishTransition()
@@ -192,6 +195,10 @@ void ScreenStack::finishTransition()
     }
     if (QQuickItem* top = currentItem())
         settle(top);
+    if (m_moving) {
+        m_moving = false;
+        emit busyChanged();
+    }
 }
 
 void ScreenStack::settle(QQuickItem* top)

@@ -41,7 +41,9 @@ public:
     void setInitialScreen(const QString& url);
     [[nodiscard]] QQuickItem* currentItem() const { return m_screens.isEmpty() ? nullptr : m_screens.last(); }
     [[nodiscard]] int depth() const { return static_cast<int>(m_screens.size()); }
-    [[nodiscard]] bool busy() const { return m_transition.state() == QAbstractAnimation::Running; }
+    /// True from the start of a move until the screen that moved away is put
+    /// away, which comes a turn of the event loop after the animation ends.
+    [[nodiscard]] bool busy() const { return m_moving; }
 
     /// Builds the screen at url with properties and puts it on top.
     Q_INVOKABLE void push(const QString& url, const QVariantMap& properties = {}, bool fade = false);
@@ -89,4 +91,5 @@ private:
     /// What to do with the screen that moved away once the transition ends.
     QPointer<QQuickItem> m_leaving;
     bool m_leavingEnds = false;
+    bool m_moving = false;
 };

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -167,6 +168,23 @@ private slots:
         QTRY_VERIFY(settled());
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(300, 150));
         QCOMPARE(arriving->property("clicks").toInt(), 1);
+    }
+
+    // A screen covered by a push must be out of sight, and out of the Tab
+    // chain, by the time the stack stops being busy.
+    void theCoveredScreenIsHiddenWhenTheStackSettles()
+    {
+        QQuickItem* covered = stack()->currentItem();
+        std::optional<bool> coveredVisibleWhenSettled;
+        connect(stack(), &ScreenStack::busyChanged, this, [&] {
+            if (!stack()->busy())
+                coveredVisibleWhenSettled = covered->isVisible();
+        });
+        push("a");
+        QVERIFY(stack()->busy());
+        QTRY_VERIFY(coveredVisibleWhenSettled.has_value());
+        QCOMPARE(*coveredVisibleWhenSettled, false);
+        QCOMPARE(stack()->busy(), false);
     }
 
     void anUncoveredScreenIsActivatedOnceItHasSettled()

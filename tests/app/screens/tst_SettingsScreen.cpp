@@ -2,6 +2,7 @@
 #include "Navigator.h"
 #include "ReducedMotion.h"
 #include "SavedToastState.h"
+#include "ScreenTestSupport.h"
 #include "SettingsCubit.h"
 
 #include <QDir>
@@ -33,8 +34,9 @@ struct Screen {
             return false;
         screen = app.currentScreen();
         cubit = screen->property("cubit").value<SettingsCubit*>();
-        // Let the push transition settle so pictures and positions are final.
-        return cubit && QTest::qWaitFor([this] { return screen->x() == 0.0 && screen->opacity() == 1.0; });
+        // Let the push transition settle so pictures and positions are final
+        // and the stack takes input again.
+        return cubit && QTest::qWaitFor([this] { return screens::settledOn(app, QStringLiteral("SettingsScreen")); });
     }
 
     [[nodiscard]] QString valueOf(const QString& row) const
