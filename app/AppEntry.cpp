@@ -1,6 +1,7 @@
 #include "AppEntry.h"
 
 #include "AppConfig.h"
+#include "Background.h"
 #include "FontLibrary.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
@@ -11,12 +12,14 @@
 #include <QCoroQml>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
-#include <QThreadPool>
 
 void AppEntry::configureApplication()
 {
@@ -54,10 +57,28 @@ QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
     view.setSource(QUrl(QString::fromLatin1(kRootUrl)));
 }
 
+namespace {
+
+/// Decodes the logo on a worker and makes it the icon of the application's
+/// windows. The worker first loads and asks every decoder plug-in, as the
+/// first picture whose format is not known up front (a dropped photo, a
+/// preview) would otherwise do on the window's thread.
+QCoro::Task<void> showWindowIcon()
+{
+    auto decode = [] {
+        static_cast<void>(QImageReader::supportedImageFormats());
+        return QImage(QStringLiteral(":/assets/images/logo_open_book.png"));
+    };
+    const QImage logo = co_await runInBackground(std::move(decode));
+    if (!logo.isNull())
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo)));
+}
+
+} // namespace
+
 void AppEntry::afterFirstFrame()
 {
     LibraryRepository::instance().preload();
-    // The first picture whose format is not known up front (a dropped photo,
-    // a preview) loads and asks every decoder plug-in; a worker does that now.
-    QThreadPool::globalInstance()->start([] { static_cast<void>(QImageReader::supportedImageFormats()); });
+    // Runs on by itself.
+    auto icon = showWindowIcon();
 }

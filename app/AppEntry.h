@@ -23,7 +23,8 @@ public:
     static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);
 
     /// Work for once the window has drawn its first frame: reads the library
-    /// ahead, so that its first opening does not wait for the disk.
+    /// ahead, so that its first opening does not wait for the disk, and gives
+    /// the windows the logo as their icon.
     static void afterFirstFrame();
 
     /// The root's QML address.

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -64,14 +63,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
         reportFirstFrame(view, started);
     // Started once the window has drawn: on a busy machine they would slow the
-    // first frame (the desktop's motion preference is asked of another process,
-    // and decoding the icon loads the image plug-ins).
+    // first frame (the desktop's motion preference is asked of another process).
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &service,
         [&service] {
             service.start();
             ReducedMotion::instance().queryDesktop();
-            QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_open_book.png")));
             AppEntry::afterFirstFrame();
         },
         Qt::SingleShotConnection);

@@ -1,6 +1,9 @@
+#include "AppEntry.h"
 #include "AppHarness.h"
 #include "Navigator.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQuickItem>
 #include <QTest>
 
@@ -25,6 +28,16 @@ private slots:
         QCOMPARE(app.currentScreen()->objectName(), screen);
         QCOMPARE(Navigator::instance().depth(), 1);
         app.screenshot(QStringLiteral("start-") + screen);
+    }
+
+    void afterTheFirstFrameTheWindowsCarryTheLogo()
+    {
+        AppHarness app;
+        QVERIFY(app.start(true));
+        QVERIFY(QGuiApplication::windowIcon().isNull());
+        AppEntry::afterFirstFrame();
+        QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+        QCOMPARE(QGuiApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
     }
 
     void settingsButtonPushesAndBackPops()
