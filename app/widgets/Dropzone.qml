@@ -281,9 +281,4 @@ Pressable {
             zone.controller.handleDrop(drop.urls)
         }
     }
-
-    // The hand shows anywhere over the zone.
-    HandCursor {
-        anchors.fill: parent
-    }
 }

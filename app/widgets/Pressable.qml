@@ -30,6 +30,11 @@ Item {
     Keys.onEnterPressed: control.press()
     Keys.onSpacePressed: control.press()
 
+    // The hand shows anywhere over the item while it can be pressed.
+    HandCursor {
+        anchors.fill: parent
+        enabled: control.pressable
+    }
     FocusRing {
         targetRadius: control.ringRadius
         gap: control.ringGap

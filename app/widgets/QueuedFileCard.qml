@@ -73,10 +73,6 @@ Pressable {
         }
     }
 
-    HandCursor {
-        anchors.fill: parent
-        enabled: card.openable
-    }
     MouseArea {
         anchors.fill: parent
         enabled: card.openable

@@ -112,9 +112,6 @@ Rectangle {
                 strokeWidth: 1.6
                 color: Theme.inkMuted
             }
-            HandCursor {
-                anchors.fill: parent
-            }
             MouseArea {
                 anchors.fill: parent
                 onClicked: settingsButton.press()
