@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr int kHttpWorkers = 16;
+// Connections beside the uploads: previews, version checks, slow or idle clients.
+constexpr int kOtherConnections = 512;
+// What a full service suggests to wait before trying again, in seconds.
+constexpr int kRetryAfterSeconds = 30;
+// Results and previews need room beside the uploads.
+constexpr std::int64_t kKeepFreeBytes = 256ll * 1024 * 1024;
 // Field parts and multipart framing around the file: a few hundred bytes.
 constexpr std::uint64_t kFormOverhead = 64 * 1024;
 // Requests other than uploads need no body at all.
@@ -24,6 +29,13 @@ void respondErrors(httplib::Response& response, int status, const QStringList& m
 {
     response.status = status;
     response.set_content(ServiceFailure::errorsJson(messages).toStdString(), kJson);
+}
+
+void respondBusy(httplib::Response& response)
+{
+    response.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+    respondErrors(response, 503, {QStringLiteral("The service is busy with other documents. Please try again in a "
+                                                 "minute.")});
 }
 
 QString defaultMessage(int status)
@@ -71,14 +83,18 @@ bool streamPdf(httplib::Response& response, const QString& path)
 
 ArcService::ArcService(ServiceOptions options, QString ownVersion)
     : m_options(std::move(options)), m_ownVersion(std::move(ownVersion)), m_directory(m_options.dataDir),
-      m_converter(m_directory), m_pool(m_options.workers, 4 * m_options.workers)
+      m_converter(m_directory),
+      m_admission(m_options.queue > 0 ? m_options.queue : UploadAdmission::placesForThisMachine(), m_directory.root(),
+                  kKeepFreeBytes),
+      m_pool(m_options.workers, m_admission.maxPlaces())
 {
     GuardedSocketStream::Limits limits;
     limits.requestTimeout = std::chrono::seconds(m_options.requestTimeoutSeconds);
+    limits.headerTimeout = std::min(limits.requestTimeout, limits.headerTimeout);
     limits.idleTimeout = std::min(limits.requestTimeout, std::chrono::milliseconds(30'000));
     limits.writeTimeout = limits.idleTimeout;
     limits.maxRequestBytes = limits.maxHeaderBytes + std::uint64_t(m_options.maxUploadMb) * 1024 * 1024 + kFormOverhead;
-    m_server = std::make_unique<GuardedHttpServer>(limits, kHttpWorkers);
+    m_server = std::make_unique<GuardedHttpServer>(limits, size_t(m_admission.maxPlaces() + kOtherConnections));
     routes();
 
     m_cleanup.setInterval(std::chrono::minutes(std::min(15, m_options.retentionHours * 60 / 4)));
@@ -96,7 +112,6 @@ bool ArcService::start()
         m_error = QStringLiteral("cannot create the data folder %1").arg(m_directory.root());
         return false;
     }
-    removeExpired();
     const std::string host = m_options.host.toStdString();
     if (m_options.port == 0) {
         m_port = m_server->bind_to_any_port(host);
@@ -109,6 +124,11 @@ bool ArcService::start()
                       .arg(m_options.port);
         return false;
     }
+    m_server->widenBacklog();
+    // Bound to the port, this is the only service on this folder's uploads:
+    // what is left there was cut off by an earlier service's end.
+    m_directory.removeUploads();
+    removeExpired();
     m_listener = std::thread([server = m_server.get()] { server->listen_after_bind(); });
     m_cleanup.start();
     return true;
@@ -117,6 +137,8 @@ bool ArcService::start()
 void ArcService::stop()
 {
     m_cleanup.stop();
+    // Conversions in flight and waiting end now rather than hold the way out.
+    m_pool.cancelAll();
     if (m_listener.joinable()) {
         m_server->stop();
         m_listener.join();
@@ -154,6 +176,8 @@ void ArcService::routes()
 
     // Only uploads carry a body; anything else with a large one is refused
     // before cpp-httplib would read it into memory.
+    // Nothing served here is to be read by a browser as anything but what it says it is.
+    m_server->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         if (request.method == "POST" && request.path == "/api/v1/documents")
             return httplib::Server::HandlerResponse::Unhandled;
@@ -198,6 +222,7 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
                               const httplib::ContentReader& reader)
 {
     const std::uint64_t maxFileBytes = std::uint64_t(m_options.maxUploadMb) * 1024 * 1024;
+    std::uint64_t declared = maxFileBytes + kFormOverhead;
     if (request.has_header("Content-Length")) {
         bool ok = false;
         const qulonglong length = QString::fromStdString(request.get_header_value("Content-Length")).toULongLong(&ok);
@@ -206,11 +231,16 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
         // Refused before a byte of the body is read.
         if (length > maxFileBytes + kFormOverhead)
             return respondErrors(response, 413, {UploadReceiver::tooLargeMessage(m_options.maxUploadMb)});
+        declared = length;
     }
     if (!request.is_multipart_form_data()) {
         return respondErrors(response, 400, {QStringLiteral("The document must be sent as a form upload with its "
                                                             "file in the part named \"file\".")});
     }
+    // Held until the answer is made: the upload's place in the queue and its room on disk.
+    const auto ticket = m_admission.admit(static_cast<std::int64_t>(declared));
+    if (!ticket)
+        return respondBusy(response);
 
     UploadReceiver receiver(m_directory, static_cast<std::int64_t>(maxFileBytes));
     const bool received = reader(
@@ -243,10 +273,13 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
         return respondErrors(response, 422, parsed.errors);
 
     const ConversionRequest job{id, receiver.uploadPath(), receiver.fileName(), *receiver.kind(), *parsed.settings};
-    auto pending = m_pool.trySubmit([this, job] { return m_converter.convert(job); });
-    if (!pending) {
-        return respondErrors(response, 503, {QStringLiteral("The service is busy with other documents. Please try "
-                                                            "again in a minute.")});
+    const auto cancel = std::make_shared<Cancellation>();
+    auto pending = m_pool.trySubmit([this, job] { return m_converter.convert(job); }, cancel);
+    if (!pending)
+        return respondBusy(response);
+    if (!awaitForClient(*pending, *cancel)) {
+        QFile::remove(m_directory.resultPath(id));
+        return respondErrors(response, 503, {QStringLiteral("The conversion was stopped before it was finished.")});
     }
     const ConversionOutcome outcome = pending->get();
     const QString base = publicUrl();
@@ -264,6 +297,16 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     if (!streamPdf(response, outcome.pdfPath))
         return respondErrors(response, 500, {defaultMessage(500)});
     response.status = 201;
+}
+
+bool ArcService::awaitForClient(std::future<ConversionOutcome>& pending, Cancellation& cancel) const
+{
+    const auto* stream = GuardedSocketStream::current();
+    while (pending.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (!cancel.cancelled() && stream && stream->peerHasLeft())
+            cancel.cancel();
+    }
+    return !cancel.cancelled();
 }
 
 void ArcService::handlePreview(const httplib::Request& request, httplib::Response& response) const

@@ -5,6 +5,7 @@
 #include "DocumentConverter.h"
 #include "GuardedHttpServer.h"
 #include "ServiceOptions.h"
+#include "UploadAdmission.h"
 
 #include <QTimer>
 
@@ -20,6 +21,11 @@
 /// serves the previews; GET /api/v1/app/latest announces the latest version.
 /// HTTP runs on its own thread and workers; the clean-up timer runs on the
 /// thread that made the service.
+///
+/// Every upload let in is queued until a conversion worker takes it; when
+/// the machine can hold no more, the next is refused from its headers, before
+/// its body is read, with 503 and Retry-After. A conversion whose client has
+/// gone is cancelled.
 class ArcService {
 public:
     ArcService(ServiceOptions options, QString ownVersion);
@@ -46,11 +52,14 @@ private:
                       const httplib::ContentReader& reader);
     void handlePreview(const httplib::Request& request, httplib::Response& response) const;
     void handleLatest(httplib::Response& response) const;
+    /// Waits for a conversion, cancelling it when its client goes away; false when it did.
+    bool awaitForClient(std::future<ConversionOutcome>& pending, Cancellation& cancel) const;
 
     ServiceOptions m_options;
     QString m_ownVersion;
     DataDirectory m_directory;
     DocumentConverter m_converter;
+    UploadAdmission m_admission;
     ConversionPool m_pool;
     std::unique_ptr<GuardedHttpServer> m_server;
     std::thread m_listener;

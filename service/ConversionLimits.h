@@ -4,15 +4,16 @@
 
 /// Bounds that keep one conversion's time and memory in proportion.
 namespace ConversionLimits {
-/// Text, Markdown: about 1000 pages of body text, far more than the page limit.
+/// Text, Markdown: about 1000 pages of body text, more than the longest PDF read.
 inline constexpr std::int64_t kMaxTextBytes = 4 * 1024 * 1024;
 /// Web pages carry much markup around their text.
 inline constexpr std::int64_t kMaxHtmlBytes = 16 * 1024 * 1024;
+/// Pages of an uploaded PDF: a long book. The arced PDF has two to four
+/// times as many and is written page by page, so its length costs time, not memory.
 inline constexpr int kMaxPdfPages = 600;
 /// 50 megapixels: a phone photo of a page is 12.
 inline constexpr std::int64_t kMaxPicturePixels = 50'000'000;
 inline constexpr int kMaxPictureFrames = 30;
-inline constexpr int kMaxOutputPages = 400;
 /// Time OCR may spend on one page of a picture.
 inline constexpr int kOcrPageDeadlineMs = 90'000;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cancellation.h"
 #include "DocumentConverter.h"
 
 #include <QThreadPool>
@@ -7,22 +8,34 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 /// @brief Runs conversions on a fixed number of workers (one per core by
-/// default) with a bounded wait list, so a burst of uploads queues briefly
-/// or is turned away instead of piling up; HTTP workers only wait here.
+/// default) with a bounded wait list; HTTP workers only wait here.
+///
+/// Each job may carry a Cancellation: a job cancelled while it waits never
+/// starts, a running one sees it through Cancellation::requested().
 class ConversionPool {
 public:
     ConversionPool(int workers, int maxWaiting);
     ~ConversionPool();
 
     /// Starts job, or gives none when every worker is busy and the wait list is full.
-    [[nodiscard]] std::optional<std::future<ConversionOutcome>> trySubmit(std::function<ConversionOutcome()> job);
+    [[nodiscard]] std::optional<std::future<ConversionOutcome>> trySubmit(std::function<ConversionOutcome()> job,
+                                                                          std::shared_ptr<Cancellation> cancel = {});
     [[nodiscard]] int workers() const { return m_pool.maxThreadCount(); }
+
+    /// Cancels every job, waiting or running, and each one submitted after.
+    void cancelAll();
 
 private:
     QThreadPool m_pool;
     int m_capacity;
     std::atomic<int> m_pending{0};
+    std::mutex m_mutex;
+    std::set<std::shared_ptr<Cancellation>> m_live;
+    bool m_stopping = false;
 };

@@ -75,3 +75,14 @@ int DataDirectory::removeOlderThan(const QDateTime& cutoff) const
     }
     return removed;
 }
+
+int DataDirectory::removeUploads() const
+{
+    int removed = 0;
+    QDirIterator it(m_root + QLatin1Char('/') + kUploads, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        if (QFile::remove(it.next()))
+            ++removed;
+    }
+    return removed;
+}

@@ -32,6 +32,9 @@ public:
 
     /// Deletes uploads, results and previews last changed before cutoff; returns how many.
     int removeOlderThan(const QDateTime& cutoff) const;
+    /// Deletes every upload and result: at start, those left by a service
+    /// that ended in the middle of a conversion. Returns how many.
+    int removeUploads() const;
 
 private:
     QString m_root;

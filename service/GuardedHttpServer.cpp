@@ -1,8 +1,11 @@
 #include "GuardedHttpServer.h"
 
+#include "ConnectionWorkers.h"
+
 #include <sys/socket.h>
 
-GuardedHttpServer::GuardedHttpServer(const GuardedSocketStream::Limits& limits, size_t workers) : m_limits(limits)
+GuardedHttpServer::GuardedHttpServer(const GuardedSocketStream::Limits& limits, size_t maxConnections)
+    : m_limits(limits)
 {
     set_socket_options([](socket_t sock) {
         int yes = 1;
@@ -10,7 +13,14 @@ GuardedHttpServer::GuardedHttpServer(const GuardedSocketStream::Limits& limits, 
     });
     // Applies to streamed uploads too; their own, lower limit is checked by their handler.
     set_payload_max_length(limits.maxRequestBytes);
-    new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    new_task_queue = [maxConnections] { return new ConnectionWorkers(maxConnections); };
+}
+
+void GuardedHttpServer::widenBacklog()
+{
+    const socket_t sock = svr_sock_;
+    if (sock != INVALID_SOCKET)
+        ::listen(sock, SOMAXCONN);
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)

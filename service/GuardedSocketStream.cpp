@@ -31,7 +31,8 @@ void addressOf(const sockaddr_storage& addr, std::string& ip, int& port)
 } // namespace
 
 GuardedSocketStream::GuardedSocketStream(socket_t sock, const Limits& limits)
-    : m_sock(sock), m_limits(limits), m_receiveDeadline(Clock::now() + limits.requestTimeout), m_previous(t_current)
+    : m_sock(sock), m_limits(limits), m_receiveDeadline(Clock::now() + limits.requestTimeout),
+      m_headerDeadline(Clock::now() + std::min(limits.headerTimeout, limits.requestTimeout)), m_previous(t_current)
 {
     t_current = this;
 }
@@ -51,6 +52,18 @@ bool GuardedSocketStream::receiveDeadlinePassed() const
     return Clock::now() >= m_receiveDeadline;
 }
 
+bool GuardedSocketStream::peerHasLeft() const
+{
+    pollfd fd{m_sock, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (::poll(&fd, 1, 0) <= 0)
+        return false;
+    if (fd.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        return true;
+    // Readable with nothing to read is an orderly close; stray bytes are left alone.
+    char byte = 0;
+    return (fd.revents & POLLIN) && ::recv(m_sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 bool GuardedSocketStream::waitFor(short events, std::chrono::milliseconds idle, Clock::time_point deadline) const
 {
     for (;;) {
@@ -67,9 +80,14 @@ bool GuardedSocketStream::waitFor(short events, std::chrono::milliseconds idle, 
     }
 }
 
+GuardedSocketStream::Clock::time_point GuardedSocketStream::currentReceiveDeadline() const
+{
+    return m_headersDone ? m_receiveDeadline : std::min(m_receiveDeadline, m_headerDeadline);
+}
+
 bool GuardedSocketStream::is_readable() const
 {
-    return m_bufferStart < m_bufferEnd || waitFor(POLLIN, m_limits.idleTimeout, m_receiveDeadline);
+    return m_bufferStart < m_bufferEnd || waitFor(POLLIN, m_limits.idleTimeout, currentReceiveDeadline());
 }
 
 bool GuardedSocketStream::is_writable() const
@@ -80,8 +98,10 @@ bool GuardedSocketStream::is_writable() const
 
 ssize_t GuardedSocketStream::read(char* ptr, size_t size)
 {
+    if (m_requestLineCut || size == 0)
+        return -1;
     if (m_bufferStart == m_bufferEnd) {
-        if (!waitFor(POLLIN, m_limits.idleTimeout, m_receiveDeadline))
+        if (!waitFor(POLLIN, m_limits.idleTimeout, currentReceiveDeadline()))
             return -1;
         ssize_t n = 0;
         do {
@@ -95,7 +115,15 @@ ssize_t GuardedSocketStream::read(char* ptr, size_t size)
         m_bufferStart = 0;
         m_bufferEnd = static_cast<size_t>(n);
     }
-    const size_t n = std::min(size, m_bufferEnd - m_bufferStart);
+    size_t n = std::min(size, m_bufferEnd - m_bufferStart);
+    if (!m_requestLineDone) {
+        n = requestLineShare(n);
+        if (m_requestLineCut) {
+            // The line ends here for the parser, which answers 414; nothing more is read.
+            *ptr = '\n';
+            return 1;
+        }
+    }
     std::memcpy(ptr, m_buffer.data() + m_bufferStart, n);
     m_bufferStart += n;
     if (!m_headersDone) {
@@ -104,6 +132,22 @@ ssize_t GuardedSocketStream::read(char* ptr, size_t size)
             return -1;
     }
     return static_cast<ssize_t>(n);
+}
+
+size_t GuardedSocketStream::requestLineShare(size_t n)
+{
+    const auto room = static_cast<size_t>(m_limits.maxRequestLineBytes - m_requestLineBytes);
+    const size_t scan = std::min(n, room);
+    if (std::memchr(m_buffer.data() + m_bufferStart, '\n', scan)) {
+        m_requestLineDone = true;
+        return n;
+    }
+    if (scan == 0) {
+        m_requestLineCut = true;
+        return 0;
+    }
+    m_requestLineBytes += scan;
+    return scan;
 }
 
 void GuardedSocketStream::noteHeaderBytes(const char* data, size_t size)

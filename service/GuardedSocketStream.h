@@ -11,18 +11,23 @@
 /// cpp-httplib's own socket stream lacks.
 ///
 /// Receiving the request (headers and body) has one deadline from accept,
-/// so a client that trickles bytes cannot hold a worker; each wait for data
-/// is also cut short when nothing arrives for idleTimeout. Headers may take
-/// maxHeaderBytes, the whole request maxRequestBytes (chunked bodies
-/// included). Sending the answer has a deadline of the same length from its
-/// first byte.
+/// and its headers a shorter one, so a client that trickles bytes cannot
+/// hold a worker; each wait for data is also cut short when nothing arrives
+/// for idleTimeout. Headers may take maxHeaderBytes, the whole request
+/// maxRequestBytes (chunked bodies included). A request line longer than
+/// maxRequestLineBytes is handed on cut short, so that it is answered as too
+/// long however long it is. Sending the answer has a deadline of the same
+/// length as receiving from its first byte.
 class GuardedSocketStream : public httplib::Stream {
 public:
     struct Limits {
         std::chrono::milliseconds requestTimeout{120'000};
+        std::chrono::milliseconds headerTimeout{10'000};
         std::chrono::milliseconds idleTimeout{30'000};
         std::chrono::milliseconds writeTimeout{30'000};
         std::uint64_t maxHeaderBytes = 64 * 1024;
+        /// Longer than what cpp-httplib answers with 414.
+        std::uint64_t maxRequestLineBytes = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH + 1;
         std::uint64_t maxRequestBytes = 64ull * 1024 * 1024;
     };
 
@@ -33,6 +38,9 @@ public:
     [[nodiscard]] static const GuardedSocketStream* current();
     /// True once the deadline for receiving the request has passed.
     [[nodiscard]] bool receiveDeadlinePassed() const;
+    /// After the request was read: whether the client has closed or lost the
+    /// connection, so nobody waits for the answer. Does not block.
+    [[nodiscard]] bool peerHasLeft() const;
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -51,17 +59,24 @@ private:
     using Clock = std::chrono::steady_clock;
 
     [[nodiscard]] bool waitFor(short events, std::chrono::milliseconds idle, Clock::time_point deadline) const;
+    [[nodiscard]] Clock::time_point currentReceiveDeadline() const;
     void noteHeaderBytes(const char* data, size_t size);
+    /// How many of n buffered bytes may go out while the request line is read.
+    [[nodiscard]] size_t requestLineShare(size_t n);
 
     socket_t m_sock;
     Limits m_limits;
     Clock::time_point m_receiveDeadline;
+    Clock::time_point m_headerDeadline;
     std::optional<Clock::time_point> m_sendDeadline;
     std::array<char, 16 * 1024> m_buffer{};
     size_t m_bufferStart = 0;
     size_t m_bufferEnd = 0;
     std::uint64_t m_received = 0;
     bool m_headersDone = false;
+    bool m_requestLineDone = false;
+    bool m_requestLineCut = false;
+    std::uint64_t m_requestLineBytes = 0;
     std::uint32_t m_lastFour = 0;
     const GuardedSocketStream* m_previous;
 };

@@ -1,6 +1,8 @@
 #include "OcrEngine.h"
 
+#include "Cancellation.h"
 #include "ConversionLimits.h"
+#include "PageInk.h"
 #include "ServiceFailure.h"
 
 #include <tesseract/baseapi.h>
@@ -67,13 +69,20 @@ OcrEngine& OcrEngine::forThisThread()
 
 std::vector<TextLine> OcrEngine::lines(const QImage& page, int pageIndex)
 {
+    if (PageInk::isBlank(page))
+        return {};
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
     m_api->SetSourceResolution(estimatedResolution(page));
 
     tesseract::ETEXT_DESC monitor;
     monitor.set_deadline_msecs(ConversionLimits::kOcrPageDeadlineMs);
+    monitor.cancel = [](void*, int) { return Cancellation::requested(); };
     const bool recognised = m_api->Recognize(&monitor) == 0;
+    if (Cancellation::requested()) {
+        m_api->Clear();
+        Cancellation::check();
+    }
     if (!recognised || monitor.deadline_exceeded()) {
         m_api->Clear();
         throw ServiceFailure(422, QStringLiteral("Reading the text of this picture took too long. Please try a "

@@ -1,8 +1,6 @@
 #include "PdfComposer.h"
 
-#include "ConversionLimits.h"
-#include "ServiceFailure.h"
-#include "SourceFile.h"
+#include "Cancellation.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -12,11 +10,13 @@ namespace {
 
 const QString kCreator = QStringLiteral("Larkmoor arcd");
 
-std::function<bool(int)> pageLimit(const std::function<bool()>& turn)
+/// Turns the page, unless the conversion has been called off. There is no
+/// limit on pages made: the input's length is bounded where it is read, and
+/// pages go to the output as they are made.
+std::function<bool(int)> pageTurn(const std::function<bool()>& turn)
 {
-    return [turn](int index) {
-        if (index >= ConversionLimits::kMaxOutputPages)
-            throw ServiceFailure(422, SourceFile::tooLongMessage());
+    return [turn](int) {
+        Cancellation::check();
         return turn();
     };
 }
@@ -41,7 +41,7 @@ int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, Pa
         // The unused QPdfWriter still measures the glyphs, so both agree.
         PdfTextWriter pdf(title, kCreator);
         PageTypesetter typesetter(settings, shape, &writer);
-        const int pages = typesetter.typeset(blocks, pdf, pageLimit([&pdf] {
+        const int pages = typesetter.typeset(blocks, pdf, pageTurn([&pdf] {
             pdf.newPage();
             return true;
         }));
@@ -53,7 +53,7 @@ int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, Pa
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     PageTypesetter typesetter(settings, shape, &writer);
-    const int pages = typesetter.typeset(blocks, painter, pageLimit([&writer] { return writer.newPage(); }));
+    const int pages = typesetter.typeset(blocks, painter, pageTurn([&writer] { return writer.newPage(); }));
     painter.end();
     return pages;
 }

@@ -13,8 +13,8 @@ class QIODevice;
 /// gets the words back in reading order.
 class PdfComposer {
 public:
-    /// Returns the number of pages. Throws ServiceFailure (422) when the
-    /// document needs more pages than the service makes at once.
+    /// Returns the number of pages. Throws ServiceFailure when the
+    /// conversion is cancelled (see Cancellation) between two pages.
     static int write(const TextBlocks& blocks, const ArcSettings& settings, PageTypesetter::Shape shape,
                      QIODevice& out, const QString& title);
 };

@@ -225,10 +225,17 @@ bool PdfTextWriter::finish(QIODevice& out)
     const int firstFont = firstPage + 2 * pageCount;
     const int objectCount = firstFont + 5 * int(m_fonts.size());
 
+    // Written out piece by piece: the pages come back from their spool one at a time.
     QByteArray doc = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    qsizetype written = 0;
+    auto flush = [&] {
+        out.write(doc);
+        written += doc.size();
+        doc.clear();
+    };
     std::vector<qsizetype> offsets(size_t(objectCount), 0);
     auto begin = [&](int object) {
-        offsets[size_t(object)] = doc.size();
+        offsets[size_t(object)] = written + doc.size();
         putInt(doc, object);
         doc += " 0 obj\n";
     };
@@ -276,6 +283,7 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc += " >>\nendobj\n";
         begin(firstPage + 2 * page + 1);
         stream(" /Filter /FlateDecode", m_pages[size_t(page)]);
+        flush();
     }
 
     for (int font = 0; font < int(m_fonts.size()); ++font) {
@@ -306,7 +314,7 @@ bool PdfTextWriter::finish(QIODevice& out)
         stream(QByteArray(), program.toUnicode());
     }
 
-    const qsizetype xref = doc.size();
+    const qsizetype xref = written + doc.size();
     doc += "xref\n0 ";
     putInt(doc, objectCount);
     doc += "\n0000000000 65535 f \n";
@@ -320,6 +328,6 @@ bool PdfTextWriter::finish(QIODevice& out)
     doc += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
     putInt(doc, xref);
     doc += "\n%%EOF\n";
-    out.write(doc);
+    flush();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSpool.h"
 #include "PdfFontProgram.h"
 
 #include <QByteArray>
@@ -69,7 +70,7 @@ private:
     QString m_creator;
     std::vector<Font> m_fonts;
     int m_lastFont = -1;
-    std::vector<QByteArray> m_pages;
+    PageSpool m_pages;
     QByteArray m_ink = "0 0 0 rg\n";
     QByteArray m_content;
     int m_currentFont = -1;

@@ -32,9 +32,18 @@ QImage PreviewRenderer::pdfPage(const Poppler::Document& document)
     if (!page)
         return {};
     // Very large pages (posters) still give a preview of page width.
-    const double width = page->pageSizeF().width();
-    const double dpi = width > 0 ? kDpi * std::min(1.0, 1.5 * PageTypesetter::kPageWidth / width) : kDpi;
-    const QImage image = page->renderToImage(dpi, dpi);
+    const QSizeF points = page->pageSizeF();
+    if (!(points.width() > 0 && points.height() > 0))
+        return {};
+    const double dpi = kDpi * std::min(1.0, 1.5 * PageTypesetter::kPageWidth / points.width());
+    // A page far taller than wide shows its top, so the pixels stay within
+    // the budget whatever the page's shape.
+    const int width = std::max(1, static_cast<int>(std::ceil(points.width() * dpi / kPointsPerInch)));
+    const int height = static_cast<int>(std::min<double>(std::ceil(points.height() * dpi / kPointsPerInch),
+                                                         double(kMaxPixels / width)));
+    if (height < 1)
+        return {};
+    const QImage image = page->renderToImage(dpi, dpi, 0, 0, width, height);
     return image.isNull() ? image : onWhite(image);
 }
 
@@ -42,9 +51,13 @@ QImage PreviewRenderer::picture(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage scaled = image.width() > kPreviewWidth
-        ? image.scaledToWidth(kPreviewWidth, Qt::SmoothTransformation)
-        : image;
+    QImage scaled = image;
+    // Smooth scaling works on 32-bit copies: a large photo is first thinned
+    // out cheaply to twice the preview's width.
+    if (scaled.width() > 4 * kPreviewWidth)
+        scaled = scaled.scaledToWidth(2 * kPreviewWidth, Qt::FastTransformation);
+    if (scaled.width() > kPreviewWidth)
+        scaled = scaled.scaledToWidth(kPreviewWidth, Qt::SmoothTransformation);
     return onWhite(scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 

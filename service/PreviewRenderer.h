@@ -6,15 +6,20 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 namespace Poppler {
 class Document;
 }
 
 /// @brief Makes the PNG previews of page 1 that the app shows beside each
-/// other: about 85 dots per inch, white behind transparent parts.
+/// other: about 85 dots per inch, white behind transparent parts, never
+/// more than kMaxPixels whatever the page's size.
 class PreviewRenderer {
 public:
     static constexpr double kDpi = 85.0;
+    /// Four megapixels: a Letter page at kDpi is 0.7, one 1.5 times as wide and 3.4 times as tall still fits.
+    static constexpr std::int64_t kMaxPixels = 4'000'000;
 
     /// Page 1 of a PDF, or a null image when it cannot be drawn.
     [[nodiscard]] static QImage pdfPage(const Poppler::Document& document);

@@ -71,8 +71,12 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     const QCommandLineOption workers(QStringLiteral("workers"),
                                      QStringLiteral("Conversions run at once (default: one per core, %1).").arg(cores),
                                      QStringLiteral("N"), QString::number(cores));
+    const QCommandLineOption queue(QStringLiteral("queue"),
+                                   QStringLiteral("Uploads taken at once, converting or waiting their turn (default "
+                                                  "0: as many as this machine's memory and open-file limit hold)."),
+                                   QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({help, version, listen, dataDir, publicUrl, maxUpload, latest, download, retention, timeout,
-                       workers});
+                       workers, queue});
 
     auto wrong = [&parser](const QString& message) {
         return Parsed{std::nullopt, message + QStringLiteral("\n\n") + parser.helpText(), 2};
@@ -105,6 +109,7 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     const auto hours = positive(parser, retention.names().constFirst(), 1, 24 * 365);
     const auto seconds = positive(parser, timeout.names().constFirst(), 1, 3600);
     const auto count = positive(parser, workers.names().constFirst(), 1, 256);
+    const auto places = positive(parser, queue.names().constFirst(), 0, 100'000);
     if (!upload)
         return wrong(QStringLiteral("--max-upload-mb needs a whole number from 1 to 4096."));
     if (!hours)
@@ -113,10 +118,13 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
         return wrong(QStringLiteral("--request-timeout needs a whole number of seconds from 1 to 3600."));
     if (!count)
         return wrong(QStringLiteral("--workers needs a whole number from 1 to 256."));
+    if (!places)
+        return wrong(QStringLiteral("--queue needs a whole number, 0 for as many as the machine holds."));
     options.maxUploadMb = *upload;
     options.retentionHours = *hours;
     options.requestTimeoutSeconds = *seconds;
     options.workers = *count;
+    options.queue = *places;
     options.latestVersion = parser.value(latest);
     if (parser.isSet(download))
         options.downloadUrl = parser.value(download);

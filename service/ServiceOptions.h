@@ -19,6 +19,8 @@ struct ServiceOptions {
     int retentionHours = 24;
     int requestTimeoutSeconds = 120;
     int workers = 1;
+    /// Uploads taken at once, converting or waiting their turn; 0: as many as this machine holds.
+    int queue = 0;
 
     struct Parsed;
 

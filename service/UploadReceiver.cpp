@@ -57,8 +57,12 @@ bool UploadReceiver::beginPart(const std::string& name, const std::string& fileN
         return fail(400, QStringLiteral("The upload holds more parts than a document and its settings."));
     m_part = name;
     m_inFile = false;
-    if (name != kFilePart)
+    if (name != kFilePart) {
+        // Two values for one setting would otherwise run together ("16" and "16" became 1616).
+        if (!m_fieldNames.insert(name).second)
+            return fail(400, QStringLiteral("A setting was sent more than once. Please send each setting once."));
         return true;
+    }
     if (!m_id.isEmpty())
         return fail(400, QStringLiteral("Please send one file at a time."));
     if (fileName.empty())

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 /// @brief Takes in one multipart upload as cpp-httplib parses it: the text
@@ -59,6 +60,7 @@ private:
     std::int64_t m_maxFileBytes;
     std::optional<ServiceFailure> m_failure;
     std::map<std::string, std::string> m_fields;
+    std::set<std::string> m_fieldNames;
     std::string m_part;
     bool m_inFile = false;
     int m_parts = 0;

@@ -19,6 +19,8 @@ public:
     void stop();
 
     [[nodiscard]] int port() const { return m_port; }
+    /// The running service's process id, 0 when it is not running.
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
     [[nodiscard]] QUrl url(const QString& path = {}) const;
     [[nodiscard]] QString dataDir() const { return m_data.path(); }
     /// Names of the files in the data folder's uploads/ (in-flight uploads and results).

@@ -1,0 +1,28 @@
+#include "Cancellation.h"
+
+#include "ServiceFailure.h"
+
+namespace {
+thread_local const Cancellation* t_current = nullptr;
+}
+
+bool Cancellation::requested()
+{
+    return t_current && t_current->cancelled();
+}
+
+void Cancellation::check()
+{
+    if (requested())
+        throw ServiceFailure(503, QStringLiteral("The conversion was stopped before it was finished."));
+}
+
+Cancellation::Scope::Scope(const Cancellation& token) : m_previous(t_current)
+{
+    t_current = &token;
+}
+
+Cancellation::Scope::~Scope()
+{
+    t_current = m_previous;
+}
