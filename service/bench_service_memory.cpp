@@ -1,8 +1,15 @@
-// Peak memory of larkmoor-arcd while it takes a 200 MB upload, and while it
-// runs 8 conversions at once. Starts its own service from beside itself.
-// Run: build/bin/bench_service_memory
+// Peak memory of larkmoor-arcd while it takes a 200 MB upload, while it
+// runs 8 conversions at once, while 60 files arrive at once, and while it
+// arcs books of 150 and 600 pages (pages per second too). Starts its own
+// service from beside itself.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_service_memory
 
-#include <QCoreApplication>
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -130,11 +138,42 @@ QByteArray longText()
     return text;
 }
 
+/// A book of Letter pages, each a heading and six paragraphs of ordinary text.
+void writeBook(const QString& path, int pages)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    const QString paragraph = QStringLiteral("A pupil reads the chapter about the river and its valley slowly. ").repeated(5);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 16, QFont::Bold));
+        painter.drawText(QRectF(72, 60, 468, 30), QStringLiteral("Chapter %1").arg(page + 1));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        double y = 110;
+        for (int i = 0; i < 6; ++i) {
+            QRectF used;
+            painter.drawText(QRectF(72, y, 468, 200), Qt::TextWordWrap, paragraph, &used);
+            y += used.height() + 12;
+        }
+    }
+}
+
+int pageCount(const QByteArray& pdf)
+{
+    static const QRegularExpression count(QStringLiteral(R"(/Type /Pages /Count (\d+))"));
+    return count.match(QString::fromLatin1(pdf.left(1 << 20))).captured(1).toInt();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir work;
     QNetworkAccessManager network;
 
@@ -181,6 +220,58 @@ int main(int argc, char* argv[])
         std::printf("8 conversions at once (%lld KB text each): %d of 8 arced in %lld ms; service peak %.0f MB "
                     "(idle %.0f MB)\n",
                     static_cast<long long>(longText().size() / 1024), ok, static_cast<long long>(clock.elapsed()),
+                    peakMb(service.process.processId()), idle);
+        service.process.terminate();
+        service.process.waitForFinished(5000);
+    }
+
+    {
+        Service service;
+        if (!startService(service, work.filePath(QStringLiteral("data3")), {}))
+            return 1;
+        const double idle = peakMb(service.process.processId());
+        const QString sheet = work.filePath(QStringLiteral("sheet.txt"));
+        QFile file(sheet);
+        file.open(QIODevice::WriteOnly);
+        file.write(longText().left(3000));
+        file.close();
+        // Each manager opens at most six connections to one host.
+        std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+        for (int i = 0; i < 10; ++i)
+            managers.push_back(std::make_unique<QNetworkAccessManager>());
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QNetworkReply*> replies;
+        for (int i = 0; i < 60; ++i)
+            replies.push_back(upload(*managers[size_t(i % 10)], service.port, sheet, QStringLiteral("sheet%1.txt").arg(i)));
+        waitFor(replies);
+        int ok = 0;
+        for (QNetworkReply* reply : replies)
+            ok += reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201 ? 1 : 0;
+        std::printf("60 files at once (3 KB text each): %d of 60 arced, the last after %lld ms; service peak %.0f MB "
+                    "(idle %.0f MB)\n",
+                    ok, static_cast<long long>(clock.elapsed()), peakMb(service.process.processId()), idle);
+        service.process.terminate();
+        service.process.waitForFinished(5000);
+    }
+
+    for (const int pages : {150, 600}) {
+        Service service;
+        if (!startService(service, work.filePath(QStringLiteral("book%1").arg(pages)), {}))
+            return 1;
+        const double idle = peakMb(service.process.processId());
+        const QString book = work.filePath(QStringLiteral("book%1.pdf").arg(pages));
+        writeBook(book, pages);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = upload(network, service.port, book, QStringLiteral("book.pdf"));
+        waitFor({reply});
+        const double seconds = clock.elapsed() / 1000.0;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int arced = pageCount(reply->readAll());
+        std::printf("%d-page book: status %d, %d arced pages in %.1f s = %.1f arced pages/s (%.1f input pages/s); "
+                    "service peak %.0f MB (idle %.0f MB)\n",
+                    pages, status, arced, seconds, arced / seconds, pages / seconds,
                     peakMb(service.process.processId()), idle);
         service.process.terminate();
         service.process.waitForFinished(5000);
