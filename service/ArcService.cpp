@@ -174,10 +174,10 @@ void ArcService::routes()
     m_server->Get("/api/v1/app/latest",
                   [this](const httplib::Request&, httplib::Response& response) { handleLatest(response); });
 
-    // Only uploads carry a body; anything else with a large one is refused
-    // before cpp-httplib would read it into memory.
     // Nothing served here is to be read by a browser as anything but what it says it is.
     m_server->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // Only uploads carry a body; anything else with a large one is refused
+    // before cpp-httplib would read it into memory.
     m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         if (request.method == "POST" && request.path == "/api/v1/documents")
             return httplib::Server::HandlerResponse::Unhandled;
