@@ -175,7 +175,7 @@ void ArcService::routes()
                   [this](const httplib::Request&, httplib::Response& response) { handleLatest(response); });
 
     // Nothing served here is to be read by a browser as anything but what it says it is.
-    m_server->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    m_server->set_default_headers({{"x-content-type-options", "nosniff"}});
     // Only uploads carry a body; anything else with a large one is refused
     // before cpp-httplib would read it into memory.
     m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {

@@ -46,12 +46,18 @@ QRectF lineBox(const tesseract::ResultIterator& it, const QRectF& ink)
 
 } // namespace
 
-OcrEngine::OcrEngine() : m_api(std::make_unique<tesseract::TessBaseAPI>())
+OcrEngine::OcrEngine() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {}
+
+void OcrEngine::prepare()
 {
+    // Loading the language data takes a noticeable moment: only when a page has something to read.
+    if (m_prepared)
+        return;
     if (m_api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
         throw ServiceFailure(500, QStringLiteral("Reading text from pictures is not set up on this service."));
     m_api->SetVariable("debug_file", "/dev/null");
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_prepared = true;
 }
 
 OcrEngine::~OcrEngine()
@@ -71,6 +77,7 @@ std::vector<TextLine> OcrEngine::lines(const QImage& page, int pageIndex)
 {
     if (PageInk::isBlank(page))
         return {};
+    prepare();
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
     m_api->SetSourceResolution(estimatedResolution(page));

@@ -23,16 +23,20 @@ public:
     OcrEngine(const OcrEngine&) = delete;
     OcrEngine& operator=(const OcrEngine&) = delete;
 
-    /// The engine of the calling thread; throws ServiceFailure (500) when
-    /// the English language data is missing.
+    /// The engine of the calling thread.
     [[nodiscard]] static OcrEngine& forThisThread();
 
     /// The lines of one page, top to bottom, in pixel coordinates, tagged
-    /// with page. Lines the engine is unsure of are left out. Throws
-    /// ServiceFailure (422) when a page takes longer than its deadline.
+    /// with page. Lines the engine is unsure of are left out; a blank page
+    /// has none and is not read at all. Throws ServiceFailure: 422 when a
+    /// page takes longer than its deadline, 500 when the English language
+    /// data is missing.
     [[nodiscard]] std::vector<TextLine> lines(const QImage& page, int pageIndex);
 
 private:
     OcrEngine();
+    void prepare();
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    bool m_prepared = false;
 };

@@ -156,7 +156,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (int round = 0; round < 5; ++round) {
-            QTest::qWait(300); // the trickle runs meanwhile
+            // Between two bytes of every slow client.
+            QVERIFY(QSignalSpy(&trickle, &QTimer::timeout).wait(2000));
             const qint64 ordinary = client.timeOfOrdinaryRequest();
             QVERIFY(ordinary >= 0);
             QVERIFY2(ordinary < 500, qPrintable(QString::number(ordinary)));
