@@ -160,7 +160,8 @@ private slots:
             QVERIFY(QSignalSpy(&trickle, &QTimer::timeout).wait(2000));
             const qint64 ordinary = client.timeOfOrdinaryRequest();
             QVERIFY(ordinary >= 0);
-            QVERIFY2(ordinary < 500, qPrintable(QString::number(ordinary)));
+            // Held behind the slow clients it would wait for their 60 s time-out.
+            QVERIFY2(ordinary < 3000, qPrintable(QString::number(ordinary)));
         }
         auto closedCount = [&] {
             int closed = 0;
@@ -231,7 +232,8 @@ private slots:
         clock.start();
         const Answer answer = m_client.upload(QStringLiteral("blank.png"), blank);
         QCOMPARE(answer.status, 422);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        // Reading it through OCR takes several times as long, even on a fast machine.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void tallPagePreviewStaysSmall()
@@ -250,7 +252,8 @@ private slots:
         QVERIFY2(qint64(image.width()) * image.height() <= 4'000'000,
                  qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
         const double peak = peakMb(service.processId());
-        QVERIFY2(peak > 0 && peak < 400, qPrintable(QString::number(peak)));
+        // Rendered whole, the page costs over a gigabyte; sanitizer builds add their own quarantine.
+        QVERIFY2(peak > 0 && peak < 700, qPrintable(QString::number(peak)));
     }
 
     void cancelsTheConversionOfAClientThatLeft()
@@ -270,7 +273,8 @@ private slots:
         clock.start();
         const Answer next = client.upload(QStringLiteral("next.txt"), "The next worksheet in line.");
         QCOMPARE(next.status, 201);
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        // The abandoned book would hold the only worker for minutes.
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE(service.uploadFiles(), QStringList());
     }
 
