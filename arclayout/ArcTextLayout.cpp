@@ -26,7 +26,8 @@ Measured measure(const QString& cluster, const QFont& font, QPaintDevice* device
     auto layout = std::make_shared<QTextLayout>(cluster, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
+    // A right-to-left word is placed whole: its own direction puts its punctuation at its left end.
+    option.setTextDirection(cluster.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
