@@ -109,16 +109,8 @@ public:
         // A bullet waits for the first paragraph of its list item.
         if (isMarkerOnly())
             return;
-        if (!text.trimmed().isEmpty()) {
-            if (m_preformatted > 0)
-                blocks.push_back(TextBlock::code(text));
-            else if (m_heading > 0)
-                blocks.push_back(TextBlock::heading(m_heading, text));
-            else if (!m_lists.empty())
-                blocks.push_back(TextBlock::listItem(int(m_lists.size()), text));
-            else
-                blocks.push_back(TextBlock::paragraph(text));
-        }
+        if (!text.trimmed().isEmpty())
+            blocks.push_back(TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size())));
         m_text.clear();
     }
 

@@ -24,16 +24,8 @@ struct Collector {
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty()) {
-            if (codeDepth > 0)
-                blocks.push_back(TextBlock::code(cleaned));
-            else if (headingLevel > 0)
-                blocks.push_back(TextBlock::heading(headingLevel, cleaned));
-            else if (!lists.empty())
-                blocks.push_back(TextBlock::listItem(int(lists.size()), cleaned));
-            else
-                blocks.push_back(TextBlock::paragraph(cleaned));
-        }
+        if (!cleaned.trimmed().isEmpty())
+            blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
         text.clear();
     }
 };

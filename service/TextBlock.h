@@ -22,6 +22,18 @@ struct TextBlock {
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
     [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
     [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
+    /// The block of markup's text by what encloses it: code before a
+    /// heading (level above 0), a heading before a list item (depth above 0).
+    [[nodiscard]] static TextBlock enclosed(QString text, bool code, int headingLevel, int listDepth)
+    {
+        if (code)
+            return TextBlock::code(std::move(text));
+        if (headingLevel > 0)
+            return heading(headingLevel, std::move(text));
+        if (listDepth > 0)
+            return listItem(listDepth, std::move(text));
+        return paragraph(std::move(text));
+    }
 };
 
 using TextBlocks = std::vector<TextBlock>;
