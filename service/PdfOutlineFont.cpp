@@ -142,23 +142,10 @@ QByteArray PdfOutlineFont::dictionary(int charProcsObject, int toUnicodeObject) 
 
 QByteArray PdfOutlineFont::toUnicode() const
 {
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
     QList<quint8> codes = m_text.keys();
     std::sort(codes.begin(), codes.end());
-    for (qsizetype start = 0; start < codes.size(); start += 100) {
-        const qsizetype end = std::min(codes.size(), start + 100);
-        out += QByteArray::number(end - start) + " beginbfchar\n";
-        for (qsizetype i = start; i < end; ++i) {
-            out += '<' + QByteArray::number(codes[i], 16).rightJustified(2, '0').toUpper() + "> <";
-            for (QChar c : m_text.value(codes[i]))
-                putHex16(out, c.unicode());
-            out += ">\n";
-        }
-        out += "endbfchar\n";
-    }
-    out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return out;
+    QList<std::pair<QByteArray, QString>> entries;
+    for (quint8 code : codes)
+        entries.append({QByteArray::number(code, 16).rightJustified(2, '0').toUpper(), m_text.value(code)});
+    return toUnicodeMap(entries, "<00> <FF>");
 }
