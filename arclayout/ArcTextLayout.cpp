@@ -4,7 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextBoundaryFinder>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +26,8 @@ Measured measure(const QString& cluster, const QFont& font, QPaintDevice* device
     auto layout = std::make_shared<QTextLayout>(cluster, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
+    // A right-to-left word is placed whole: its own direction puts its punctuation at its left end.
+    option.setTextDirection(cluster.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -48,15 +51,16 @@ ArcTextLayout::ArcTextLayout(const QFont& glyphFont, const QString& text, double
             font.setPointSizeF(font.pointSizeF() * textScaling);
     }
 
-    const QStringList clusters = graphemes(text);
-    const auto n = clusters.size();
+    const std::vector<Piece> clusters = pieces(text);
+    const auto n = qsizetype(clusters.size());
     if (n == 0)
         return;
 
     std::vector<Measured> measured;
     measured.reserve(static_cast<size_t>(n));
     double total = 0.0;
-    for (const QString& cluster : clusters) {
+    for (const Piece& piece : clusters) {
+        const QString& cluster = piece.text;
         if (cache) {
             const ArcChar& glyph = cache->glyph(font, cluster);
             measured.push_back({glyph.glyph, glyph.width, glyph.height, glyph.baseline});
@@ -84,7 +88,7 @@ ArcTextLayout::ArcTextLayout(const QFont& glyphFont, const QString& text, double
                                                    std::min(bounds.top(), rotated.top())),
                                            QPointF(std::max(bounds.right(), rotated.right()),
                                                    std::max(bounds.bottom(), rotated.bottom())));
-        m_chars.push_back({m.layout, anchor, q, m.width, m.height, m.baseline});
+        m_chars.push_back({m.layout, anchor, q, m.width, m.height, m.baseline, clusters[i].textPosition});
         t -= advance / r;
     }
     m_origin = QPointF(-bounds.left(), -bounds.top());
@@ -130,14 +134,116 @@ QRectF ArcTextLayout::rotatedBounds(const QRectF& rect, double angle)
 
 QStringList ArcTextLayout::graphemes(const QString& text)
 {
+    // ICU follows the current Unicode rules; Qt 6.4's own finder is a
+    // version behind (it splits a letter from a following U+0903, for one).
+    thread_local const std::unique_ptr<icu::BreakIterator> characters = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(it) : nullptr;
+    }();
     QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            out.push_back(text.mid(start, end - start));
-        start = end;
+    if (text.isEmpty() || !characters)
+        return text.isEmpty() ? out : QStringList{text};
+    const icu::UnicodeString view(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    characters->setText(view);
+    int32_t start = characters->first();
+    for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; start = end, end = characters->next())
+        out.push_back(text.mid(start, end - start));
+    return out;
+}
+
+namespace {
+
+enum class Direction { Left, Right, Neutral };
+
+Direction directionOf(const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Direction::Left;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Direction::Right;
+        default:
+            break;
+        }
+    }
+    return Direction::Neutral;
+}
+
+} // namespace
+
+std::vector<ArcTextLayout::Piece> ArcTextLayout::pieces(const QString& text)
+{
+    std::vector<Piece> out;
+    auto addGraphemes = [&out](const QString& word, qsizetype at) {
+        for (const QString& cluster : graphemes(word)) {
+            out.push_back({cluster, at});
+            at += cluster.size();
+        }
+    };
+    const Direction base = directionOf(text);
+    if (base != Direction::Right && std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        })) {
+        addGraphemes(text, 0);
+        return out;
+    }
+
+    // Words and the gaps between them. A word without a strong direction
+    // (digits, punctuation) goes with the word before it; a gap between
+    // words of one direction goes with them, else with the line.
+    struct Span {
+        qsizetype at;
+        qsizetype length;
+        bool gap;
+        Direction direction;
+    };
+    const Direction line = base == Direction::Neutral ? Direction::Left : base;
+    std::vector<Span> spans;
+    Direction current = line;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool gap = text[i].isSpace();
+        qsizetype end = i;
+        while (end < text.size() && text[end].isSpace() == gap)
+            ++end;
+        if (!gap) {
+            const Direction own = directionOf(text.mid(i, end - i));
+            if (own != Direction::Neutral)
+                current = own;
+        }
+        spans.push_back({i, end - i, gap, gap ? line : current});
+        i = end;
+    }
+    for (size_t i = 1; i + 1 < spans.size(); ++i) {
+        if (spans[i].gap && spans[i - 1].direction == spans[i + 1].direction)
+            spans[i].direction = spans[i - 1].direction;
+    }
+    // Runs of one direction; a line that begins right to left shows its runs from the right.
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < spans.size();) {
+        size_t end = i;
+        while (end < spans.size() && spans[end].direction == spans[i].direction)
+            ++end;
+        runs.emplace_back(i, end);
+        i = end;
+    }
+    if (base == Direction::Right)
+        std::reverse(runs.begin(), runs.end());
+    for (const auto& [first, end] : runs) {
+        if (spans[first].direction != Direction::Right) {
+            for (size_t i = first; i < end; ++i)
+                addGraphemes(text.mid(spans[i].at, spans[i].length), spans[i].at);
+            continue;
+        }
+        for (size_t i = end; i-- > first;) {
+            const Span& span = spans[i];
+            if (span.gap)
+                addGraphemes(text.mid(span.at, span.length), span.at);
+            else
+                out.push_back({text.mid(span.at, span.length), span.at});
+        }
     }
     return out;
 }

@@ -24,6 +24,9 @@ struct ArcChar {
     double width = 0.0;
     double height = 0.0;
     double baseline = 0.0;
+    /// Where the character starts in the line's text: characters stand in
+    /// the order they are seen, which differs for right-to-left words.
+    qsizetype textPosition = 0;
 };
 
 /// @brief Lays one line of text along the top of a circle of radius R.
@@ -58,6 +61,17 @@ public:
     [[nodiscard]] static QRectF rotatedBounds(const QRectF& rect, double angle);
     /// Splits text into extended grapheme clusters.
     [[nodiscard]] static QStringList graphemes(const QString& text);
+    /// One piece of a line as it is placed: a grapheme, or a whole
+    /// right-to-left word (its letters join and run right to left within it).
+    struct Piece {
+        QString text;
+        qsizetype textPosition = 0;
+    };
+    /// The pieces of a line in the order they stand from left to right:
+    /// graphemes of left-to-right text in text order; right-to-left words
+    /// whole, their sequence reversed, and a line that begins in a
+    /// right-to-left script read from the right.
+    [[nodiscard]] static std::vector<Piece> pieces(const QString& text);
     /// A copy of font sized in logical pixels, fractional sizes included.
     [[nodiscard]] static QFont fontWithPixelSize(QFont font, double pixelSize);
 

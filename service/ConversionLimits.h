@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 /// Bounds that keep one conversion's time and memory in proportion.
@@ -16,4 +17,7 @@ inline constexpr std::int64_t kMaxPicturePixels = 50'000'000;
 inline constexpr int kMaxPictureFrames = 30;
 /// Time OCR may spend on one page of a picture.
 inline constexpr int kOcrPageDeadlineMs = 90'000;
+/// Time OCR may spend on all the scanned pages of one PDF: the app waits
+/// five minutes for an answer, and an answer must come within them.
+inline constexpr std::chrono::milliseconds kOcrDocumentBudget{180'000};
 }

@@ -99,8 +99,6 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
         blocks = PdfTextReader::read(*document);
-        if (!hasText(blocks))
-            blocks = PdfTextReader::recognise(*document);
         break;
     }
     case DocumentKind::Picture: {

@@ -8,9 +8,11 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,15 +81,20 @@ public:
                 m_heading = level;
             if (tag == "pre")
                 ++m_preformatted;
+            if (tag == "ul" || tag == "ol")
+                m_lists.push_back(tag == "ol" ? startOf(n) : 0);
             if (tag == "li")
-                m_text = QStringLiteral("\u2022 ");
+                m_text = !m_lists.empty() && m_lists.back() > 0 ? QString::number(m_lists.back()++) + QStringLiteral(". ")
+                                                                : QStringLiteral("\u2022 ");
             visit(n->children, depth + 1);
             flush();
-            if (isBulletOnly())
+            if (isMarkerOnly())
                 m_text.clear();
             m_heading = 0;
             if (tag == "pre")
                 --m_preformatted;
+            if ((tag == "ul" || tag == "ol") && !m_lists.empty())
+                m_lists.pop_back();
         }
     }
 
@@ -96,18 +103,36 @@ public:
         QString text = m_preformatted > 0 ? m_text : TextDecoding::collapseSpaces(m_text);
         while (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
+        // A preformatted block's first line break belongs to the markup.
+        if (m_preformatted > 0 && text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1);
         // A bullet waits for the first paragraph of its list item.
-        if (isBulletOnly())
+        if (isMarkerOnly())
             return;
         if (!text.trimmed().isEmpty())
-            blocks.push_back(m_heading > 0 ? TextBlock::heading(m_heading, text) : TextBlock::paragraph(text));
+            blocks.push_back(TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size())));
         m_text.clear();
     }
 
 private:
     static constexpr int kMaxDepth = 512;
 
-    [[nodiscard]] bool isBulletOnly() const { return m_text.trimmed() == QStringLiteral("\u2022"); }
+    [[nodiscard]] bool isMarkerOnly() const
+    {
+        thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|\d+\.)$)"));
+        return marker.match(m_text.trimmed()).hasMatch();
+    }
+
+    static unsigned startOf(xmlNode* list)
+    {
+        xmlChar* start = xmlGetProp(list, reinterpret_cast<const xmlChar*>("start"));
+        if (!start)
+            return 1;
+        bool ok = false;
+        const unsigned value = QByteArray(reinterpret_cast<const char*>(start)).trimmed().toUInt(&ok);
+        xmlFree(start);
+        return ok && value > 0 ? value : 1;
+    }
 
     void appendText(QString text)
     {
@@ -136,6 +161,8 @@ private:
     QString m_text;
     int m_heading = 0;
     int m_preformatted = 0;
+    // One entry per open list: the next number of an ordered list, or 0.
+    std::vector<unsigned> m_lists;
 };
 
 struct DocFree {

@@ -3,7 +3,6 @@
 #include "ArcGlyphCache.h"
 #include "ArcTextLayout.h"
 
-#include <QTextBoundaryFinder>
 
 LineBreaker::LineBreaker(ArcGlyphCache& cache, QFont font, double budget)
     : m_cache(cache), m_font(std::move(font)), m_budget(budget)
@@ -14,14 +13,8 @@ LineBreaker::LineBreaker(ArcGlyphCache& cache, QFont font, double budget)
 double LineBreaker::width(const QString& text)
 {
     double total = 0.0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            total += m_cache.glyph(m_font, text.mid(start, end - start)).width;
-        start = end;
-    }
+    for (const ArcTextLayout::Piece& piece : ArcTextLayout::pieces(text))
+        total += m_cache.glyph(m_font, piece.text).width;
     return total;
 }
 
@@ -51,6 +44,18 @@ QStringList LineBreaker::lines(const QString& text)
         }
         if (!line.isEmpty())
             out << line;
+    }
+    return out;
+}
+
+QStringList LineBreaker::verbatim(const QString& text)
+{
+    QStringList out;
+    for (const QString& segment : text.split(QLatin1Char('\n'))) {
+        QString line;
+        double lineWidth = 0.0;
+        splitLongWord(segment, out, line, lineWidth);
+        out << line;
     }
     return out;
 }

@@ -15,6 +15,9 @@ public:
 
     /// The lines of text; a newline in text always breaks.
     [[nodiscard]] QStringList lines(const QString& text);
+    /// Lines kept as they are (code): a newline breaks, spaces stay, and
+    /// only a line longer than the budget is cut, between characters.
+    [[nodiscard]] QStringList verbatim(const QString& text);
     /// The arc length of text: the sum of its characters' advances.
     [[nodiscard]] double width(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "LineGrouper.h"
 
+#include "ContentsEntry.h"
 #include "TextDecoding.h"
 
 #include <QRegularExpression>
@@ -46,6 +47,36 @@ bool endsSentence(const QString& text)
     return end.match(text).hasMatch();
 }
 
+bool continuesCode(const TextLine& line, const TextLine& previous)
+{
+    const double width = previous.charWidth;
+    return line.charWidth > 0.0 && std::abs(line.charWidth - width) < 0.03 * width && line.page == previous.page
+        && line.box.top() - previous.box.bottom() < 2.5 * previous.box.height();
+}
+
+/// Code lines from first up to the first line that does not continue them,
+/// indented by their distance from the leftmost, blank lines kept.
+QString codeOf(const std::vector<TextLine>& lines, size_t first, size_t end)
+{
+    double left = lines[first].box.left();
+    for (size_t i = first; i < end; ++i)
+        left = std::min(left, lines[i].box.left());
+    const double width = lines[first].charWidth;
+    QString text;
+    for (size_t i = first; i < end; ++i) {
+        const TextLine& line = lines[i];
+        if (i > first) {
+            text += QLatin1Char('\n');
+            const double gap = line.box.top() - lines[i - 1].box.bottom();
+            if (gap > 0.6 * line.box.height())
+                text += QLatin1Char('\n');
+        }
+        const auto indent = static_cast<qsizetype>(std::lround((line.box.left() - left) / width));
+        text += QString(indent, QLatin1Char(' ')) + line.text;
+    }
+    return text;
+}
+
 } // namespace
 
 TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
@@ -68,7 +99,25 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
     };
 
     const TextLine* previous = nullptr;
-    for (const TextLine& line : lines) {
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const TextLine& line = lines[index];
+        if (line.monospaced) {
+            flush();
+            size_t end = index + 1;
+            while (end < lines.size() && continuesCode(lines[end], lines[end - 1]))
+                ++end;
+            blocks.push_back(TextBlock::code(codeOf(lines, index, end)));
+            index = end - 1;
+            previous = nullptr;
+            continue;
+        }
+        // Normalised first: the tidied entry's no-break spaces and ellipsis must stay.
+        if (const auto entry = ContentsEntry::tidied(line.text.normalized(QString::NormalizationForm_KC))) {
+            flush();
+            blocks.push_back(TextBlock::paragraph(*entry));
+            previous = nullptr;
+            continue;
+        }
         const int lineLevel = headingLevelFor(line.box.height(), body);
         bool startsNew = previous == nullptr || lineLevel != level;
         if (previous && !startsNew) {

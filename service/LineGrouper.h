@@ -13,6 +13,10 @@ struct TextLine {
     QString text;
     QRectF box;
     int page = 0;
+    /// The advance of every character when all are alike (a monospaced face), else 0.
+    double charWidth = 0.0;
+    /// Set when the line shows it is monospaced: alike advances for narrow and wide letters.
+    bool monospaced = false;
 
     bool operator==(const TextLine&) const = default;
 };
@@ -21,6 +25,8 @@ struct TextLine {
 /// a blank line, a new column, a change of type size or the short last line
 /// of a sentence ends a paragraph; lines clearly taller than the body text
 /// are headings. Ligatures and other compatibility forms become plain letters.
+/// Lines in a monospaced face are code, kept line by line with their
+/// indentation; a line of a table of contents stands alone.
 class LineGrouper {
 public:
     [[nodiscard]] static TextBlocks group(const std::vector<TextLine>& lines);

@@ -24,12 +24,8 @@ struct Collector {
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty()) {
-            if (headingLevel > 0)
-                blocks.push_back(TextBlock::heading(headingLevel, cleaned));
-            else
-                blocks.push_back(TextBlock::paragraph(cleaned));
-        }
+        if (!cleaned.trimmed().isEmpty())
+            blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
         text.clear();
     }
 };
@@ -39,9 +35,12 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
     auto* c = static_cast<Collector*>(userdata);
     switch (type) {
     case MD_BLOCK_UL:
+        // The text of the item around a nested list belongs to the outer level.
+        c->flush();
         c->lists.push_back(0);
         break;
     case MD_BLOCK_OL:
+        c->flush();
         c->lists.push_back(static_cast<MD_BLOCK_OL_DETAIL*>(detail)->start);
         break;
     case MD_BLOCK_LI:

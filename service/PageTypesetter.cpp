@@ -5,8 +5,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +30,16 @@ double headingScale(int level)
     }
 }
 
+/// A right-to-left word as it is seen, from the left: extractors take a
+/// word's text to run as its glyphs stand and turn right-to-left text back
+/// to the order it is read in.
+QString seenOrder(const QString& word)
+{
+    QList<uint> characters = word.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+}
+
 } // namespace
 
 PageTypesetter::PageTypesetter(const ArcSettings& settings, Shape shape, QPaintDevice* device)
@@ -38,15 +50,72 @@ PageTypesetter::PageTypesetter(const ArcSettings& settings, Shape shape, QPaintD
 
 PageTypesetter::Style PageTypesetter::styleFor(const TextBlock& block) const
 {
+    const double bodyPitch = m_settings.lineSpacing * m_settings.fontSize;
+    if (block.role == TextBlock::Role::Code) {
+        // A monospaced face sets wider than a text face at the same size.
+        const QFont font = ReadingFonts::monospace(0.9 * m_settings.fontSize);
+        return {font, bodyPitch, 0.0, 0.55 * bodyPitch, QFontMetricsF(font, m_device).ascent()};
+    }
     const bool heading = block.role == TextBlock::Role::Heading;
     const double size = m_settings.fontSize * (heading ? headingScale(block.level) : 1.0);
     const QFont font = ReadingFonts::font(m_settings.font, size, heading);
     const double pitch = m_settings.lineSpacing * size;
-    const double bodyPitch = m_settings.lineSpacing * m_settings.fontSize;
     const double ascent = QFontMetricsF(font, m_device).ascent();
     if (heading)
         return {font, pitch, 0.9 * bodyPitch, 0.25 * bodyPitch, ascent};
+    if (block.role == TextBlock::Role::ListItem)
+        return {font, pitch, 0.0, 0.3 * bodyPitch, ascent};
     return {font, pitch, 0.0, 0.55 * bodyPitch, ascent};
+}
+
+PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const Style& style)
+{
+    BlockLines out;
+    switch (block.role) {
+    case TextBlock::Role::Heading:
+    case TextBlock::Role::Paragraph:
+        out.lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
+        out.starts.assign(size_t(out.lines.size()), Start());
+        break;
+    case TextBlock::Role::Code: {
+        // Lines as they stand, left-aligned, tabs as the spaces they line up to.
+        QString text;
+        int column = 0;
+        for (QChar c : block.text) {
+            if (c == QLatin1Char('\t')) {
+                const int spaces = 4 - column % 4;
+                text += QString(spaces, QLatin1Char(' '));
+                column += spaces;
+            } else {
+                text += c;
+                column = c == QLatin1Char('\n') ? 0 : column + 1;
+            }
+        }
+        out.lines = LineBreaker(m_cache, style.font, m_budget).verbatim(text);
+        out.starts.assign(size_t(out.lines.size()), Start(0.0));
+        break;
+    }
+    case TextBlock::Role::ListItem: {
+        // Each level of a list stands further in; the lines after the first
+        // hang under the text, clear of the bullet or number.
+        thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|[-*+\x{2013}]|\w{1,4}[.)])\s+)"));
+        const double indent = 1.5 * m_settings.fontSize * double(std::max(0, block.level - 1));
+        LineBreaker breaker(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent));
+        const QRegularExpressionMatch match = marker.match(block.text);
+        const QString markerText = match.hasMatch() ? match.captured(0).trimmed() + QLatin1Char(' ') : QString();
+        const double hang = breaker.width(match.hasMatch() ? markerText : QStringLiteral("\u2022 "));
+        LineBreaker body(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent - hang));
+        out.lines = body.lines(block.text.mid(match.hasMatch() ? match.capturedEnd(0) : 0));
+        for (qsizetype i = 0; i < out.lines.size(); ++i) {
+            const bool first = i == 0 && match.hasMatch();
+            if (first)
+                out.lines[i].prepend(markerText);
+            out.starts.push_back(Start(first ? indent : indent + hang));
+        }
+        break;
+    }
+    }
+    return out;
 }
 
 int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage)
@@ -62,7 +131,7 @@ int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, con
     writer.setInk(kInk);
     return layOut(blocks, startPage, [this, &writer](const PreparedLine& line, double baseline) {
         if (line.arc)
-            writeArced(writer, *line.arc, baseline);
+            writeArced(writer, line, baseline);
     });
 }
 
@@ -91,7 +160,8 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
 
     for (const TextBlock& block : blocks) {
         const Style style = styleFor(block);
-        const QStringList lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
+        const BlockLines blockLines = linesOf(block, style);
+        const QStringList& lines = blockLines.lines;
         if (lines.isEmpty())
             continue;
         if (pageUsed)
@@ -101,8 +171,8 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
             if (y + needed > bottomLimit && !turnPage())
                 return page + 1;
         }
-        for (const QString& line : lines) {
-            const PreparedLine prepared = prepare(line, style);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const PreparedLine prepared = prepare(lines[i], style, blockLines.starts[size_t(i)]);
             if (pageUsed && y + style.ascent + prepared.below > bottomLimit && !turnPage())
                 return page + 1;
             drawLine(prepared, y + style.ascent);
@@ -114,17 +184,34 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
     return page + 1;
 }
 
-PageTypesetter::PreparedLine PageTypesetter::prepare(const QString& line, const Style& style)
+PageTypesetter::PreparedLine PageTypesetter::prepare(const QString& line, const Style& style, Start start)
 {
     PreparedLine prepared;
     if (m_shape == Shape::Arced) {
-        const ArcTextLayout& arc = prepared.arc.emplace(style.font, line, 1.0, 0.0, m_settings.arcRadius, m_device,
-                                                         &m_cache);
-        // From the top of the circle (the line's baseline) to the bottom of its bounds.
-        if (arc.origin())
-            prepared.below = arc.size().height() - arc.origin()->y() + m_settings.arcRadius;
+        const double r = m_settings.arcRadius;
+        const ArcTextLayout& arc = prepared.arc.emplace(style.font, line, 1.0, 0.0, r, m_device, &m_cache);
+        if (!arc.origin())
+            return prepared;
+        if (!start) {
+            // From the top of the circle (the line's baseline) to the bottom of its bounds.
+            prepared.below = arc.size().height() - arc.origin()->y() + r;
+            return prepared;
+        }
+        // The layout is centred on the top; turning it about the centre
+        // moves its left end to where the line starts.
+        prepared.turn = (*start + arc.arcLength() / 2.0 - m_budget / 2.0) / r;
+        const QTransform turn = QTransform().rotateRadians(prepared.turn);
+        double bottom = -r;
+        for (const ArcChar& c : arc.chars()) {
+            const QRectF box(QPointF(-c.width / 2.0, -c.baseline), QPointF(c.width / 2.0, c.height - c.baseline));
+            const QRectF placed = ArcTextLayout::rotatedBounds(box, c.angle + prepared.turn).translated(turn.map(c.position));
+            bottom = std::max(bottom, placed.bottom());
+        }
+        prepared.below = bottom + r;
         return prepared;
     }
+    // A straight page is set flush left.
+    prepared.start = start.value_or(0.0);
     prepared.straight = std::make_shared<QTextLayout>(line, style.font, m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -140,24 +227,26 @@ void PageTypesetter::draw(QPainter& painter, const PreparedLine& line, double ba
 {
     painter.setPen(kInk);
     if (line.arc) {
-        drawArced(painter, *line.arc, baseline);
+        drawArced(painter, line, baseline);
         return;
     }
     const QTextLine textLine = line.straight->lineAt(0);
-    line.straight->draw(&painter, QPointF((kPageWidth - m_budget) / 2.0, baseline - textLine.ascent()));
+    line.straight->draw(&painter, QPointF((kPageWidth - m_budget) / 2.0 + line.start, baseline - textLine.ascent()));
 }
 
-void PageTypesetter::drawArced(QPainter& painter, const ArcTextLayout& layout, double baseline)
+void PageTypesetter::drawArced(QPainter& painter, const PreparedLine& line, double baseline)
 {
     const QTransform base = painter.transform();
     const QPointF centre(kPageWidth / 2.0, baseline + m_settings.arcRadius);
-    for (const ArcChar& c : layout.chars()) {
+    const QTransform turn = QTransform().rotateRadians(line.turn);
+    for (const ArcChar& c : line.arc->chars()) {
         const QList<QGlyphRun>& runs = runsOf(c.glyph.get());
         if (runs.isEmpty())
             continue;
         QTransform t = base;
-        t.translate(centre.x() + c.position.x(), centre.y() + c.position.y());
-        t.rotateRadians(c.angle);
+        const QPointF at = turn.map(c.position);
+        t.translate(centre.x() + at.x(), centre.y() + at.y());
+        t.rotateRadians(c.angle + line.turn);
         painter.setTransform(t);
         // The glyph's line box has its top-left at (-w/2, -baseline) about the anchor.
         for (const QGlyphRun& run : runs)
@@ -166,19 +255,51 @@ void PageTypesetter::drawArced(QPainter& painter, const ArcTextLayout& layout, d
     painter.setTransform(base);
 }
 
-void PageTypesetter::writeArced(PdfTextWriter& writer, const ArcTextLayout& layout, double baseline)
+void PageTypesetter::writeArced(PdfTextWriter& writer, const PreparedLine& line, double baseline)
 {
     const QPointF centre(kPageWidth / 2.0, baseline + m_settings.arcRadius);
-    for (const ArcChar& c : layout.chars()) {
-        const PdfTextWriter::Cluster& cluster = clusterOf(writer, c.glyph.get());
-        if (cluster.runs.empty())
+    const QTransform turn = QTransform().rotateRadians(line.turn);
+    const std::vector<ArcChar>& chars = line.arc->chars();
+    auto blank = [this](const ArcChar& c) { return runsOf(c.glyph.get()).isEmpty(); };
+    // On a steep stretch of arc each glyph stands on a baseline of its own,
+    // and an extractor takes the drop after a wide glyph for the end of a
+    // word ("m ake"): each word is given to it whole. Words are written in
+    // text order, so right-to-left words read back as written.
+    struct Word {
+        size_t first;
+        size_t end;
+    };
+    std::vector<Word> words;
+    for (size_t i = 0; i < chars.size();) {
+        if (blank(chars[i])) {
+            ++i;
             continue;
-        // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
-        QTransform t;
-        t.translate(centre.x() + c.position.x(), centre.y() + c.position.y());
-        t.rotateRadians(c.angle);
-        t.translate(-c.width / 2.0, -c.baseline);
-        writer.draw(cluster, t);
+        }
+        size_t end = i;
+        while (end < chars.size() && !blank(chars[end]))
+            ++end;
+        words.push_back({i, end});
+        i = end;
+    }
+    std::stable_sort(words.begin(), words.end(), [&chars](const Word& a, const Word& b) {
+        return chars[a.first].textPosition < chars[b.first].textPosition;
+    });
+    for (const Word& word : words) {
+        QString text;
+        for (size_t i = word.first; i < word.end; ++i)
+            text += chars[i].glyph->text();
+        writer.beginWord(text.isRightToLeft() ? seenOrder(text) : text);
+        for (size_t i = word.first; i < word.end; ++i) {
+            const ArcChar& c = chars[i];
+            // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
+            QTransform t;
+            const QPointF at = turn.map(c.position);
+            t.translate(centre.x() + at.x(), centre.y() + at.y());
+            t.rotateRadians(c.angle + line.turn);
+            t.translate(-c.width / 2.0, -c.baseline);
+            writer.draw(clusterOf(writer, c.glyph.get()), t);
+        }
+        writer.endWord();
     }
 }
 

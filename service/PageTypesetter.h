@@ -57,22 +57,37 @@ private:
         double ascent;
     };
 
+    /// Where a line starts: centred on the top of its arc (nothing), or this
+    /// far along the line's room from its left end.
+    using Start = std::optional<double>;
+
     /// One line laid out and not yet drawn.
     struct PreparedLine {
         std::optional<ArcTextLayout> arc;
         std::shared_ptr<QTextLayout> straight;
         /// How far below its baseline the line reaches (an arc's ends droop).
         double below = 0.0;
+        /// A left-aligned line's arc is turned about the circle's centre by this many radians (clockwise).
+        double turn = 0.0;
+        /// A left-aligned straight line's distance from the left end of the line's room.
+        double start = 0.0;
+    };
+
+    /// A block's lines and where each starts.
+    struct BlockLines {
+        QStringList lines;
+        std::vector<Start> starts;
     };
 
     using LineDrawer = std::function<void(const PreparedLine& line, double baseline)>;
 
     int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine);
     [[nodiscard]] Style styleFor(const TextBlock& block) const;
-    [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style);
+    [[nodiscard]] BlockLines linesOf(const TextBlock& block, const Style& style);
+    [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style, Start start);
     void draw(QPainter& painter, const PreparedLine& line, double baseline);
-    void drawArced(QPainter& painter, const ArcTextLayout& layout, double baseline);
-    void writeArced(PdfTextWriter& writer, const ArcTextLayout& layout, double baseline);
+    void drawArced(QPainter& painter, const PreparedLine& line, double baseline);
+    void writeArced(PdfTextWriter& writer, const PreparedLine& line, double baseline);
     const QList<QGlyphRun>& runsOf(const QTextLayout* glyph);
     const PdfTextWriter::Cluster& clusterOf(PdfTextWriter& writer, const QTextLayout* glyph);
 

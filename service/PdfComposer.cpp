@@ -37,7 +37,7 @@ int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, Pa
     if (shape == PageTypesetter::Shape::Arced) {
         // Turned glyphs drawn through QPdfWriter cost a whole graphics state
         // each; our own writer places them in a fraction of the bytes. It
-        // declines faces without TrueType outlines, which QPdfWriter embeds.
+        // declines only a face it cannot read, which QPdfWriter then draws.
         // The unused QPdfWriter still measures the glyphs, so both agree.
         PdfTextWriter pdf(title, kCreator);
         PageTypesetter typesetter(settings, shape, &writer);

@@ -258,26 +258,13 @@ QByteArray PdfFontProgram::toUnicode() const
 {
     QList<quint16> glyphs = m_text.keys();
     std::sort(glyphs.begin(), glyphs.end());
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (qsizetype start = 0; start < glyphs.size(); start += 100) {
-        const qsizetype end = std::min(glyphs.size(), start + 100);
-        putInt(out, end - start);
-        out += " beginbfchar\n";
-        for (qsizetype i = start; i < end; ++i) {
-            out += '<';
-            putHex16(out, glyphs[i]);
-            out += "> <";
-            for (QChar c : m_text.value(glyphs[i]))
-                putHex16(out, c.unicode());
-            out += ">\n";
-        }
-        out += "endbfchar\n";
+    QList<std::pair<QByteArray, QString>> entries;
+    for (quint16 glyph : glyphs) {
+        QByteArray code;
+        putHex16(code, glyph);
+        entries.append({code, m_text.value(glyph)});
     }
-    out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return out;
+    return toUnicodeMap(entries, "<0000> <FFFF>");
 }
 
 QByteArray PdfFontProgram::metrics() const

@@ -8,9 +8,12 @@
 
 #include <poppler-qt6.h>
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,25 +24,73 @@ bool isPageNumber(const QString& text)
     return number.match(text.trimmed()).hasMatch();
 }
 
-std::vector<TextLine> linesOf(const Poppler::Page& page, int pageIndex)
+/// The advance every character of a line shares, or 0 when they differ
+/// (a proportional face); proven when narrow and wide letters share it.
+struct Advance {
+    double width = 0.0;
+    bool proven = false;
+};
+
+Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
+{
+    static const QString narrow = QStringLiteral("il.,:;|!'1j()[]{}");
+    double least = 0.0;
+    double most = 0.0;
+    bool first = true;
+    bool hasNarrow = false;
+    bool hasOther = false;
+    for (const Poppler::TextBox* word : words) {
+        const QString text = word->text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i].isSpace())
+                continue;
+            const double width = word->charBoundingBox(i).width();
+            if (width <= 0.0)
+                return {};
+            least = first ? width : std::min(least, width);
+            most = first ? width : std::max(most, width);
+            first = false;
+            (narrow.contains(text[i]) ? hasNarrow : hasOther) = true;
+        }
+    }
+    if (first || most > least * 1.03)
+        return {};
+    return {(least + most) / 2.0, hasNarrow && hasOther};
+}
+
+std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox>>& words, int pageIndex)
 {
     std::vector<TextLine> lines;
-    TextLine current;
-    current.page = pageIndex;
-    const auto words = page.textList();
+    std::vector<const Poppler::TextBox*> lineWords;
     for (const auto& word : words) {
-        current.text += word->text();
-        current.box = current.box.isNull() ? word->boundingBox() : current.box.united(word->boundingBox());
-        if (word->nextWord()) {
-            if (word->hasSpaceAfter())
-                current.text += QLatin1Char(' ');
+        lineWords.push_back(word.get());
+        if (word->nextWord())
             continue;
+        TextLine line;
+        line.page = pageIndex;
+        const Advance advance = advanceOf(lineWords);
+        line.charWidth = advance.width;
+        line.monospaced = advance.proven;
+        for (size_t i = 0; i < lineWords.size(); ++i) {
+            const Poppler::TextBox* box = lineWords[i];
+            line.text += box->text();
+            line.box = line.box.isNull() ? box->boundingBox() : line.box.united(box->boundingBox());
+            if (i + 1 == lineWords.size())
+                break;
+            if (line.monospaced) {
+                // Code keeps the spaces that line its columns up.
+                const double gap = lineWords[i + 1]->boundingBox().left() - box->boundingBox().right();
+                const auto spaces = std::max<qsizetype>(box->hasSpaceAfter() ? 1 : 0, std::lround(gap / advance.width));
+                line.text += QString(spaces, QLatin1Char(' '));
+            } else if (box->hasSpaceAfter()) {
+                line.text += QLatin1Char(' ');
+            }
         }
-        current.text = current.text.simplified();
-        if (!current.text.isEmpty())
-            lines.push_back(current);
-        current = {};
-        current.page = pageIndex;
+        lineWords.clear();
+        if (!line.monospaced)
+            line.text = line.text.simplified();
+        if (!line.text.trimmed().isEmpty())
+            lines.push_back(line);
     }
     // Page numbers standing alone at the top or bottom are not part of the text.
     if (!lines.empty() && isPageNumber(lines.back().text))
@@ -49,42 +100,72 @@ std::vector<TextLine> linesOf(const Poppler::Page& page, int pageIndex)
     return lines;
 }
 
+/// A page with no text layer read as a picture, its line boxes in points
+/// like those of the text pages so that both group alike.
+std::vector<TextLine> recognisedLines(const Poppler::Page& page, int pageIndex)
+{
+    // 300 dpi is what OCR reads best; a Letter page is then 2550 x 3300
+    // pixels. A larger page is read at fewer dots per inch, down to where
+    // body text is still legible.
+    constexpr double kScanDpi = 300.0;
+    constexpr double kLeastDpi = 100.0;
+    const QSizeF points = page.pageSizeF();
+    const double area = std::max(1.0, points.width() * points.height());
+    const double dpi = std::min(kScanDpi, 72.0 * std::sqrt(double(ConversionLimits::kMaxPicturePixels) / area));
+    if (dpi < kLeastDpi) {
+        throw ServiceFailure(422, QStringLiteral("Page %1 of this PDF is a picture too large to read (%2 \u00D7 %3 "
+                                                 "inches). Please use pages of a usual paper size.")
+                                      .arg(pageIndex + 1)
+                                      .arg(std::lround(points.width() / 72.0))
+                                      .arg(std::lround(points.height() / 72.0)));
+    }
+    const QImage image = page.renderToImage(dpi, dpi);
+    if (image.isNull())
+        throw ServiceFailure(422, QStringLiteral("Page %1 of this PDF could not be drawn to read its text. It may be "
+                                                 "damaged.")
+                                      .arg(pageIndex + 1));
+    std::vector<TextLine> lines = OcrEngine::forThisThread().lines(image, pageIndex);
+    const double toPoints = 72.0 / dpi;
+    for (TextLine& line : lines) {
+        line.box = QRectF(line.box.left() * toPoints, line.box.top() * toPoints, line.box.width() * toPoints,
+                          line.box.height() * toPoints);
+    }
+    return lines;
+}
+
 } // namespace
 
-TextBlocks PdfTextReader::read(const Poppler::Document& document)
+TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::milliseconds ocrBudget)
 {
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
     std::vector<TextLine> lines;
+    QElapsedTimer ocrTime;
+    int scanned = 0;
     for (int i = 0; i < pages; ++i) {
         const auto page = document.page(i);
         if (!page)
             continue;
-        auto pageLines = linesOf(*page, i);
+        const auto words = page->textList();
+        std::vector<TextLine> pageLines;
+        if (!words.empty()) {
+            pageLines = linesOf(words, i);
+        } else {
+            if (scanned > 0 && ocrTime.elapsed() > ocrBudget.count()) {
+                throw ServiceFailure(422, QStringLiteral("This PDF has more scanned pages than can be read at once "
+                                                         "(%1 were read before page %2 of %3). Please split it into "
+                                                         "smaller parts.")
+                                              .arg(scanned)
+                                              .arg(i + 1)
+                                              .arg(pages));
+            }
+            if (scanned == 0)
+                ocrTime.start();
+            pageLines = recognisedLines(*page, i);
+            ++scanned;
+        }
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
-    }
-    return LineGrouper::group(lines);
-}
-
-TextBlocks PdfTextReader::recognise(const Poppler::Document& document)
-{
-    // 300 dpi is what OCR reads best; a Letter page is then 2550 x 3300 pixels.
-    constexpr double kScanDpi = 300.0;
-    const int pages = std::min(document.numPages(), ConversionLimits::kMaxPictureFrames);
-    std::vector<TextLine> lines;
-    for (int i = 0; i < pages; ++i) {
-        const auto page = document.page(i);
-        if (!page)
-            continue;
-        const QSizeF size = page->pageSizeF() * (kScanDpi / 72.0);
-        if (size.width() * size.height() > double(ConversionLimits::kMaxPicturePixels))
-            continue;
-        const QImage image = page->renderToImage(kScanDpi, kScanDpi);
-        if (image.isNull())
-            continue;
-        auto pageLines = OcrEngine::forThisThread().lines(image, i);
-        lines.insert(lines.end(), pageLines.begin(), pageLines.end());
     }
     return LineGrouper::group(lines);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ConversionLimits.h"
 #include "TextBlock.h"
 
 #include <QString>
+
+#include <chrono>
 
 namespace Poppler {
 class Document;
@@ -11,10 +14,13 @@ class Document;
 /// @brief Reads the words of a PDF in reading order with poppler, rebuilds
 /// its paragraphs from the gaps between lines and marks larger lines as
 /// headings. Ligatures and other compatibility forms become plain letters.
+/// A page without a text layer (a scan) is read by OCR, wherever it stands.
 class PdfTextReader {
 public:
-    /// Throws ServiceFailure (422) for a PDF with more pages than the service reads.
-    [[nodiscard]] static TextBlocks read(const Poppler::Document& document);
-    /// For a scanned PDF without text: reads its pages by OCR.
-    [[nodiscard]] static TextBlocks recognise(const Poppler::Document& document);
+    /// Throws ServiceFailure (422) for a PDF with more pages than the service
+    /// reads, for a scanned page too large to read as a picture, and when its
+    /// scanned pages together take longer than ocrBudget: a document is read
+    /// whole or not at all.
+    [[nodiscard]] static TextBlocks read(const Poppler::Document& document,
+                                         std::chrono::milliseconds ocrBudget = ConversionLimits::kOcrDocumentBudget);
 };

@@ -76,6 +76,13 @@ QByteArray deflated(const QByteArray& data)
     return qCompress(data, 4).sliced(4);
 }
 
+/// One face at any size: sizes are set in the content, not in the font.
+bool sameFace(const QRawFont& a, const QRawFont& b)
+{
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.weight() == b.weight()
+        && a.style() == b.style();
+}
+
 } // namespace
 
 PdfTextWriter::PdfTextWriter(const QString& title, const QString& creator) : m_title(title), m_creator(creator) {}
@@ -93,21 +100,38 @@ void PdfTextWriter::setInk(const QColor& ink)
 
 int PdfTextWriter::fontFor(const QRawFont& face)
 {
-    auto same = [&face](const Font& font) {
-        return font.face.familyName() == face.familyName() && font.face.styleName() == face.styleName()
-            && font.face.weight() == face.weight() && font.face.style() == face.style();
-    };
+    auto same = [&face](const Font& font) { return sameFace(font.face, face); };
     if (m_lastFont >= 0 && same(m_fonts[size_t(m_lastFont)]))
         return m_lastFont;
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         if (same(m_fonts[i]))
             return m_lastFont = int(i);
     }
-    std::optional<PdfFontProgram> program = PdfFontProgram::from(face);
-    if (!program)
+    if (!face.isValid())
         return -1;
-    m_fonts.push_back({face, std::move(*program)});
+    std::optional<PdfFontProgram> program = PdfFontProgram::from(face);
+    if (program)
+        m_fonts.push_back({face, std::move(program), std::nullopt});
+    else
+        m_fonts.push_back({face, std::nullopt, PdfOutlineFont(face)});
     return m_lastFont = int(m_fonts.size() - 1);
+}
+
+int PdfTextWriter::outlineFontFor(int first, quint16 glyph, const QString& text, bool* alone, quint8* code)
+{
+    const QRawFont& face = m_fonts[size_t(first)].face;
+    for (size_t i = size_t(first); i < m_fonts.size(); ++i) {
+        Font& font = m_fonts[i];
+        if (!font.outline || !sameFace(font.face, face))
+            continue;
+        if (const std::optional<quint8> used = font.outline->use(glyph, text, alone)) {
+            *code = *used;
+            return int(i);
+        }
+    }
+    m_fonts.push_back({face, std::nullopt, PdfOutlineFont(face)});
+    *code = *m_fonts.back().outline->use(glyph, text, alone);
+    return int(m_fonts.size() - 1);
 }
 
 PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, const QString& text)
@@ -133,18 +157,24 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
             m_failed = true;
             return {};
         }
-        Cluster::Run placed;
-        placed.font = font;
-        placed.size = face.pixelSize();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             const auto glyph = quint16(glyphs[i]);
-            alone = m_fonts[size_t(font)].program.use(glyph, alone ? text : QString()) && alone;
-            placed.glyphs.push_back(glyph);
-            placed.positions.push_back(positions[i]);
+            int placedIn = font;
+            quint16 shown = glyph;
+            if (m_fonts[size_t(font)].program) {
+                alone = m_fonts[size_t(font)].program->use(glyph, alone ? text : QString()) && alone;
+            } else {
+                quint8 code = 0;
+                placedIn = outlineFontFor(font, glyph, alone ? text : QString(), &alone, &code);
+                shown = code;
+            }
+            if (cluster.runs.empty() || cluster.runs.back().font != placedIn)
+                cluster.runs.push_back({placedIn, face.pixelSize(), {}, {}});
+            cluster.runs.back().glyphs.push_back(shown);
+            cluster.runs.back().positions.push_back(positions[i]);
         }
-        cluster.runs.push_back(std::move(placed));
     }
     if (!alone)
         cluster.actualText = hexText(text);
@@ -167,6 +197,22 @@ void PdfTextWriter::endPage()
     m_content.clear();
 }
 
+void PdfTextWriter::beginWord(const QString& text)
+{
+    if (m_content.isEmpty()) {
+        m_content = m_ink + "BT\n";
+        m_currentFont = -1;
+    }
+    m_content += "/Span << /ActualText " + hexText(text) + " >> BDC\n";
+    m_inWord = true;
+}
+
+void PdfTextWriter::endWord()
+{
+    m_content += "EMC\n";
+    m_inWord = false;
+}
+
 void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
 {
     if (cluster.runs.empty())
@@ -175,7 +221,9 @@ void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
         m_content = m_ink + "BT\n";
         m_currentFont = -1;
     }
-    if (!cluster.actualText.isEmpty())
+    // Spans do not nest for extractors: a word's text covers its clusters'.
+    const bool ownSpan = !cluster.actualText.isEmpty() && !m_inWord;
+    if (ownSpan)
         m_content += "/Span << /ActualText " + cluster.actualText + " >> BDC\n";
     // The page's y runs up from its foot, and a glyph's outline is y-up:
     // flip both about the placement's y-down coordinates.
@@ -204,11 +252,14 @@ void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
             m_content += ' ';
             putFixed(m_content, at.y(), 2);
             m_content += " Tm<";
-            putHex16(m_content, run.glyphs[i]);
+            if (m_fonts[size_t(run.font)].outline)
+                m_content += QByteArray::number(run.glyphs[i], 16).rightJustified(2, '0');
+            else
+                putHex16(m_content, run.glyphs[i]);
             m_content += ">Tj\n";
         }
     }
-    if (!cluster.actualText.isEmpty())
+    if (ownSpan)
         m_content += "EMC\n";
 }
 
@@ -219,11 +270,16 @@ bool PdfTextWriter::finish(QIODevice& out)
         return false;
 
     // Objects: 1 catalog, 2 page tree, 3 info, 4 shared resources, then a
-    // page and its content per page, then five per face.
+    // page and its content per page, then five per TrueType face, and three
+    // and one per glyph drawing per Type 3 font.
     const int pageCount = int(m_pages.size());
     const int firstPage = 5;
-    const int firstFont = firstPage + 2 * pageCount;
-    const int objectCount = firstFont + 5 * int(m_fonts.size());
+    std::vector<int> fontObjects;
+    int objectCount = firstPage + 2 * pageCount;
+    for (const Font& font : m_fonts) {
+        fontObjects.push_back(objectCount);
+        objectCount += font.program ? 5 : 3 + font.outline->procedureCount();
+    }
 
     // Written out piece by piece: the pages come back from their spool one at a time.
     QByteArray doc = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
@@ -272,7 +328,7 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc += " /F";
         putInt(doc, font);
         doc += ' ';
-        ref(firstFont + 5 * font);
+        ref(fontObjects[size_t(font)]);
     }
     doc += " >> >>\nendobj\n";
 
@@ -287,8 +343,22 @@ bool PdfTextWriter::finish(QIODevice& out)
     }
 
     for (int font = 0; font < int(m_fonts.size()); ++font) {
-        const PdfFontProgram& program = m_fonts[size_t(font)].program;
-        const int base = firstFont + 5 * font;
+        const int base = fontObjects[size_t(font)];
+        if (const std::optional<PdfOutlineFont>& outline = m_fonts[size_t(font)].outline) {
+            begin(base);
+            doc += "<< /Type /Font /Subtype /Type3 " + outline->dictionary(base + 1, base + 2) + " >>\nendobj\n";
+            begin(base + 1);
+            doc += outline->charProcs(base + 3) + "\nendobj\n";
+            begin(base + 2);
+            stream(QByteArray(), outline->toUnicode());
+            const QList<QByteArray> procedures = outline->glyphProcedures();
+            for (qsizetype glyph = 0; glyph < procedures.size(); ++glyph) {
+                begin(base + 3 + int(glyph));
+                stream(" /Filter /FlateDecode", deflated(procedures[glyph]));
+            }
+            continue;
+        }
+        const PdfFontProgram& program = *m_fonts[size_t(font)].program;
         const QByteArray name = subsetTag(font) + '+' + program.postscriptName();
         begin(base);
         doc += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";

@@ -2,6 +2,7 @@
 
 #include "PageSpool.h"
 #include "PdfFontProgram.h"
+#include "PdfOutlineFont.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -22,7 +23,9 @@ class QIODevice;
 /// Every glyph is one text-showing operator with its own text matrix inside
 /// one text object per page, so a glyph turned to stand on an arc costs a
 /// few dozen bytes, not a fresh graphics state. Faces are embedded as subset
-/// TrueType CID fonts with widths and a ToUnicode map, so the text extracts.
+/// TrueType CID fonts with widths and a ToUnicode map, so the text extracts;
+/// a face without TrueType outlines (the CJK fallback faces) as Type 3
+/// fonts drawn from its outlines.
 class PdfTextWriter {
 public:
     /// The glyphs of one grapheme, ready to be placed any number of times.
@@ -30,6 +33,7 @@ public:
         struct Run {
             int font = 0;
             double size = 0.0;
+            /// Glyph ids, or one-byte codes in a Type 3 font.
             std::vector<quint16> glyphs;
             std::vector<QPointF> positions;
         };
@@ -45,13 +49,17 @@ public:
     void setInk(const QColor& ink);
 
     /// Prepares the glyphs of one grapheme (its text is what they read as).
-    /// A face that cannot be embedded marks the writer as failed.
+    /// A face that cannot be read marks the writer as failed.
     [[nodiscard]] Cluster cluster(const QList<QGlyphRun>& runs, const QString& text);
 
     /// Ends the current page and begins the next; the first page is begun from the start.
     void newPage();
     /// Places a cluster; placement maps its coordinates (y down) to the page's points (y down).
     void draw(const Cluster& cluster, const QTransform& placement);
+    /// The clusters drawn until endWord() read as text, whatever their
+    /// glyphs are and wherever they stand: one word, never split.
+    void beginWord(const QString& text);
+    void endWord();
 
     /// Writes the whole document; false, writing nothing, when a face could
     /// not be embedded. A failed write shows on the device (QSaveFile::commit).
@@ -60,10 +68,13 @@ public:
 private:
     struct Font {
         QRawFont face;
-        PdfFontProgram program;
+        std::optional<PdfFontProgram> program;
+        std::optional<PdfOutlineFont> outline;
     };
 
     [[nodiscard]] int fontFor(const QRawFont& face);
+    /// The Type 3 font of face that holds glyph, or has room for it.
+    [[nodiscard]] int outlineFontFor(int first, quint16 glyph, const QString& text, bool* alone, quint8* code);
     void endPage();
 
     QString m_title;
@@ -76,4 +87,5 @@ private:
     int m_currentFont = -1;
     double m_currentSize = 0.0;
     bool m_failed = false;
+    bool m_inWord = false;
 };

@@ -1,10 +1,14 @@
 #include "PlainTextReader.h"
 
+#include "ContentsEntry.h"
 #include "ConversionLimits.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
 
 #include <QRegularExpression>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,21 @@ bool isTitle(const QString& line)
     return line.size() <= 80 && !sentenceEnd.match(line).hasMatch() && !startsListItem(line);
 }
 
+/// The width of a line's leading white space, a tab counting as four.
+int indentOf(const QString& line)
+{
+    int indent = 0;
+    for (QChar c : line) {
+        if (c == QLatin1Char(' '))
+            ++indent;
+        else if (c == QLatin1Char('\t'))
+            indent += 4;
+        else
+            break;
+    }
+    return indent;
+}
+
 } // namespace
 
 TextBlocks PlainTextReader::read(const QString& path)
@@ -43,15 +62,19 @@ TextBlocks PlainTextReader::parse(const QString& text)
     TextBlocks blocks;
     QString paragraph;
     int lines = 0;
+    int depth = 0;
+    // The indentation of each open level of a list, outermost first.
+    std::vector<int> listIndents;
     bool titleCandidate = false;
     auto flush = [&] {
         if (!paragraph.isEmpty()) {
             if (blocks.empty())
-                titleCandidate = lines == 1 && isTitle(paragraph);
-            blocks.push_back(TextBlock::paragraph(paragraph));
+                titleCandidate = lines == 1 && depth == 0 && isTitle(paragraph);
+            blocks.push_back(depth > 0 ? TextBlock::listItem(depth, paragraph) : TextBlock::paragraph(paragraph));
         }
         paragraph.clear();
         lines = 0;
+        depth = 0;
     };
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -63,8 +86,22 @@ TextBlocks PlainTextReader::parse(const QString& text)
             flush();
             continue;
         }
-        if (startsListItem(line))
+        if (const std::optional<QString> entry = ContentsEntry::tidied(line)) {
             flush();
+            blocks.push_back(TextBlock::paragraph(*entry));
+            continue;
+        }
+        if (startsListItem(line)) {
+            flush();
+            const int indent = indentOf(raw);
+            while (!listIndents.empty() && listIndents.back() > indent)
+                listIndents.pop_back();
+            if (listIndents.empty() || listIndents.back() < indent)
+                listIndents.push_back(indent);
+            depth = int(listIndents.size());
+        } else if (paragraph.isEmpty()) {
+            listIndents.clear();
+        }
         TextDecoding::appendLine(paragraph, line);
         ++lines;
     }

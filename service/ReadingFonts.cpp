@@ -37,14 +37,31 @@ bool ReadingFonts::load()
     return loaded;
 }
 
-QFont ReadingFonts::font(ArcFont font, double pointSize, bool bold)
+namespace {
+
+QFont forPdf(QFont f, double pointSize)
 {
-    QFont f(font == ArcFont::Serif ? s_serifFamily : s_sansFamily);
     f.setPointSizeF(pointSize);
-    f.setWeight(bold ? QFont::Bold : QFont::Normal);
     f.setKerning(false);
     // Outlines, not hinted bitmaps: the PDF is printed and zoomed.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
+}
+
+} // namespace
+
+QFont ReadingFonts::font(ArcFont font, double pointSize, bool bold)
+{
+    QFont f = forPdf(QFont(font == ArcFont::Serif ? s_serifFamily : s_sansFamily), pointSize);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+QFont ReadingFonts::monospace(double pointSize)
+{
+    QFont f(QStringLiteral("Noto Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return forPdf(f, pointSize);
 }

@@ -5,7 +5,8 @@
 #include <QFont>
 
 /// @brief The reading typefaces the service embeds in its PDFs: Work Sans
-/// and PT Serif, regular and bold, compiled into the executable.
+/// and PT Serif, regular and bold, compiled into the executable, and a
+/// monospaced face for code.
 class ReadingFonts {
 public:
     /// Registers the typefaces with the font database; once per process,
@@ -13,4 +14,7 @@ public:
     static bool load();
     /// The font of font at pointSize, bold for headings.
     [[nodiscard]] static QFont font(ArcFont font, double pointSize, bool bold);
+    /// The monospaced face code is set in (Noto Sans Mono, from the system's
+    /// fonts; another monospaced face when it is missing) at pointSize.
+    [[nodiscard]] static QFont monospace(double pointSize);
 };

@@ -4,10 +4,13 @@
 
 #include <vector>
 
-/// @brief One block of a document's text: a heading (level 1 to 6) or a
-/// paragraph. A newline inside text is a line break the author asked for.
+/// @brief One block of a document's text: a heading (level 1 to 6), a
+/// paragraph, an item of a list (level: its depth, 1 for the outermost
+/// list; its text begins with its bullet or number, unless it continues an
+/// item) or code. A newline inside text is a line break the author asked
+/// for; code keeps its lines and its spaces exactly.
 struct TextBlock {
-    enum class Role { Heading, Paragraph };
+    enum class Role { Heading, Paragraph, ListItem, Code };
 
     Role role = Role::Paragraph;
     int level = 0;
@@ -17,6 +20,20 @@ struct TextBlock {
 
     [[nodiscard]] static TextBlock heading(int level, QString text) { return {Role::Heading, level, std::move(text)}; }
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
+    [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
+    [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
+    /// The block of markup's text by what encloses it: code before a
+    /// heading (level above 0), a heading before a list item (depth above 0).
+    [[nodiscard]] static TextBlock enclosed(QString text, bool code, int headingLevel, int listDepth)
+    {
+        if (code)
+            return TextBlock::code(std::move(text));
+        if (headingLevel > 0)
+            return heading(headingLevel, std::move(text));
+        if (listDepth > 0)
+            return listItem(listDepth, std::move(text));
+        return paragraph(std::move(text));
+    }
 };
 
 using TextBlocks = std::vector<TextBlock>;

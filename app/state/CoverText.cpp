@@ -1,20 +1,20 @@
 #include "CoverText.h"
 
-#include <QTextBoundaryFinder>
+#include "ArcTextLayout.h"
 
 namespace {
 // Characters as the reader sees them: an accented letter or an emoji written
 // with several code units counts once and is never split.
 qsizetype endOfCharacters(const QString& text, int count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (seen < count) {
-        if (finder.toNextBoundary() < 0)
-            return -1;
-        ++seen;
-    }
-    return finder.position() < text.size() ? finder.position() : -1;
+    // The covers' arcs split text by the same rules.
+    const QStringList characters = ArcTextLayout::graphemes(text);
+    if (count >= characters.size())
+        return -1;
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i)
+        end += characters[i].size();
+    return end;
 }
 } // namespace
 

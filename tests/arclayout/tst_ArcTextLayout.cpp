@@ -1,6 +1,7 @@
 #include "ArcTextLayout.h"
 #include "FontLibrary.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -131,6 +132,44 @@ private slots:
         QFETCH(int, count);
         const ArcTextLayout layout(displayFont(16), text, 1.0, 0.0, 425.0);
         QCOMPARE(int(layout.chars().size()), count);
+    }
+
+    void graphemeClustersFollowCurrentUnicode_data()
+    {
+        // The conformance test of the Unicode version installed with the
+        // system's data: "÷ 0061 × 0903 ÷ # comment", ÷ a break, × none.
+        QFile file(QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            QSKIP("Unicode's GraphemeBreakTest.txt is not installed (package unicode-data)");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("clusters");
+        int number = 0;
+        while (!file.atEnd()) {
+            ++number;
+            const QString line = QString::fromUtf8(file.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
+            if (line.isEmpty())
+                continue;
+            QString text;
+            QStringList clusters;
+            for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (token == QStringLiteral("\u00F7")) {
+                    clusters.append(QString());
+                } else if (token != QStringLiteral("\u00D7")) {
+                    const char32_t code = token.toUInt(nullptr, 16);
+                    const QString character = QString::fromUcs4(&code, 1);
+                    text += character;
+                    clusters.last() += character;
+                }
+            }
+            clusters.removeAll(QString());
+            QTest::addRow("line %d", number) << text << clusters;
+        }
+    }
+    void graphemeClustersFollowCurrentUnicode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, clusters);
+        QCOMPARE(ArcTextLayout::graphemes(text), clusters);
     }
 
     void largerRadiusIsFlatter()

@@ -30,11 +30,25 @@ TextBlock p(const char* text)
     return TextBlock::paragraph(QString::fromUtf8(text));
 }
 
+TextBlock li(int depth, const char* text)
+{
+    return TextBlock::listItem(depth, QString::fromUtf8(text));
+}
+
+TextBlock code(const char* text)
+{
+    return TextBlock::code(QString::fromUtf8(text));
+}
+
 char* toString(const Blocks& blocks)
 {
     QStringList out;
     for (const TextBlock& b : blocks)
-        out << (b.role == TextBlock::Role::Heading ? QStringLiteral("H%1:").arg(b.level) : QStringLiteral("P:")) + b.text;
+        out << (b.role == TextBlock::Role::Heading    ? QStringLiteral("H%1:").arg(b.level)
+                    : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
+                    : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
+                                                          : QStringLiteral("P:"))
+                + b.text;
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
 }
 
@@ -64,8 +78,16 @@ private slots:
         QTest::addRow("blank lines separate paragraphs")
             << "First line\nwraps here.\n\nSecond paragraph." << Blocks{p("First line wraps here."), p("Second paragraph.")};
         QTest::addRow("windows line ends") << "One.\r\n\r\nTwo.\r\n" << Blocks{p("One."), p("Two.")};
+        QTest::addRow("nested list items keep their depth")
+            << "Kit:\n- tent\n  - poles\n    1) long\n  - pegs\n- stove\n\nDone."
+            << Blocks{p("Kit:"), li(1, "- tent"), li(2, "- poles"), li(3, "1) long"), li(2, "- pegs"), li(1, "- stove"),
+                      p("Done.")};
+        QTest::addRow("contents entries stand alone, leaders shortened")
+            << "Contents\n\n1 Rivers ........ 3\n1.2 Where rivers begin . . . . . . 14\nIndex .......... xii\n"
+            << Blocks{h(1, "Contents"), p("1\u00A0Rivers\u00A0\u2026\u00A03"), p("1.2\u00A0Where rivers begin\u00A0\u2026\u00A014"),
+                      p("Index\u00A0\u2026\u00A0xii")};
         QTest::addRow("list items stand alone") << "Shopping:\n- bread\n- milk\n2. eggs"
-                                                << Blocks{p("Shopping:"), p("- bread"), p("- milk"), p("2. eggs")};
+                                                << Blocks{p("Shopping:"), li(1, "- bread"), li(1, "- milk"), li(1, "2. eggs")};
         QTest::addRow("hyphenated word joined") << "an exam-\nple of it." << Blocks{p("an example of it.")};
         QTest::addRow("short first line is the title") << "The River\n\nIt flows." << Blocks{h(1, "The River"), p("It flows.")};
         QTest::addRow("a sentence is no title") << "It rained.\n\nThen sun." << Blocks{p("It rained."), p("Then sun.")};
@@ -92,11 +114,21 @@ private slots:
         QTest::addRow("entities decoded") << QByteArray("Fish &amp; chips &mdash; caf&#233; &#x263A;")
                                           << Blocks{p("Fish & chips \u2014 caf\u00E9 \u263A")};
         QTest::addRow("bullets and numbers") << QByteArray("- a\n- b\n\n3. c\n4. d\n")
-                                             << Blocks{p("\u2022 a"), p("\u2022 b"), p("3. c"), p("4. d")};
+                                             << Blocks{li(1, "\u2022 a"), li(1, "\u2022 b"), li(1, "3. c"), li(1, "4. d")};
         QTest::addRow("loose list item keeps its bullet") << QByteArray("- first\n\n  more\n- second\n")
-                                                          << Blocks{p("\u2022 first"), p("more"), p("\u2022 second")};
+                                                          << Blocks{li(1, "\u2022 first"), li(1, "more"), li(1, "\u2022 second")};
         QTest::addRow("code keeps its lines") << QByteArray("```\nline one\nline two\n```\n")
-                                              << Blocks{p("line one\nline two")};
+                                              << Blocks{code("line one\nline two")};
+        QTest::addRow("fenced code keeps its indentation")
+            << QByteArray("Run:\n\n```python\ndef f(x):\n    if x:\n        return  1\n\n    return 0\n```\n")
+            << Blocks{p("Run:"), code("def f(x):\n    if x:\n        return  1\n\n    return 0")};
+        QTest::addRow("indented code keeps its indentation")
+            << QByteArray("Text.\n\n    for i in a:\n        print(i)\n")
+            << Blocks{p("Text."), code("for i in a:\n    print(i)")};
+        QTest::addRow("nested lists keep their depth")
+            << QByteArray("- fruit\n  - apples\n    1. red\n    2. green\n  - pears\n- bread\n")
+            << Blocks{li(1, "\u2022 fruit"), li(2, "\u2022 apples"), li(3, "1. red"), li(3, "2. green"),
+                      li(2, "\u2022 pears"), li(1, "\u2022 bread")};
         QTest::addRow("hard break") << QByteArray("roses are red  \nviolets blue") << Blocks{p("roses are red\nviolets blue")};
         QTest::addRow("soft break is a space") << QByteArray("one\ntwo") << Blocks{p("one two")};
         QTest::addRow("inline html dropped") << QByteArray("a <b>bold</b> word") << Blocks{p("a bold word")};
@@ -128,8 +160,16 @@ private slots:
         QTest::addRow("source line breaks are spaces") << QByteArray("<p>one\n   two</p>") << Blocks{p("one two")};
         QTest::addRow("br breaks the line") << QByteArray("<p>one<br>two</p>") << Blocks{p("one\ntwo")};
         QTest::addRow("list items") << QByteArray("<ul><li>a</li><li><p>b</p></li></ul>")
-                                    << Blocks{p("\u2022 a"), p("\u2022 b")};
-        QTest::addRow("pre keeps its lines") << QByteArray("<pre>a  b\nc</pre>") << Blocks{p("a  b\nc")};
+                                    << Blocks{li(1, "\u2022 a"), li(1, "\u2022 b")};
+        QTest::addRow("nested lists keep their depth")
+            << QByteArray("<ul><li>fruit<ul><li>apples<ol start=\"3\"><li>red</li><li>green</li></ol></li>"
+                          "<li>pears</li></ul></li><li>bread</li></ul><p>After.</p>")
+            << Blocks{li(1, "\u2022 fruit"), li(2, "\u2022 apples"), li(3, "3. red"), li(3, "4. green"),
+                      li(2, "\u2022 pears"), li(1, "\u2022 bread"), p("After.")};
+        QTest::addRow("pre keeps its indentation")
+            << QByteArray("<pre><code>int main() {\n    return 0;\n}\n</code></pre>")
+            << Blocks{code("int main() {\n    return 0;\n}")};
+        QTest::addRow("pre keeps its lines") << QByteArray("<pre>a  b\nc</pre>") << Blocks{code("a  b\nc")};
         QTest::addRow("image alt text") << QByteArray("<p>See <img alt=\"a map\"> here</p>") << Blocks{p("See a map here")};
         QTest::addRow("entities") << QByteArray("<p>&lt;tag&gt; &amp; &eacute;</p>") << Blocks{p("<tag> & \u00E9")};
     }

@@ -6,6 +6,7 @@
 #include "ReadingFonts.h"
 #include "TextBlock.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
@@ -124,6 +125,24 @@ Run typeset(const TextBlocks& blocks, const ArcSettings& settings)
     return run;
 }
 
+/// The glyphs of a run grouped by line (their circle's centre), top to bottom.
+std::vector<std::vector<DrawnGlyph>> linesOf(const Run& run, double radius)
+{
+    std::map<std::pair<int, long>, std::vector<DrawnGlyph>> lines;
+    for (const DrawnGlyph& glyph : run.glyphs)
+        lines[{glyph.page, std::lround(centreOf(glyph, radius).y() * 10)}].push_back(glyph);
+    std::vector<std::vector<DrawnGlyph>> out;
+    for (auto& [key, glyphs] : lines)
+        out.push_back(std::move(glyphs));
+    return out;
+}
+
+/// How far along its arc a glyph's middle stands from the top of the circle.
+double arcPosition(const DrawnGlyph& glyph, double radius)
+{
+    return glyph.angle * radius;
+}
+
 } // namespace
 
 class TestPageTypesetter : public QObject {
@@ -203,6 +222,57 @@ private slots:
         const int long_ = typeset(sampleText(40), ArcSettings{}).pages;
         QCOMPARE(short_, 1);
         QVERIFY(long_ > 3);
+    }
+
+    void codeKeepsItsLinesFlushLeft_data()
+    {
+        QTest::addColumn<ArcSettings>("settings");
+        QTest::addRow("defaults") << ArcSettings{};
+        QTest::addRow("tightest arc, widest lines") << ArcSettings{10.0, 400.0, 1.0, 90.0, ArcFont::Serif};
+        QTest::addRow("flattest arc, large text") << ArcSettings{24.0, 1200.0, 3.0, 40.0, ArcFont::Sans};
+    }
+    void codeKeepsItsLinesFlushLeft()
+    {
+        QFETCH(ArcSettings, settings);
+        const Run run = typeset({TextBlock::code(QStringLiteral("def f(x):\n    if x:\n\treturn 1\n    return 0"))},
+                                settings);
+        const auto lines = linesOf(run, settings.arcRadius);
+        // One line for each line of code, however short: nothing is joined.
+        QCOMPARE(lines.size(), size_t(4));
+        const QFont mono = ReadingFonts::monospace(0.9 * settings.fontSize);
+        RecordingDevice device;
+        const double advance = QFontMetricsF(mono, &device).horizontalAdvance(QLatin1Char('x'));
+        const double left = -612.0 * settings.pageWidth / 100.0 / 2.0;
+        // Each line starts at the left end of the line's room, after its indentation (a tab reaches column 4).
+        const int indents[] = {0, 4, 4, 4};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const DrawnGlyph& first = lines[i].front();
+            const double expected = left + (indents[i] + 0.5) * advance;
+            QVERIFY2(std::abs(arcPosition(first, settings.arcRadius) - expected) < 0.05,
+                     qPrintable(QStringLiteral("line %1 starts at %2, not %3")
+                                    .arg(i)
+                                    .arg(arcPosition(first, settings.arcRadius))
+                                    .arg(expected)));
+        }
+    }
+
+    void listLevelsStandFurtherIn()
+    {
+        const ArcSettings settings;
+        const Run run = typeset({TextBlock::listItem(1, QStringLiteral("\u2022 fruit")),
+                                 TextBlock::listItem(2, QStringLiteral("\u2022 apples")),
+                                 TextBlock::listItem(3, QStringLiteral("1. red")),
+                                 TextBlock::listItem(1, QStringLiteral("\u2022 bread"))},
+                                settings);
+        const auto lines = linesOf(run, settings.arcRadius);
+        QCOMPARE(lines.size(), size_t(4));
+        std::vector<double> starts;
+        for (const auto& line : lines)
+            starts.push_back(arcPosition(line.front(), settings.arcRadius));
+        const double step = 1.5 * settings.fontSize;
+        QVERIFY2(std::abs((starts[1] - starts[0]) - step) < 1.0, qPrintable(QString::number(starts[1] - starts[0])));
+        QVERIFY2(starts[2] - starts[1] > step - 2.0, qPrintable(QString::number(starts[2] - starts[1])));
+        QVERIFY2(std::abs(starts[3] - starts[0]) < 0.01, qPrintable(QString::number(starts[3] - starts[0])));
     }
 
     void aStoppedTypesetterDrawsOnlyThePagesItWasGiven()

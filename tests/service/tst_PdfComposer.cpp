@@ -46,6 +46,20 @@ TextBlocks sampleDocument()
     return blocks;
 }
 
+/// Many words with wide letters (m, w, M, W) that land at every point of
+/// the arcs, the steep ends included.
+TextBlocks wideLetterDocument()
+{
+    const QString passage = QStringLiteral(
+        "Make my mammoth warm: we swim when wombats wander among a million mellow meadows. Mwanza and Wembley "
+        "welcome women who mow, hammer, whimper and murmur; maximum momentum, minimum worry. Whew, MEMO: WOW, "
+        "the swimmer wrote a memo to a mermaid about warm wool, mammals and somewhat wobbly windmills.");
+    TextBlocks blocks{TextBlock::heading(1, QStringLiteral("Mammoths and Windmills"))};
+    for (int i = 0; i < 6; ++i)
+        blocks.push_back(TextBlock::paragraph(passage));
+    return blocks;
+}
+
 QByteArray composed(const TextBlocks& blocks, const ArcSettings& settings)
 {
     QBuffer out;
@@ -232,6 +246,70 @@ private slots:
         for (const TextBlock& block : sampleDocument())
             expected += block.text + QLatin1Char(' ');
         QCOMPARE(rawText(composed(sampleDocument(), settings)).simplified(), expected.simplified());
+    }
+
+    void wordsStayWholeAtEverySetting_data()
+    {
+        QTest::addColumn<ArcSettings>("settings");
+        for (double size : {10.0, 24.0}) {
+            for (double radius : {400.0, 1200.0}) {
+                for (double width : {40.0, 90.0}) {
+                    for (ArcFont font : {ArcFont::Sans, ArcFont::Serif}) {
+                        QTest::addRow("font %g, radius %g, width %g, %s", size, radius, width,
+                                      font == ArcFont::Sans ? "sans" : "serif")
+                            << ArcSettings{size, radius, 1.0, width, font};
+                    }
+                }
+            }
+        }
+    }
+    void wordsStayWholeAtEverySetting()
+    {
+        QFETCH(ArcSettings, settings);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QStringList expected;
+        for (const TextBlock& block : wideLetterDocument())
+            expected += block.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words =
+            rawText(composed(wideLetterDocument(), settings)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(words, expected);
+    }
+
+    void scriptsTheReadingFacesLackAreDrawnFromEmbeddedFallbacks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("Chinese") << QStringLiteral("\u4E2D\u6587\u7684\u6587\u5B57\u5F88\u597D\u770B");
+        QTest::addRow("Japanese") << QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8");
+        QTest::addRow("Korean") << QStringLiteral("\uD55C\uAD6D\uC5B4 \uD14D\uC2A4\uD2B8");
+        QTest::addRow("Greek") << QStringLiteral("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03CC \u03BA\u03B5\u03AF\u03BC\u03B5\u03BD\u03BF");
+        QTest::addRow("Cyrillic") << QStringLiteral("\u0420\u0443\u0441\u0441\u043A\u0438\u0439 \u0442\u0435\u043A\u0441\u0442");
+        QTest::addRow("Arabic") << QStringLiteral("\u0627\u0644\u0646\u0635 \u0627\u0644\u0639\u0631\u0628\u064A");
+        QTest::addRow("Hebrew") << QStringLiteral("\u05D8\u05E7\u05E1\u05D8 \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA");
+        QTest::addRow("Devanagari") << QStringLiteral("\u0939\u093F\u0928\u094D\u0926\u0940 \u092A\u093E\u0920");
+    }
+    void scriptsTheReadingFacesLackAreDrawnFromEmbeddedFallbacks()
+    {
+        QFETCH(QString, text);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString paragraph = QStringLiteral("Before ") + text + QStringLiteral(" after.");
+        const QByteArray pdf = composed({TextBlock::paragraph(paragraph)}, ArcSettings{});
+        // The words read back in the order they were written, right-to-left
+        // ones too (the extractor marks those with embedding controls).
+        QString extracted = rawText(pdf).simplified();
+        extracted.remove(QChar(0x202B)).remove(QChar(0x202C));
+        QCOMPARE(extracted, paragraph);
+        // Never a box: no glyph is the missing glyph (id 0).
+        for (const QByteArray& content : contentStreams(pdf))
+            QVERIFY2(!content.contains("<0000>Tj"), "a missing glyph was drawn");
+        // Every face is in the file, and one besides the reading face drew the script.
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+        QVERIFY(document);
+        const QList<Poppler::FontInfo> fonts = document->fonts();
+        QVERIFY2(fonts.size() >= 2, qPrintable(QString::number(fonts.size())));
+        for (const Poppler::FontInfo& info : fonts)
+            QVERIFY2(info.isEmbedded(), qPrintable(info.name()));
     }
 
     void graphemesOfSeveralOrMissingGlyphsExtractAsWritten_data()

@@ -1,0 +1,31 @@
+#include "ContentsEntry.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QChar kNoBreak(0x00A0);
+
+} // namespace
+
+std::optional<QString> ContentsEntry::tidied(const QString& line)
+{
+    // A title, a leader of at least four dots (spaced or not, or dot-like
+    // marks) and a page number in digits or roman numerals.
+    thread_local const QRegularExpression entry(QStringLiteral(
+        R"(^(.*?\S)\s*(?:[.\x{00B7}\x{2022}\x{2024}\x{2026}\x{22C5}_]\s*){4,}\s*(\d{1,4}|[ivxlcdm]{1,7}|[IVXLCDM]{1,7})$)"));
+    thread_local const QRegularExpression number(
+        QStringLiteral(R"(^((?:\d+\.)*\d+\.?|[IVXLC]{1,6}\.|[A-Z]\.|(?:Chapter|Part|Section|Appendix)\s+\w{1,6}\.?:?)\s+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = entry.match(line.simplified());
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString title = match.captured(1);
+    const QRegularExpressionMatch numbered = number.match(title);
+    if (numbered.hasMatch()) {
+        QString section = numbered.captured(1);
+        section.replace(QLatin1Char(' '), kNoBreak);
+        title = section + kNoBreak + title.mid(numbered.capturedEnd(0));
+    }
+    return title + kNoBreak + QChar(0x2026) + kNoBreak + match.captured(2);
+}

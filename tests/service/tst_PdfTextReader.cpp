@@ -1,0 +1,211 @@
+// How the service reads a PDF's pages: text layers as they are, and every
+// page without one (a scan) by OCR, wherever it stands and however many
+// there are; a scan it cannot read whole is refused, never half-read.
+
+#include "PdfTextReader.h"
+#include "ServiceFailure.h"
+#include "TextBlock.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+/// One page of a generated PDF: its words, and whether they are a picture
+/// of text (a scan) or real text.
+struct Page {
+    QString text;
+    bool scanned = false;
+};
+
+/// A PDF of small pages (4 x 1.5 inches), each showing its one line of text.
+QByteArray pdfOf(const QList<Page>& pages, QSizeF inches = {4.0, 1.5})
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&out);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(inches, QPageSize::Inch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        if (pages[i].scanned) {
+            // A scan (200 dpi on the usual page), drawn as the page's only content.
+            QImage scan(800, 300, QImage::Format_RGB32);
+            scan.fill(Qt::white);
+            QPainter scanPainter(&scan);
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPixelSize(48);
+            scanPainter.setFont(font);
+            scanPainter.setPen(QColor(20, 20, 20));
+            scanPainter.drawText(QPointF(40, 130), pages[i].text);
+            scanPainter.end();
+            painter.drawImage(QRectF(0, 0, inches.width() * 72, inches.height() * 72), scan);
+        } else {
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPointSize(16);
+            painter.setFont(font);
+            painter.drawText(QPointF(14, 50), pages[i].text);
+        }
+    }
+    painter.end();
+    return out.data();
+}
+
+QString wordsOf(const TextBlocks& blocks)
+{
+    QStringList out;
+    for (const TextBlock& block : blocks)
+        out << block.text;
+    return out.join(QLatin1Char(' ')).simplified();
+}
+
+std::unique_ptr<Poppler::Document> opened(const QByteArray& pdf)
+{
+    auto document = Poppler::Document::loadFromData(pdf);
+    if (document)
+        document->setRenderHint(Poppler::Document::Antialiasing);
+    return document;
+}
+
+QList<Page> scans(int count)
+{
+    QList<Page> pages;
+    for (int i = 1; i <= count; ++i)
+        pages.append({QStringLiteral("Sheet %1 was scanned.").arg(i), true});
+    return pages;
+}
+
+/// One line of a generated text page: its face, its left edge in points and its words.
+struct Line {
+    QString family;
+    double left = 50.0;
+    QString text;
+};
+
+/// A Letter page of text lines 15 points apart, in 11 point type.
+QByteArray textPageOf(const QList<Line>& lines)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&out);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    double y = 80.0;
+    for (const Line& line : lines) {
+        QFont font(line.family);
+        font.setPointSize(11);
+        painter.setFont(font);
+        painter.drawText(QPointF(line.left, y), line.text);
+        y += 15.0;
+    }
+    painter.end();
+    return out.data();
+}
+
+} // namespace
+
+class TestPdfTextReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPageIsRead_data()
+    {
+        QTest::addColumn<QList<Page>>("pages");
+        QTest::addRow("text only") << QList<Page>{{QStringLiteral("A digital page of text."), false},
+                                                  {QStringLiteral("Another page of text."), false}};
+        QTest::addRow("scans only") << scans(3);
+        QTest::addRow("digital cover, then scans")
+            << QList<Page>{{QStringLiteral("The cover is digital."), false},
+                           {QStringLiteral("Sheet 2 was scanned."), true},
+                           {QStringLiteral("Sheet 3 was scanned."), true}};
+        QTest::addRow("a scan between text pages")
+            << QList<Page>{{QStringLiteral("Opening words in type."), false},
+                           {QStringLiteral("Sheet 2 was scanned."), true},
+                           {QStringLiteral("Closing words in type."), false}};
+        QTest::addRow("more scans than a picture's frames") << scans(31);
+    }
+    void everyPageIsRead()
+    {
+        QFETCH(QList<Page>, pages);
+        const auto document = opened(pdfOf(pages));
+        QVERIFY(document);
+        QStringList expected;
+        for (const Page& page : pages)
+            expected << page.text;
+        QCOMPARE(wordsOf(PdfTextReader::read(*document)), expected.join(QLatin1Char(' ')));
+    }
+
+    void codeAndContentsKeepTheirLines()
+    {
+        const QString serif = QStringLiteral("DejaVu Serif");
+        const QString mono = QStringLiteral("DejaVu Sans Mono");
+        const auto document = opened(textPageOf({
+            {serif, 50, QStringLiteral("1 Rivers .................... 3")},
+            {serif, 50, QStringLiteral("1.2 Where rivers begin .............. 14")},
+            {serif, 50, QStringLiteral("A sentence in a proportional face.")},
+            {mono, 50, QStringLiteral("def area(width, height):")},
+            {mono, 50, QStringLiteral("    if width < 0:")},
+            {mono, 50, QStringLiteral("        return 0")},
+            {mono, 50, QStringLiteral("    return width  *  height")},
+        }));
+        QVERIFY(document);
+        const TextBlocks expected{
+            TextBlock::paragraph(QStringLiteral("1\u00A0Rivers\u00A0\u2026\u00A03")),
+            TextBlock::paragraph(QStringLiteral("1.2\u00A0Where rivers begin\u00A0\u2026\u00A014")),
+            TextBlock::paragraph(QStringLiteral("A sentence in a proportional face.")),
+            TextBlock::code(QStringLiteral("def area(width, height):\n    if width < 0:\n        return 0\n"
+                                           "    return width  *  height")),
+        };
+        const TextBlocks blocks = PdfTextReader::read(*document);
+        QStringList got;
+        for (const TextBlock& block : blocks)
+            got << QStringLiteral("%1|%2").arg(int(block.role)).arg(block.text);
+        QStringList want;
+        for (const TextBlock& block : expected)
+            want << QStringLiteral("%1|%2").arg(int(block.role)).arg(block.text);
+        QCOMPARE(got, want);
+    }
+
+    void scansBeyondTheTimeBudgetAreRefused()
+    {
+        const auto document = opened(pdfOf(scans(3)));
+        QVERIFY(document);
+        try {
+            (void)PdfTextReader::read(*document, std::chrono::milliseconds(1));
+            QFAIL("a scan read beyond its budget was accepted");
+        } catch (const ServiceFailure& failure) {
+            QCOMPARE(failure.status(), 422);
+            QVERIFY2(failure.message().contains(QStringLiteral("scanned pages")), qPrintable(failure.message()));
+        }
+    }
+
+    void aScanTooLargeToReadIsRefused()
+    {
+        // 200 x 200 inches: too many pixels to read even at the least legible resolution.
+        const auto document = opened(pdfOf({{QStringLiteral("Huge."), true}}, {200.0, 200.0}));
+        QVERIFY(document);
+        try {
+            (void)PdfTextReader::read(*document);
+            QFAIL("a page too large to read was accepted");
+        } catch (const ServiceFailure& failure) {
+            QCOMPARE(failure.status(), 422);
+            QVERIFY2(failure.message().contains(QStringLiteral("Page 1")), qPrintable(failure.message()));
+        }
+    }
+};
+
+QTEST_MAIN(TestPdfTextReader)
+#include "tst_PdfTextReader.moc"
