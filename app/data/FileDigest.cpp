@@ -1,23 +1,23 @@
 #include "FileDigest.h"
 
-#include "WorkerPriority.h"
+#include "ReadingThreads.h"
 
 #include <QByteArray>
-#include <QCoroFuture>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QLibrary>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
-constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+// Every file of a drop is read at once, each on its own thread: small pieces
+// keep sixty of them to a few megabytes, and are as fast as large ones.
+constexpr qint64 kChunkBytes = 256 * 1024;
 
 // The system's crypto library hashes about twice as fast as Qt's own code. It
 // is loaded with the first digest, not with the application: loading it costs
@@ -51,13 +51,16 @@ struct Crypto {
     }
 };
 
-/// Reads file in pieces into add; the number of bytes read, or -1 when a read fails.
-qint64 readInPieces(QFile& file, const std::function<bool(const char*, qint64)>& add)
+/// Reads fd from its start in pieces into add; the number of bytes read, or -1 when a read fails.
+qint64 readInPieces(int fd, const std::function<bool(const char*, qint64)>& add)
 {
     QByteArray buffer(kChunkBytes, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const qint64 read = file.read(buffer.data(), kChunkBytes);
+        // By offset: the descriptor's own position is nobody's business here.
+        const ssize_t read = ::pread(fd, buffer.data(), static_cast<size_t>(kChunkBytes), static_cast<off_t>(total));
+        if (read < 0 && errno == EINTR)
+            continue;
         if (read < 0)
             return -1;
         if (read == 0)
@@ -68,13 +71,13 @@ qint64 readInPieces(QFile& file, const std::function<bool(const char*, qint64)>&
     }
 }
 
-FileDigest withCrypto(QFile& file, const Crypto& crypto)
+FileDigest withCrypto(int fd, const Crypto& crypto)
 {
     auto freeContext = [&crypto](EVP_MD_CTX* context) { crypto.contextFree(context); };
     std::unique_ptr<EVP_MD_CTX, decltype(freeContext)> context(crypto.contextNew(), freeContext);
     if (!context || crypto.init(context.get(), crypto.sha256(), nullptr) != 1)
         return {};
-    const qint64 total = readInPieces(file, [&](const char* bytes, qint64 size) {
+    const qint64 total = readInPieces(fd, [&](const char* bytes, qint64 size) {
         return crypto.update(context.get(), bytes, static_cast<std::size_t>(size)) == 1;
     });
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -85,10 +88,10 @@ FileDigest withCrypto(QFile& file, const Crypto& crypto)
                        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex())};
 }
 
-FileDigest withQt(QFile& file)
+FileDigest withQt(int fd)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const qint64 total = readInPieces(file, [&hash](const char* bytes, qint64 size) {
+    const qint64 total = readInPieces(fd, [&hash](const char* bytes, qint64 size) {
         hash.addData(QByteArrayView(bytes, size));
         return true;
     });
@@ -97,33 +100,20 @@ FileDigest withQt(QFile& file)
     return {total, QString::fromLatin1(hash.result().toHex())};
 }
 
-// Digests run on threads of their own, below the window's priority, so a batch
-// of large files neither delays the window nor the other background jobs.
-QThreadPool& digestPool()
-{
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return threads;
-    }();
-    return *pool;
-}
 } // namespace
 
-QCoro::Task<FileDigest> FileDigest::of(QString path)
+QCoro::Task<FileDigest> FileDigest::of(SourceHandle source)
 {
-    auto job = [path = std::move(path)] {
-        WorkerPriority::lowerCurrentThread();
-        return compute(path);
-    };
-    co_return co_await QtConcurrent::run(&digestPool(), std::move(job));
+    if (source.kind() != SourceHandle::Kind::regular)
+        co_return FileDigest{};
+    auto job = [source = std::move(source)] { return compute(source); };
+    co_return co_await ReadingThreads::run(std::move(job));
 }
 
-FileDigest FileDigest::compute(const QString& path)
+FileDigest FileDigest::compute(const SourceHandle& source)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (source.kind() != SourceHandle::Kind::regular)
         return {};
     const Crypto& crypto = Crypto::instance();
-    return crypto.loaded() ? withCrypto(file, crypto) : withQt(file);
+    return crypto.loaded() ? withCrypto(source.descriptor(), crypto) : withQt(source.descriptor());
 }

@@ -21,6 +21,9 @@ struct QueuedFile {
     QueuedFileStatus status = QueuedFileStatus::processing;
     std::optional<QString> previewUrl;
     std::optional<QString> documentId;
+    /// Why the conversion failed, in plain words (the service's own message or
+    /// a local fault); none while it runs, when it succeeded, or when unknown.
+    std::optional<QString> failureReason;
 
     /// "0 B", "1.5 KB", "10 KB", "1.0 MB": the size as the card's meta line shows it.
     [[nodiscard]] QString sizeLabel() const { return sizeLabelFor(sizeBytes); }

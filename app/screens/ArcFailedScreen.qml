@@ -14,6 +14,8 @@ Rectangle {
     property string title: ""
     /// Address of the original's preview, or nothing.
     property var originalPreviewUrl
+    /// Why it failed, in plain words; empty when nothing more is known.
+    property string failureReason: ""
     /// The queued file this screen is about.
     property string fileId: ""
     /// The drop zone whose queue holds the file.
@@ -42,10 +44,30 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: 36
     }
+    // Under the heading, aligned with its words rather than its circle.
+    Text {
+        id: reason
+        objectName: "failureReason"
+        anchors.top: badge.bottom
+        anchors.topMargin: visible ? 8 : 0
+        anchors.left: badge.left
+        anchors.leftMargin: badge.textInset
+        width: Math.min(560, screen.width - x - 36)
+        height: visible ? implicitHeight : 0
+        visible: text.length > 0
+        text: screen.failureReason
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        font.family: Theme.bodyFamily
+        font.pixelSize: 15
+        lineHeight: 1.2
+        color: Theme.inkMuted
+    }
 
     ComparisonRow {
         objectName: "comparisonStage"
-        anchors.top: badge.bottom
+        anchors.top: reason.bottom
         anchors.topMargin: 24
         anchors.left: parent.left
         anchors.right: parent.right

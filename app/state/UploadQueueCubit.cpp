@@ -35,13 +35,14 @@ QString UploadQueueCubit::addFile(const QString& name, const QString& path, qint
         if (!trim || file.status != QueuedFileStatus::done)
             next.append(file);
     }
-    next.append(QueuedFile{id, path, name, sizeBytes, QueuedFileStatus::processing, std::nullopt, std::nullopt});
+    next.append(QueuedFile{id, path, name, sizeBytes, QueuedFileStatus::processing, std::nullopt, std::nullopt,
+                           std::nullopt});
     publish(std::move(next));
     return id;
 }
 
 void UploadQueueCubit::updateStatus(const QString& id, QueuedFileStatus status, std::optional<QString> previewUrl,
-                                    std::optional<QString> documentId)
+                                    std::optional<QString> documentId, std::optional<QString> failureReason)
 {
     QList<QueuedFile> next = m_state;
     for (QueuedFile& file : next) {
@@ -52,6 +53,8 @@ void UploadQueueCubit::updateStatus(const QString& id, QueuedFileStatus status, 
             file.previewUrl = previewUrl;
         if (documentId)
             file.documentId = documentId;
+        if (failureReason)
+            file.failureReason = failureReason;
     }
     publish(std::move(next));
 }

@@ -31,10 +31,11 @@ public:
     /// Appends a processing file and returns its id ("file-N"). Once the queue
     /// holds three files or more, its done files make way.
     QString addFile(const QString& name, const QString& path, qint64 sizeBytes);
-    /// Sets the status of the file with this id; a preview address or document
-    /// id that is not given keeps the one the file had.
+    /// Sets the status of the file with this id; a preview address, document
+    /// id or failure reason that is not given keeps the one the file had.
     void updateStatus(const QString& id, QueuedFileStatus status, std::optional<QString> previewUrl = std::nullopt,
-                      std::optional<QString> documentId = std::nullopt);
+                      std::optional<QString> documentId = std::nullopt,
+                      std::optional<QString> failureReason = std::nullopt);
     /// @brief Takes the file with this id out of the queue.
     Q_INVOKABLE void remove(const QString& id);
     /// @brief Empties the queue; ids keep counting.

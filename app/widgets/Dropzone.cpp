@@ -2,6 +2,7 @@
 
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
+#include "FailureReason.h"
 #include "FileDigest.h"
 #include "LibraryRepository.h"
 #include "LocalSettingsRepository.h"
@@ -9,6 +10,7 @@
 #include "NativeServices.h"
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
+#include "ReadingThreads.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
@@ -122,6 +124,24 @@ std::optional<QString> Dropzone::validate(const QString& name)
     return QStringLiteral("Larkmoor can't read that kind of file yet. Try a text file, a PDF, or a photo of the page.");
 }
 
+std::optional<QString> Dropzone::validateKind(SourceHandle::Kind kind)
+{
+    switch (kind) {
+    case SourceHandle::Kind::folder:
+        return QStringLiteral("Larkmoor can't read a whole folder yet. Open the folder and add the documents "
+                              "inside it.");
+    case SourceHandle::Kind::special:
+        return QStringLiteral("Larkmoor can only read documents saved as files. Save it as a PDF or plain text "
+                              "and try again.");
+    case SourceHandle::Kind::regular:
+    case SourceHandle::Kind::missing:
+    case SourceHandle::Kind::unreadable:
+        // A file that cannot be read gets its card, which says why it failed.
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 SourceType Dropzone::sourceTypeFor(const QString& name)
 {
     const QString extension = extensionOf(name);
@@ -147,11 +167,11 @@ void Dropzone::handleDrop(const QList<QUrl>& urls)
                 refusal = std::move(message);
             continue;
         }
-        batch.append({path, name});
+        batch.append({path, name, {}});
     }
     if (refusal)
         MessageBar::instance().show(*refusal);
-    auto starting = beginBatch(std::move(batch));
+    auto starting = intake(std::move(batch), refusal.has_value());
 }
 
 void Dropzone::browse()
@@ -168,8 +188,40 @@ QCoro::Task<void> Dropzone::browseFiles()
         co_return;
     QList<BatchFile> batch;
     for (const QString& path : paths)
-        batch.append({path, nameOf(path)});
-    co_await beginBatch(std::move(batch));
+        batch.append({path, nameOf(path), {}});
+    co_await intake(std::move(batch), false);
+}
+
+QCoro::Task<void> Dropzone::intake(QList<BatchFile> batch, bool refusalShown)
+{
+    if (batch.isEmpty())
+        co_return;
+    // All are opened at once, each on a thread of its own: none waits for another.
+    QList<QFuture<SourceHandle>> opening;
+    for (const BatchFile& file : std::as_const(batch)) {
+        auto open = [path = file.path] { return SourceHandle::open(path); };
+        opening.append(ReadingThreads::start(std::move(open)));
+    }
+    QPointer<Dropzone> self(this);
+    QList<BatchFile> accepted;
+    std::optional<QString> refusal;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        BatchFile file = batch.at(i);
+        file.source = co_await opening[i];
+        std::optional<QString> message = validateKind(file.source.kind());
+        if (!message) {
+            accepted.append(std::move(file));
+            continue;
+        }
+        if (!refusal)
+            refusal = std::move(message);
+    }
+    if (!self)
+        co_return;
+    // One message per drop: the one shown first stays.
+    if (refusal && !refusalShown)
+        MessageBar::instance().show(*refusal);
+    co_await beginBatch(std::move(accepted));
 }
 
 QCoro::Task<void> Dropzone::beginBatch(QList<BatchFile> batch)
@@ -205,7 +257,7 @@ QCoro::Task<bool> Dropzone::checkAndStart(QList<BatchFile> batch)
         co_return false;
     for (const BatchFile& file : batch) {
         // Each conversion runs on by itself; none waits for another.
-        auto converting = enqueue(file.path, file.name);
+        auto converting = enqueue(file);
     }
     co_return true;
 }
@@ -245,29 +297,44 @@ QCoro::Task<void> Dropzone::holdPulse(QElapsedTimer started)
     co_await timer;
 }
 
-QCoro::Task<void> Dropzone::enqueue(QString path, QString name)
+QCoro::Task<void> Dropzone::enqueue(BatchFile file)
 {
     // Everything the conversion needs is taken now: the zone may go before it ends.
     const QPointer<UploadQueueCubit> queue = m_queue;
     const QPointer<LibraryRepository> library = &this->library();
     const QUrl baseUrl = m_baseUrl;
     const ArcFolder arcs(m_supportDirectory);
+    const QString path = file.path;
+    const QString name = file.name;
 
-    const FileDigest digest = co_await FileDigest::of(path);
-    const QString id = queue ? queue->addFile(name, path, digest.sizeBytes) : QString();
+    // The card shows at once with the size the file had when opened; reading
+    // a large file for its digest takes seconds.
+    const qint64 sizeBytes = file.source.sizeBytes();
+    const QString id = queue ? queue->addFile(name, path, sizeBytes) : QString();
     QElapsedTimer pulse;
     pulse.start();
-    const QString sizeLabel = QueuedFile::sizeLabelFor(digest.sizeBytes);
+    const QString sizeLabel = QueuedFile::sizeLabelFor(sizeBytes);
+    const FileDigest digest = co_await FileDigest::of(file.source);
+    // A file that was opened but could not be read through counts as unreadable.
+    const SourceHandle::Kind source = file.source.kind() == SourceHandle::Kind::regular && sizeBytes > 0 &&
+                                              !digest.sha256
+                                          ? SourceHandle::Kind::unreadable
+                                          : file.source.kind();
+    // The upload reads the file by its path; the descriptor is not kept while it waits its turn.
+    file.source = SourceHandle();
 
     std::optional<ArcResult> result;
     std::optional<ArcApiException> refusal;
+    std::optional<QString> failureReason;
     try {
         const ReadingSettings settings = co_await LocalSettingsRepository::instance().load();
         result = co_await UploadThread::arcFile(baseUrl, path, settings);
     } catch (const ArcApiException& e) {
         refusal = e;
+        failureReason = e.message();
     } catch (...) {
-        // No connection, a broken one, the time-out, an unreadable file: the card's cross says it.
+        // No connection, a broken one, the time-out, an unreadable file.
+        failureReason = FailureReason::forUpload(source, std::current_exception());
     }
 
     std::optional<QString> foundId;
@@ -302,6 +369,7 @@ QCoro::Task<void> Dropzone::enqueue(QString path, QString name)
             stored = true;
         } catch (...) {
             // The PDF already written stays; the card ends failed.
+            failureReason = FailureReason::libraryUnavailable();
         }
     } else {
         co_await holdPulse(pulse);
@@ -312,9 +380,10 @@ QCoro::Task<void> Dropzone::enqueue(QString path, QString name)
     if (stored)
         queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
     else if (refusal)
-        queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId());
+        queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
+                            failureReason);
     else
-        queue->updateStatus(id, QueuedFileStatus::failed);
+        queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
 }
 
 std::optional<OpenTarget> Dropzone::openHandlerFor(const QueuedFile& file, const LibraryRepository& library)
@@ -326,7 +395,8 @@ std::optional<OpenTarget> Dropzone::openHandlerFor(const QueuedFile& file, const
         return OpenTarget{QStringLiteral("ArcFailedScreen"),
                           {{QStringLiteral("title"), file.name},
                            {QStringLiteral("originalPreviewUrl"), textOrEmpty(file.previewUrl)},
-                           {QStringLiteral("fileId"), file.id}}};
+                           {QStringLiteral("fileId"), file.id},
+                           {QStringLiteral("failureReason"), textOrEmpty(file.failureReason)}}};
     case QueuedFileStatus::done:
         break;
     }

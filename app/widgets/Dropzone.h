@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "QueuedFile.h"
 #include "QueuedFileListModel.h"
+#include "SourceHandle.h"
 #include "UploadQueueCubit.h"
 
 #include <QCoroQmlTask>
@@ -28,17 +29,21 @@ struct OpenTarget {
     bool operator==(const OpenTarget&) const = default;
 };
 
-/// @brief A file handed to the drop zone: its full path and its name.
+/// @brief A file handed to the drop zone: its full path, its name and, once
+/// checked, the file opened for reading.
 struct BatchFile {
     QString path;
     QString name;
+    SourceHandle source;
 
     bool operator==(const BatchFile&) const = default;
 };
 
 /// @brief The drop zone's logic: takes dropped and chosen files, refuses the
-/// kinds the service cannot read, checks that the service can be reached and
-/// converts every file of a batch at once into the upload queue and the library.
+/// kinds the service cannot read and whatever is not a regular file, checks
+/// that the service can be reached and converts every file of a batch into the
+/// upload queue and the library: all of them show at once, and a few at a time
+/// are uploaded.
 ///
 /// Each conversion outlives the zone if it must: it keeps what it needs and
 /// touches the queue only while the queue exists.
@@ -92,13 +97,16 @@ public:
     QCoro::Task<void> beginBatch(QList<BatchFile> batch);
     /// Starts every file of batch when the service can be reached; false otherwise.
     QCoro::Task<bool> checkAndStart(QList<BatchFile> batch);
-    /// Converts one file; every failure ends in the queued file's failed state.
-    QCoro::Task<void> enqueue(QString path, QString name);
+    /// Converts one checked file; every failure ends in the queued file's failed state.
+    QCoro::Task<void> enqueue(BatchFile file);
     /// The C++ side of retryBatch(): false when no batch waits or the service is still away.
     QCoro::Task<bool> retry();
 
     /// The refusal message for a dropped file, or nothing when it is accepted.
     [[nodiscard]] static std::optional<QString> validate(const QString& name);
+    /// The refusal message for a file of that kind, or nothing when it is read:
+    /// folders, pipes, sockets and devices are refused.
+    [[nodiscard]] static std::optional<QString> validateKind(SourceHandle::Kind kind);
     [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
     /// What a click on file's card opens, judged against library's entries now.
     [[nodiscard]] static std::optional<OpenTarget> openHandlerFor(const QueuedFile& file,
@@ -119,6 +127,10 @@ signals:
 
 private:
     QCoro::Task<void> browseFiles();
+    /// Opens every file of batch, refuses those that are not regular files
+    /// (showing the first refusal unless this drop showed one already) and
+    /// begins the batch with the rest.
+    QCoro::Task<void> intake(QList<BatchFile> batch, bool refusalShown);
     void setChecks(int checks);
     void setPending(std::optional<QList<BatchFile>> pending);
     [[nodiscard]] LibraryRepository& library() const;

@@ -10,12 +10,15 @@ Row {
     property string label: ""
     /// The LineIcon kind inside the circle (Check or Cross).
     property int mark: LineIcon.Check
+    /// Where the label starts, from the badge's left edge.
+    readonly property real textInset: circle.width + spacing
 
     spacing: 12
     Accessible.role: Accessible.StaticText
     Accessible.name: label
 
     Rectangle {
+        id: circle
         anchors.verticalCenter: parent.verticalCenter
         width: 30
         height: 30

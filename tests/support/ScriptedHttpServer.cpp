@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kBufferProperty = "scriptedBuffer";
@@ -87,6 +89,7 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket)
     request.body = buffer.mid(bodyStart, contentLength);
     socket->setProperty(kBufferProperty, buffer.mid(bodyStart + contentLength));
     m_requests.append(request);
+    m_peakOpen = std::max(m_peakOpen, ++m_open);
 
     const ScriptedResponse response = m_queue.isEmpty() ? m_defaultResponse : m_queue.dequeue();
     emit requestReceived(request);
@@ -95,6 +98,8 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket)
     auto send = [this, guard, response] {
         if (guard)
             answer(guard, response);
+        else
+            --m_open;
     };
     if (response.delayBeforeHeadersMs > 0)
         QTimer::singleShot(response.delayBeforeHeadersMs, this, send);
@@ -117,7 +122,8 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const ScriptedResponse& resp
     socket->flush();
 
     QPointer<QTcpSocket> guard(socket);
-    auto sendBody = [guard, response] {
+    auto sendBody = [this, guard, response] {
+        --m_open;
         if (!guard)
             return;
         if (response.closeMidBody) {

@@ -59,6 +59,8 @@ public:
     [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
     /// Connections accepted so far, with or without a request.
     [[nodiscard]] int connectionCount() const { return m_connections; }
+    /// The most requests that were at one time received whole but not yet answered to their end.
+    [[nodiscard]] int peakOpenRequests() const { return m_peakOpen; }
 
 signals:
     void requestReceived(const RecordedRequest& request);
@@ -73,4 +75,6 @@ private:
     ScriptedResponse m_defaultResponse{404, "Not Found", {}, {}, 0, 0, false};
     QList<RecordedRequest> m_requests;
     int m_connections = 0;
+    int m_open = 0;
+    int m_peakOpen = 0;
 };

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestFileDigest : public QObject {
     Q_OBJECT
 
@@ -37,14 +39,14 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = write(QStringLiteral("file.bin"), bytes);
-        const FileDigest digest = QCoro::waitFor(FileDigest::of(path));
+        const FileDigest digest = QCoro::waitFor(FileDigest::of(SourceHandle::open(path)));
         QCOMPARE(digest.sizeBytes, bytes.size());
         QCOMPARE(digest.sha256, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     }
 
     void knownDigest()
     {
-        const FileDigest digest = FileDigest::compute(write(QStringLiteral("abc.txt"), "abc"));
+        const FileDigest digest = FileDigest::compute(SourceHandle::open(write(QStringLiteral("abc.txt"), "abc")));
         QCOMPARE(digest.sha256, QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     }
 
@@ -58,7 +60,7 @@ private slots:
     void unreadable()
     {
         QFETCH(QString, path);
-        QCOMPARE(QCoro::waitFor(FileDigest::of(path)), (FileDigest{0, std::nullopt}));
+        QCOMPARE(QCoro::waitFor(FileDigest::of(SourceHandle::open(path))), (FileDigest{0, std::nullopt}));
     }
 
     void unreadableByPermission()
@@ -67,7 +69,18 @@ private slots:
         QFile::setPermissions(path, QFileDevice::Permissions());
         if (QFile(path).open(QIODevice::ReadOnly))
             QSKIP("running as a user who reads every file");
-        QCOMPARE(FileDigest::compute(path), (FileDigest{0, std::nullopt}));
+        QCOMPARE(FileDigest::compute(SourceHandle::open(path)), (FileDigest{0, std::nullopt}));
+    }
+
+    void readsWhatWasOpenedEvenIfThePathChangesAfterwards()
+    {
+        const QString path = write(QStringLiteral("swapped.txt"), "abc");
+        const SourceHandle source = SourceHandle::open(path);
+        // The name now leads to a pipe nobody writes to; the opened file is still read.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(QCoro::waitFor(FileDigest::of(source)).sha256,
+                 QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     }
 };
 

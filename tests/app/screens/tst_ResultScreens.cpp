@@ -30,6 +30,9 @@ public:
     }
 };
 
+const QString kServiceMessage = QStringLiteral(
+    "This PDF is protected with a password. Remove the protection and upload it again.");
+
 QString shotName(const QString& base, QSize window)
 {
     return base + QStringLiteral("-%1x%2").arg(window.width()).arg(window.height());
@@ -265,11 +268,25 @@ private slots:
             QStringLiteral("ArcFailedScreen"),
             {{QStringLiteral("title"), QStringLiteral("scan-0042.tiff")},
              {QStringLiteral("originalPreviewUrl"), previews.url().toString() + QStringLiteral("/original.png")},
-             {QStringLiteral("fileId"), QStringLiteral("file-1")}});
+             {QStringLiteral("fileId"), QStringLiteral("file-1")},
+             {QStringLiteral("failureReason"), kServiceMessage}});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         QQuickItem* screen = app.currentScreen();
         QCOMPARE(findIn(screen, QStringLiteral("badgeLabel"))->property("text").toString(),
                  QStringLiteral("Could not read file"));
+        // The reason sits under the heading's words and above the comparison, all of it shown.
+        QQuickItem* reason = findIn(screen, QStringLiteral("failureReason"));
+        QQuickItem* label = findIn(screen, QStringLiteral("badgeLabel"));
+        QQuickItem* stage = findIn(screen, QStringLiteral("comparisonStage"));
+        QVERIFY(reason->isVisible());
+        QCOMPARE(reason->property("text").toString(), kServiceMessage);
+        QVERIFY(!reason->property("truncated").toBool());
+        const QRectF reasonRect = reason->mapRectToItem(screen, QRectF(0, 0, reason->width(), reason->height()));
+        const QRectF labelRect = label->mapRectToItem(screen, QRectF(0, 0, label->width(), label->height()));
+        QCOMPARE(reasonRect.left(), labelRect.left());
+        QVERIFY(reasonRect.top() >= labelRect.bottom());
+        QVERIFY(reasonRect.bottom() <= stage->mapRectToItem(screen, QRectF(0, 0, 1, 1)).top());
+        QVERIFY(reasonRect.right() <= screen->width());
         QCOMPARE(findIn(screen, QStringLiteral("titlebarTitle"))->property("text").toString(),
                  QStringLiteral("scan-0042.tiff"));
         QVERIFY(findIn(screen, QStringLiteral("squiggleArrow"))->property("failed").toBool());
@@ -327,6 +344,8 @@ private slots:
                                     {QStringLiteral("fileId"), id},
                                     {QStringLiteral("dropzone"), QVariant::fromValue(dropzone)}});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
+        // Without a reason the heading stands alone.
+        QVERIFY(!findIn(app.currentScreen(), QStringLiteral("failureReason"))->isVisible());
         app.click(findIn(app.currentScreen(), QStringLiteral("backLink")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
         QCOMPARE(queue->count(), 1);

@@ -281,13 +281,18 @@ private slots:
         QVERIFY(app.start());
         UploadQueueCubit* queue = queueOf(app);
         const QString id = queue->addFile(QStringLiteral("scan.tiff"), QStringLiteral("/tmp/scan.tiff"), 10);
-        queue->updateStatus(id, QueuedFileStatus::failed);
+        const QString reason = QStringLiteral("This picture holds no text that could be read.");
+        queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, reason);
         QQuickItem* card = nullptr;
         QTRY_VERIFY((card = findIn(app.currentScreen(), QStringLiteral("queuedFileCard_") + id)));
         QTRY_VERIFY(card->property("openable").toBool());
         app.click(card);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         QCOMPARE(app.currentScreen()->property("title").toString(), QStringLiteral("scan.tiff"));
+        // The queued file's reason is what the screen shows under its heading.
+        QQuickItem* shown = findIn(app.currentScreen(), QStringLiteral("failureReason"));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->property("text").toString(), reason);
         app.click(findIn(app.currentScreen(), QStringLiteral("removeButton")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
         QCOMPARE(queue->count(), 0);

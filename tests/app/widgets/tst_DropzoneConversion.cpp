@@ -1,9 +1,11 @@
 #include "Dropzone.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
+#include "MessageBar.h"
 #include "Navigator.h"
 #include "ScriptedHttpServer.h"
 #include "UploadQueueCubit.h"
+#include "UploadThread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,13 +13,25 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+const QString kNotAFile = QStringLiteral(
+    "Larkmoor can only read documents saved as files. Save it as a PDF or plain text and try again.");
+const QString kFolder =
+    QStringLiteral("Larkmoor can't read a whole folder yet. Open the folder and add the documents inside it.");
+const QString kConnectionLost =
+    QStringLiteral("The connection to the conversion service was lost. Please try again in a moment.");
+const QString kFallback = QStringLiteral(
+    "Something went wrong while arcing your text. Your text is safe. Please try again in a moment.");
 
 const QByteArray kPdf = "%PDF-1.4\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n";
 
@@ -82,6 +96,7 @@ private:
     std::unique_ptr<ScriptedHttpServer> m_server;
     std::unique_ptr<LibraryRepository> m_library;
     std::unique_ptr<Dropzone> m_zone;
+    QLocalServer m_socket;
 
     UploadQueueCubit& queue() { return *m_zone->queue(); }
     QString supportDir() const { return m_support->path(); }
@@ -94,6 +109,28 @@ private:
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
         return path;
+    }
+
+    /// A path in the documents folder that is no regular file: "pipe", "socket",
+    /// "zero" (a link to /dev/zero) or "folder".
+    QString notAFile(const QString& kind)
+    {
+        const QDir documents(m_documents->path());
+        if (kind == QLatin1String("pipe")) {
+            const QString path = documents.filePath(QStringLiteral("pipe.pdf"));
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+        }
+        if (kind == QLatin1String("socket")) {
+            const QString path = documents.filePath(QStringLiteral("socket.txt"));
+            m_socket.close();
+            return m_socket.listen(path) ? path : QString();
+        }
+        if (kind == QLatin1String("zero")) {
+            const QString path = documents.filePath(QStringLiteral("zero.pdf"));
+            return QFile::link(QStringLiteral("/dev/zero"), path) ? path : QString();
+        }
+        const QString path = documents.filePath(QStringLiteral("folder.pdf"));
+        return documents.mkdir(QStringLiteral("folder.pdf")) ? path : QString();
     }
 
     void drop(const QStringList& paths)
@@ -204,12 +241,14 @@ private slots:
         QTest::addColumn<bool>("closeMidBody");
         QTest::addColumn<QString>("previewUrl");
         QTest::addColumn<QString>("documentId");
+        QTest::addColumn<QString>("reason");
         QTest::addRow("422 with headers keeps what the service knew")
-            << 422 << false << "http://svc/previews/bad-original.png" << "doc-bad";
-        QTest::addRow("500 with an HTML body") << 500 << false << "http://svc/previews/bad-original.png" << "doc-bad";
-        QTest::addRow("a 200 is no success either") << 200 << false << "http://svc/previews/bad-original.png"
-                                                    << "doc-bad";
-        QTest::addRow("connection closed in the middle of the body") << 201 << true << "" << "";
+            << 422 << false << "http://svc/previews/bad-original.png" << "doc-bad" << "Unreadable. Try again";
+        QTest::addRow("500 with an HTML body")
+            << 500 << false << "http://svc/previews/bad-original.png" << "doc-bad" << kFallback;
+        QTest::addRow("a 200 is no success either")
+            << 200 << false << "http://svc/previews/bad-original.png" << "doc-bad" << kFallback;
+        QTest::addRow("connection closed in the middle of the body") << 201 << true << "" << "" << kConnectionLost;
     }
     void serviceFailures()
     {
@@ -217,6 +256,7 @@ private slots:
         QFETCH(bool, closeMidBody);
         QFETCH(QString, previewUrl);
         QFETCH(QString, documentId);
+        QFETCH(QString, reason);
         ScriptedResponse response{status, "Whatever", {}, QByteArray(2000, 'x'), 0, 0, closeMidBody};
         response.headers = {{"x-document-id", "doc-bad"},
                             {"x-original-preview-path", "http://svc/previews/bad-original.png"}};
@@ -230,6 +270,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
         QCOMPARE(only().previewUrl.value_or(QString()), previewUrl);
         QCOMPARE(only().documentId.value_or(QString()), documentId);
+        QCOMPARE(only().failureReason, reason);
         QVERIFY2(clock.processingMs(only().id) >= Dropzone::kPulseHoldMs - 5,
                  qPrintable(QString::number(clock.processingMs(only().id))));
         QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
@@ -255,6 +296,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
         QCOMPARE(zone.queue()->state().constFirst().previewUrl, std::nullopt);
         QCOMPARE(zone.queue()->state().constFirst().documentId, std::nullopt);
+        QCOMPARE(zone.queue()->state().constFirst().failureReason, kConnectionLost);
     }
 
     void missingDocumentIdIsStoredAsUnknown()
@@ -315,6 +357,153 @@ private slots:
         QCOMPARE(only().name, QStringLiteral("gone.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
         QCOMPARE(m_library->savedCount(), 0);
+        QCOMPARE(only().failureReason,
+                 QStringLiteral("The file could not be found. It may have been moved, renamed or deleted."));
+    }
+
+    void documentWithoutReadPermissionSaysSo()
+    {
+        const QString path = document(QStringLiteral("locked.pdf"), "%PDF locked");
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("running as a user who reads every file");
+        m_server->setDefaultResponse(created("doc-x"));
+        drop({path});
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(only().failureReason, QStringLiteral("The file could not be read. Check that you are allowed to "
+                                                      "open it, then try again."));
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("a pipe nobody writes to") << "pipe" << kNotAFile;
+        QTest::addRow("a socket") << "socket" << kNotAFile;
+        QTest::addRow("a link to /dev/zero") << "zero" << kNotAFile;
+        QTest::addRow("a folder named like a PDF") << "folder" << kFolder;
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString refused = notAFile(kind);
+        QVERIFY(!refused.isEmpty());
+        MessageBar::instance().show(QString());
+
+        // Alone: refused before anything is asked of the service.
+        drop({refused});
+        QTRY_COMPARE(MessageBar::instance().message(), message);
+        QCOMPARE(queue().count(), 0);
+        QCOMPARE(m_server->connectionCount(), 0);
+
+        // With a document dropped after it: the document converts.
+        MessageBar::instance().show(QString());
+        m_server->enqueue(created("doc-after"));
+        drop({refused, document(QStringLiteral("after.txt"), "dropped after it")});
+        QTRY_COMPARE(MessageBar::instance().message(), message);
+        QTRY_COMPARE(queue().count(), 1);
+        QCOMPARE(only().name, QStringLiteral("after.txt"));
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void everyKindThatIsNoFileInOneDropLetsTheLastDocumentThrough()
+    {
+        QStringList paths;
+        for (const QString& kind : {"pipe", "zero", "socket", "folder"})
+            paths << notAFile(kind);
+        paths << document(QStringLiteral("after.md"), "# After them all");
+        m_server->enqueue(created("doc-after"));
+        MessageBar::instance().show(QString());
+        drop(paths);
+        // One message per drop: the first refused file's.
+        QTRY_COMPARE(MessageBar::instance().message(), kNotAFile);
+        QTRY_COMPARE(queue().count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
+        QCOMPARE(only().name, QStringLiteral("after.md"));
+    }
+
+    void aChosenPipeIsRefusedToo()
+    {
+        auto services = std::make_shared<FakeNativeServices>();
+        NativeServices::install(services);
+        services->filesToOpen = {notAFile(QStringLiteral("pipe")), document(QStringLiteral("chosen.txt"), "chosen")};
+        m_server->enqueue(created("doc-chosen"));
+        MessageBar::instance().show(QString());
+        m_zone->browse();
+        QTRY_COMPARE(MessageBar::instance().message(), kNotAFile);
+        QTRY_COMPARE(queue().count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
+        QCOMPARE(only().name, QStringLiteral("chosen.txt"));
+    }
+
+    void aLongReadShowsItsCardAtOnce()
+    {
+        // 4 GiB that take no disk: the digest still reads and hashes every byte, for seconds.
+        const QString path = QDir(m_documents->path()).filePath(QStringLiteral("big.pdf"));
+        {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(4) << 30));
+        }
+        // Takes each connection and drops it: the reachability test passes, and
+        // the upload, which waits for the digest, fails at once.
+        QElapsedTimer clock;
+        QList<qint64> connections;
+        QTcpServer acceptor;
+        QVERIFY(acceptor.listen(QHostAddress::LocalHost));
+        connect(&acceptor, &QTcpServer::newConnection, &acceptor, [&] {
+            while (QTcpSocket* socket = acceptor.nextPendingConnection()) {
+                connections << clock.elapsed();
+                socket->abort();
+            }
+        });
+        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
+                      m_library.get());
+        qint64 cardAt = -1;
+        connect(zone.queue(), &UploadQueueCubit::stateChanged, this, [&] {
+            if (cardAt < 0 && zone.queue()->count() > 0)
+                cardAt = clock.elapsed();
+        });
+
+        clock.start();
+        zone.handleDrop({QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(cardAt >= 0);
+        const QueuedFile card = zone.queue()->state().constFirst();
+        QCOMPARE(card.status, QueuedFileStatus::processing);
+        QCOMPARE(card.sizeLabel(), QStringLiteral("4096.0 MB"));
+        QVERIFY2(cardAt < 1500, qPrintable(QString::number(cardAt)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 120000);
+        // The upload starts after the digest: it came long after the card.
+        QVERIFY(connections.size() >= 2);
+        QVERIFY2(connections.at(1) - cardAt >= 1000,
+                 qPrintable(QStringLiteral("card %1 ms, upload %2 ms").arg(cardAt).arg(connections.at(1))));
+    }
+
+    void aBigDropUploadsAFewAtATime()
+    {
+        constexpr int kFiles = 12;
+        QStringList paths;
+        for (int i = 0; i < kFiles; ++i) {
+            ScriptedResponse slow = created("doc-" + QByteArray::number(i), false);
+            slow.delayBeforeHeadersMs = 300;
+            m_server->enqueue(slow);
+            paths << document(QStringLiteral("sheet-%1.txt").arg(i), "worksheet " + QByteArray::number(i));
+        }
+        drop(paths);
+        // Every card shows at once; those waiting for their upload stay in processing.
+        QTRY_COMPARE(queue().count(), kFiles);
+        for (const QueuedFile& file : queue().state())
+            QCOMPARE(file.status, QueuedFileStatus::processing);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(queue().state().cbegin(), queue().state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 60000);
+        for (const QueuedFile& file : queue().state())
+            QCOMPARE(file.status, QueuedFileStatus::done);
+        QCOMPARE(m_server->requests().size(), kFiles);
+        QCOMPARE(m_server->peakOpenRequests(), UploadThread::kMaxInFlight);
     }
 
     void libraryThatIsNotADatabaseFailsTheCardAndKeepsThePdf()
@@ -413,6 +602,7 @@ private slots:
         QCOMPARE(failed.value(QStringLiteral("title")).toString(), QStringLiteral("no.txt"));
         QCOMPARE(failed.value(QStringLiteral("originalPreviewUrl")).toString(), QString());
         QCOMPARE(failed.value(QStringLiteral("fileId")).toString(), queue().state().at(1).id);
+        QCOMPARE(failed.value(QStringLiteral("failureReason")).toString(), QStringLiteral("No"));
         QCOMPARE(failed.value(QStringLiteral("dropzone")).value<Dropzone*>(), m_zone.get());
 
         // "Remove doc" takes the failed file out of the queue.

@@ -4,7 +4,9 @@
 #include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
 
+#include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -83,6 +85,41 @@ private slots:
         QVERIFY(sqlite.waitForFinished(10000));
         QCOMPARE(sqlite.readAllStandardOutput().trimmed(), QByteArray("letter.txt\nnotes.md"));
         QCOMPARE(QDir(QDir(support.path()).filePath(QStringLiteral("arcs"))).entryList(QDir::Files).size(), 2);
+    }
+
+    void sixtyFilesDroppedAtOnceAllEndDone()
+    {
+        constexpr int kFiles = 60;
+        QTemporaryDir documents;
+        QList<QUrl> urls;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = documents.filePath(QStringLiteral("worksheet-%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Worksheet " + QByteArray::number(i) + "\n\nRead the lines and answer the questions below.\n");
+            urls << QUrl::fromLocalFile(path);
+        }
+
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        Dropzone zone(m_service.url(), support.path(), &library);
+        QElapsedTimer clock;
+        clock.start();
+        zone.handleDrop(urls);
+        QTRY_COMPARE(zone.queue()->count(), kFiles);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 240000);
+        qInfo("%d files done in %lld ms", kFiles, clock.elapsed());
+
+        QStringList failed;
+        for (const QueuedFile& file : zone.queue()->state()) {
+            if (file.status != QueuedFileStatus::done)
+                failed << file.name + QStringLiteral(": ") + file.failureReason.value_or(QString());
+        }
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(QCoro::waitFor(library.fetchAll()).size(), kFiles);
+        QCOMPARE(QDir(QDir(support.path()).filePath(QStringLiteral("arcs"))).entryList(QDir::Files).size(), kFiles);
     }
 };
 
