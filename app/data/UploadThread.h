@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArcFolder.h"
 #include "ArcResult.h"
 #include "ReadingSettings.h"
 
@@ -18,9 +19,11 @@ class QObject;
 /// lives on the upload thread and only its outcome comes back.
 class UploadThread {
 public:
-    /// ArcApiClient(baseUrl).arcFile(path, settings) on the upload thread; the
-    /// caller resumes on its own thread with the result or the same exception.
-    [[nodiscard]] static QCoro::Task<ArcResult> arcFile(QUrl baseUrl, QString path, ReadingSettings settings);
+    /// ArcApiClient(baseUrl).arcFile(path, settings, arcs) on the upload
+    /// thread, which also writes the PDF as it arrives; the caller resumes on
+    /// its own thread with the result or the same exception.
+    [[nodiscard]] static QCoro::Task<ArcResult> arcFile(QUrl baseUrl, QString path, ReadingSettings settings,
+                                                        ArcFolder arcs);
 
 private:
     /// An object living on the upload thread, which is started on first use.

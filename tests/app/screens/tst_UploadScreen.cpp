@@ -182,6 +182,7 @@ private slots:
         ScriptedHttpServer previews;
         previews.setDefaultResponse(screens::pngResponse());
         QVERIFY(previews.listen());
+        const screens::ServiceAddress service(previews.url());
         AppHarness app;
         QVERIFY(app.start(true, window));
         QQuickItem* screen = app.currentScreen();
