@@ -16,6 +16,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <optional>
+
 #include <sys/resource.h>
 
 namespace {
@@ -88,6 +90,11 @@ private:
     bool m_answering = false;
 };
 
+QCoro::Task<std::optional<ArcResult>> receive(ArcApiClient client, QString upload, ArcFolder arcs)
+{
+    co_return co_await client.arcFile(upload, ReadingSettings::defaults(), arcs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,7 +128,7 @@ int main(int argc, char** argv)
     timer.start();
     const ArcApiClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
     const ArcFolder arcs(dir.path());
-    const ArcResult result = QCoro::waitFor(client.arcFile(upload, ReadingSettings::defaults(), arcs));
+    const ArcResult result = *QCoro::waitFor(receive(client, upload, arcs));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const qint64 after = peakResidentKb();
 

@@ -51,6 +51,9 @@ private slots:
         AppEntry::afterFirstFrame();
         QTRY_VERIFY(!arcs.exists(QStringLiteral("killed.pdf")));
         QTRY_COMPARE(arcs.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{"recorded.pdf"});
+        // The same step gave the windows their icon: taken back for the icon's own test.
+        QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+        QGuiApplication::setWindowIcon(QIcon());
     }
 
     void startScreen_data()

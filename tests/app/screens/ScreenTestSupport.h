@@ -55,6 +55,15 @@ inline ScriptedResponse pngResponse()
     return ScriptedResponse{200, "OK", {{"Content-Type", "image/png"}}, previewPng(), 0, 0, false};
 }
 
+/// How many requests server received for path (the update check asks the service too).
+inline int requestsFor(const ScriptedHttpServer& server, const QByteArray& path)
+{
+    int count = 0;
+    for (const RecordedRequest& request : server.requests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
 /// Makes url the app's conversion service (LARKMOOR_SERVICE_URL) while it
 /// lives; only that service's preview addresses are loaded.
 class ServiceAddress {

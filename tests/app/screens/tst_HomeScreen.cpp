@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(findIn(book("plain"), QStringLiteral("bookMeta"))->property("text").toString(),
                  QString::fromUtf8("PDF · 1.2 MB"));
 
-        QVERIFY(!pictures.requests().isEmpty());
+        QVERIFY(screens::requestsFor(pictures, "/original.png") + screens::requestsFor(pictures, "/arced.png") > 0);
         QTRY_COMPARE(findIn(cover("original"), QStringLiteral("coverPicture"))->opacity(), 1.0);
         m_app->screenshot(QStringLiteral("library-shelf"));
     }

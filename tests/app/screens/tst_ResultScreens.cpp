@@ -152,13 +152,14 @@ private slots:
         ScriptedHttpServer other;
         other.setDefaultResponse(screens::pngResponse());
         QVERIFY(other.listen());
+        // Every answer of the service sends the loader on: followed, it would
+        // ask the target for the picture.
         ScriptedHttpServer service;
-        service.setDefaultResponse(screens::pngResponse());
         QVERIFY(service.listen());
         const QByteArray target = address.endsWith(QLatin1String("to-home.png"))
                                       ? service.url().toString().toUtf8() + "/original.png"
                                       : other.url().toString().toUtf8() + "/original.png";
-        service.enqueue({302, "Found", {{"Location", target}}, QByteArray(), 0, 0, false});
+        service.setDefaultResponse({302, "Found", {{"Location", target}}, QByteArray(), 0, 0, false});
         QUrl withUser = service.url();
         withUser.setUserInfo(QStringLiteral("user:secret"));
         address.replace(QStringLiteral("SERVICE_WITH_USER"), withUser.toString());
@@ -177,7 +178,9 @@ private slots:
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
         QVERIFY(!findIn(app.currentScreen(), QStringLiteral("sourcePreview"))->property("loaded").toBool());
         QCOMPARE(other.connectionCount(), 0);
-        QCOMPARE(service.requests().size(), serviceRequests);
+        QCOMPARE(screens::requestsFor(service, "/to-other.png") + screens::requestsFor(service, "/to-home.png"),
+                 serviceRequests);
+        QCOMPARE(screens::requestsFor(service, "/original.png"), 0);
     }
 
     void storedPreviewsShowFirst()
@@ -206,7 +209,7 @@ private slots:
         QTRY_VERIFY(findIn(screen, QStringLiteral("resultPreview"))->property("loaded").toBool());
         QCOMPARE(findIn(screen, QStringLiteral("resultPreview"))->property("loadedFrom").toUrl(),
                  QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("arc.arced.png"))));
-        QCOMPARE(forgetful.requests().size(), 0);
+        QCOMPARE(screens::requestsFor(forgetful, "/arced.png") + screens::requestsFor(forgetful, "/original.png"), 0);
         QFile::remove(m_dir.filePath(QStringLiteral("arc.arced.png")));
         QFile::remove(m_dir.filePath(QStringLiteral("arc.original.png")));
     }

@@ -52,7 +52,7 @@ private slots:
                    "with the words in the order they were written.\n");
         file.close();
 
-        AppHarness app;
+        AppHarness app(m_home.path());
         QVERIFY(app.start());
         auto* dropzone =
             new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
@@ -91,7 +91,7 @@ private slots:
                    "and the water moved slowly past its legs.\n");
         file.close();
 
-        AppHarness app;
+        AppHarness app(m_home.path());
         QVERIFY(app.start());
         auto* dropzone =
             new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
@@ -200,6 +200,8 @@ private:
 
     ServiceProcess m_service;
     std::unique_ptr<screens::ServiceAddress> m_address;
+    // One data home for the whole case: the shared library stays with the folder it first read.
+    QTemporaryDir m_home;
 };
 
 QTEST_MAIN(TestUploadEndToEnd)
