@@ -153,6 +153,8 @@ private:
         QTest::qWaitFor([&] { return findIn(screen, QStringLiteral("squiggleArrow"))->property("progress") == 1.0; },
                         5000);
         const QImage shot = app.view().grabWindow();
+        // The last one written is the one drawn after the service went away.
+        app.screenshot(QStringLiteral("compare-kept-previews"));
         const QRectF area = findIn(screen, QStringLiteral("sourceCard"))->mapRectToScene(QRectF(0, 0, 280, 356))
                                 .united(findIn(screen, QStringLiteral("resultCard"))->mapRectToScene(
                                     QRectF(0, 0, 280, 356)));
@@ -181,8 +183,10 @@ private:
         }, 10000);
         QImage shot;
         if (shown && findIn(found, QStringLiteral("coverPicture"))->property("source").toUrl().isLocalFile())
-            shot = app.view().grabWindow().copy(found->mapRectToScene(QRectF(0, 0, found->width(), found->height()))
-                                                    .toAlignedRect());
+            shot = app.view().grabWindow();
+        app.screenshot(QStringLiteral("library-kept-cover"));
+        if (!shot.isNull())
+            shot = shot.copy(found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).toAlignedRect());
         Navigator::instance().pop();
         QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("UploadScreen")); }, 5000);
         return shot;
