@@ -44,21 +44,12 @@ private slots:
     void droppedFileReachesTheComparison()
     {
         QTemporaryDir documents;
-        const QString path = documents.filePath(QStringLiteral("Reading notes.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("The heron stood in the reeds at the edge of the marsh.\n\n"
-                   "Each line of this page should come back along a gentle arc, "
-                   "with the words in the order they were written.\n");
-        file.close();
-
         AppHarness app(m_home.path());
         QVERIFY(app.start());
-        auto* dropzone =
-            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
-        app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
-
-        dropzone->handleDrop({QUrl::fromLocalFile(path)});
+        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Reading notes.txt")),
+                                          "The heron stood in the reeds at the edge of the marsh.\n\n"
+                                          "Each line of this page should come back along a gentle arc, "
+                                          "with the words in the order they were written.\n");
         QTRY_COMPARE(dropzone->queue()->count(), 1);
         const QString id = dropzone->queue()->state().constFirst().id;
         QQuickItem* card = nullptr;
@@ -84,19 +75,11 @@ private slots:
     void previewsOutliveTheService()
     {
         QTemporaryDir documents;
-        const QString path = documents.filePath(QStringLiteral("Heron.md"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("# The heron\n\nThe heron stood in the reeds at the edge of the marsh, "
-                   "and the water moved slowly past its legs.\n");
-        file.close();
-
         AppHarness app(m_home.path());
         QVERIFY(app.start());
-        auto* dropzone =
-            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
-        app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
-        dropzone->handleDrop({QUrl::fromLocalFile(path)});
+        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Heron.md")),
+                                          "# The heron\n\nThe heron stood in the reeds at the edge of the marsh, "
+                                          "and the water moved slowly past its legs.\n");
         QTRY_COMPARE(dropzone->queue()->count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(dropzone->queue()->state().constFirst().status, QueuedFileStatus::done, 60000);
         const std::optional<Conversion> entry =
@@ -131,6 +114,20 @@ private slots:
     }
 
 private:
+    /// Writes text at path and drops it on the upload screen's zone, which converts through the real service.
+    Dropzone* dropDocument(AppHarness& app, const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        auto* dropzone =
+            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
+        app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
+        dropzone->handleDrop({QUrl::fromLocalFile(path)});
+        return dropzone;
+    }
+
     /// What the compare screen of entry draws in its two cards, once both previews have loaded.
     static QImage compareCards(AppHarness& app, const Conversion& entry)
     {
