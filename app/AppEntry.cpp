@@ -1,15 +1,18 @@
 #include "AppEntry.h"
 
 #include "AppConfig.h"
+#include "ArcFolder.h"
 #include "Background.h"
 #include "FontLibrary.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
+#include "PreviewNetworkFactory.h"
 #include "SetupRecord.h"
 #include "Theme.h"
 
 #include <QCoroFuture>
 #include <QCoroQml>
+#include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -43,6 +46,8 @@ void AppEntry::waitForTypefaces()
 QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
 {
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    // Set before anything loads: the engine makes its network access on first use.
+    view.engine()->setNetworkAccessManagerFactory(&PreviewNetworkFactory::instance());
     const SetupRecord setup(supportDirectory);
     auto setupRead = setup.isComplete();
     // Compiled while the workers read setup.json and register the typefaces;
@@ -74,11 +79,30 @@ QCoro::Task<void> showWindowIcon()
         QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo)));
 }
 
+/// Deletes what a run ended between an arced PDF and its library entry left
+/// in arcs/. Files of conversions already under way in this run are spared.
+QCoro::Task<void> cleanUpArcs()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    try {
+        const QList<Conversion> entries = co_await LibraryRepository::instance().fetchAll();
+        QStringList recorded;
+        for (const Conversion& entry : entries) {
+            if (entry.pdfPath)
+                recorded << *entry.pdfPath;
+        }
+        co_await ArcFolder().cleanUp(recorded, started);
+    } catch (...) {
+        // A library that cannot be read leaves every file where it is.
+    }
+}
+
 } // namespace
 
 void AppEntry::afterFirstFrame()
 {
     LibraryRepository::instance().preload();
-    // Runs on by itself.
+    // Both run on by themselves.
     auto icon = showWindowIcon();
+    auto cleaning = cleanUpArcs();
 }

@@ -23,8 +23,9 @@ public:
     static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);
 
     /// Work for once the window has drawn its first frame: reads the library
-    /// ahead, so that its first opening does not wait for the disk, and gives
-    /// the windows the logo as their icon.
+    /// ahead, so that its first opening does not wait for the disk, gives
+    /// the windows the logo as their icon, and cleans up arcs/ after a run
+    /// that ended between a PDF and its library entry.
     static void afterFirstFrame();
 
     /// The root's QML address.

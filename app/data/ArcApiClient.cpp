@@ -2,6 +2,8 @@
 
 #include "AppConfig.h"
 #include "Background.h"
+#include "LimitedBody.h"
+#include "PreviewAddress.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -23,9 +25,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr const char* kDocumentsPath = "/api/v1/documents";
+/// How much of the PDF is taken from the network at a time.
+constexpr qint64 kPdfChunk = 256 * 1024;
 
 /// True when the reply failed on the way (no answer, a broken or cancelled
 /// transfer); false when it carries a complete HTTP answer, whatever its status.
@@ -199,16 +207,90 @@ QByteArray ArcApiClient::fileContentDisposition(const QString& fileName)
 ArcResult ArcApiClient::handleResponse(const Response& response)
 {
     if (response.status == 201) {
-        const QString unknown = QString::fromLatin1(ArcResult::kUnknownDocumentId);
-        return ArcResult(headerText(response, "x-document-id").value_or(unknown), response.body,
-                         headerText(response, "x-original-preview-path"),
+        // The id names the stored file and the library entry: an answer
+        // without one is as broken as a cut-off one.
+        const std::optional<QString> documentId = headerText(response, "x-document-id");
+        if (!documentId || documentId->trimmed().isEmpty())
+            throw std::runtime_error("The conversion service's answer names no document");
+        return ArcResult(*documentId, response.bodyFile, headerText(response, "x-original-preview-path"),
                          headerText(response, "x-translated-preview-path"));
     }
     throw ArcApiException(errorMessage(response).value_or(QString::fromUtf8(ArcApiException::kFallbackMessage)),
                           headerText(response, "x-document-id"), headerText(response, "x-original-preview-path"));
 }
 
-QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingSettings& settings) const
+namespace {
+
+/// The temporary file of a PDF on its way in; deleted unless it is handed on.
+struct IncomingPdf {
+    std::unique_ptr<QFile> file;
+    QString error;
+    QFileDevice::FileError fileError = QFileDevice::NoError;
+    bool handedOn = false;
+
+    IncomingPdf() = default;
+    IncomingPdf(const IncomingPdf&) = delete;
+    IncomingPdf& operator=(const IncomingPdf&) = delete;
+    ~IncomingPdf()
+    {
+        if (file && !handedOn) {
+            const QString path = file->fileName();
+            file.reset();
+            ArcFolder::discard(path);
+        }
+    }
+
+    /// Writes what the reply holds; false (and the reply aborted) when a write fails.
+    bool takeFrom(QNetworkReply* reply)
+    {
+        while (error.isEmpty() && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(kPdfChunk);
+            // Flushed at once: a full disk shows on this chunk, not at the end.
+            if (file->write(chunk) != chunk.size() || !file->flush()) {
+                error = file->errorString();
+                fileError = file->error();
+                reply->abort();
+            }
+        }
+        return error.isEmpty();
+    }
+
+    /// Flushes the whole file to the disk and closes it.
+    bool finish()
+    {
+        bool synced = file->flush();
+#ifdef Q_OS_UNIX
+        synced = synced && ::fsync(file->handle()) == 0;
+#endif
+        const QFileDevice::FileError closeError = file->error();
+        file->close();
+        if (!synced || closeError != QFileDevice::NoError || file->error() != QFileDevice::NoError) {
+            error = file->errorString();
+            fileError = closeError != QFileDevice::NoError ? closeError : QFileDevice::WriteError;
+            return false;
+        }
+        return true;
+    }
+};
+
+/// A PDF that could not be written: a full disk is told apart from other faults.
+std::system_error unwrittenPdf(const IncomingPdf& incoming)
+{
+    const std::errc code =
+        incoming.fileError == QFileDevice::ResourceError ? std::errc::no_space_on_device : std::errc::io_error;
+    return std::system_error(std::make_error_code(code),
+                             ("The arced PDF could not be written: " + incoming.error).toStdString());
+}
+
+bool namesDocument(QNetworkReply* reply)
+{
+    return !reply->rawHeader("x-document-id").trimmed().isEmpty();
+}
+
+} // namespace
+
+QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingSettings& settings,
+                                             const ArcFolder& arcs) const
 {
     // Everything the upload needs is copied before the first suspension: the
     // client and the caller's arguments may be gone when it resumes.
@@ -216,6 +298,7 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     const std::chrono::milliseconds headerTimeout = m_headerTimeout;
     const QList<QPair<QString, QString>> fields = settingsFields(settings);
     const QString filePath = path;
+    const ArcFolder folder = arcs;
 
     auto multiPart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     auto* file = new QFile(filePath, multiPart.get());
@@ -237,6 +320,13 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     filePart.setBodyDevice(file);
     multiPart->append(filePart);
 
+    // Declared before the manager, which deletes the reply whose signals use them.
+    LimitedBody answer(LimitedBody::kAnswerLimit);
+    IncomingPdf incoming;
+    bool bodyStarted = false;
+    bool namesNoDocument = false;
+    bool timedOut = false;
+
     // A manager per upload: no connection, cookie or cache outlives the call.
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -245,7 +335,38 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     QNetworkReply* reply = manager.post(request, multiPart.get());
     multiPart.release()->setParent(reply);
 
-    bool timedOut = false;
+    // Once the status is known: a 201's PDF streams into a temporary file of
+    // the arcs folder; any other answer is read whole, up to a limit.
+    const auto startBody = [&] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (bodyStarted || !status.isValid())
+            return;
+        bodyStarted = true;
+        if (status.toInt() != 201) {
+            answer.collect(reply);
+            return;
+        }
+        if (!namesDocument(reply)) {
+            namesNoDocument = true;
+            reply->abort();
+            return;
+        }
+        incoming.file = folder.createIncoming();
+        if (!incoming.file) {
+            incoming.error = QStringLiteral("the arcs folder cannot be written");
+            reply->abort();
+            return;
+        }
+        reply->setReadBufferSize(kPdfChunk);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&incoming, reply] { incoming.takeFrom(reply); });
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, startBody);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&incoming, &startBody, reply] {
+        startBody();
+        if (incoming.file)
+            incoming.takeFrom(reply);
+    });
+
     QTimer headerTimer;
     headerTimer.setSingleShot(true);
     headerTimer.setInterval(headerTimeout);
@@ -262,6 +383,14 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     if (timedOut)
         throw std::system_error(std::make_error_code(std::errc::timed_out),
                                 "The conversion service did not answer in time");
+    if (!incoming.error.isEmpty())
+        throw unwrittenPdf(incoming);
+    if (answer.exceeded())
+        throw std::runtime_error(QStringLiteral("The conversion service's answer is larger than %1 KB")
+                                     .arg(answer.limit() / 1024)
+                                     .toStdString());
+    if (namesNoDocument)
+        throw std::runtime_error("The conversion service's answer names no document");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error()))
         throw std::runtime_error(reply->errorString().toStdString());
@@ -269,14 +398,41 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     Response response;
     response.status = status.toInt();
     response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
+    response.body = answer.bytes();
+    qint64 received = response.body.size();
+    if (incoming.file) {
+        received = incoming.file->size();
+        if (!incoming.finish())
+            throw unwrittenPdf(incoming);
+        response.bodyFile = incoming.file->fileName();
+    }
     // Qt at times finishes a reply whose connection closed mid-body without an
     // error; a cut-off PDF must not pass for a whole one.
     const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (declaredLength.isValid() && !reply->hasRawHeader("Content-Encoding")
-        && declaredLength.toLongLong() != response.body.size())
+    if (declaredLength.isValid() && !reply->hasRawHeader("Content-Encoding") && declaredLength.toLongLong() != received)
         throw std::runtime_error("The connection broke while the answer was read");
-    co_return handleResponse(response);
+    ArcResult result = handleResponse(response);
+    incoming.handedOn = true;
+    co_return result;
+}
+
+QCoro::Task<std::optional<QByteArray>> ArcApiClient::fetchPreview(const QString& address) const
+{
+    const std::optional<QUrl> url = PreviewAddress::allowed(address, m_baseUrl);
+    if (!url)
+        co_return std::nullopt;
+    LimitedBody picture(kPreviewLimit);
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request(*url);
+    request.setTransferTimeout(static_cast<int>(kPreviewTimeout.count()));
+    QNetworkReply* reply = manager.get(request);
+    picture.collect(reply);
+    co_await qCoro(reply).waitForFinished();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError || status.toInt() != 200 || picture.exceeded())
+        co_return std::nullopt;
+    co_return picture.bytes();
 }
 
 QCoro::Task<bool> ArcApiClient::isReachable() const

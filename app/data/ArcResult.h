@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-/// @brief The outcome of a successful conversion: the arced PDF with the
-/// service's id of the document and the addresses of its two preview images.
+/// @brief The outcome of a successful conversion: the arced PDF, received into
+/// a temporary file of the arcs folder, with the service's id of the document
+/// and the addresses of its two preview images.
 class ArcResult {
 public:
-    static constexpr const char* kUnknownDocumentId = "unknown";
-
-    ArcResult(QString documentId, QByteArray pdfBytes, std::optional<QString> originalPreviewPath,
+    ArcResult(QString documentId, QString pdfFile, std::optional<QString> originalPreviewPath,
               std::optional<QString> translatedPreviewPath);
 
-    /// From the x-document-id header; "unknown" when the service sent none.
+    /// From the x-document-id header; never empty.
     [[nodiscard]] QString documentId() const { return m_documentId; }
-    /// The whole response body.
-    [[nodiscard]] QByteArray pdfBytes() const { return m_pdfBytes; }
+    /// The temporary file that holds the whole response body, for
+    /// ArcFolder::store() to put in place.
+    [[nodiscard]] QString pdfFile() const { return m_pdfFile; }
     /// Address of a preview image of the original document (x-original-preview-path).
     [[nodiscard]] std::optional<QString> originalPreviewPath() const { return m_originalPreviewPath; }
     /// Address of a preview image of the arced document (x-translated-preview-path).
@@ -27,7 +26,7 @@ public:
 
 private:
     QString m_documentId;
-    QByteArray m_pdfBytes;
+    QString m_pdfFile;
     std::optional<QString> m_originalPreviewPath;
     std::optional<QString> m_translatedPreviewPath;
 };

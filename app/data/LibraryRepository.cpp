@@ -1,5 +1,6 @@
 #include "LibraryRepository.h"
 
+#include "ArcFolder.h"
 #include "Background.h"
 #include "LibraryDatabase.h"
 #include "SupportDirectory.h"
@@ -23,16 +24,11 @@ std::runtime_error goneError()
     return std::runtime_error("the library closed while it was in use");
 }
 
-// Deletes files on a worker; a file that cannot be deleted is left alone.
+// The arcs folder deletes each PDF with the previews kept beside it, on a
+// worker; a file that cannot be deleted is left alone.
 QCoro::Task<void> deleteFiles(QStringList paths)
 {
-    if (paths.isEmpty())
-        co_return;
-    auto job = [paths = std::move(paths)] {
-        for (const QString& path : paths)
-            QFile::remove(path);
-    };
-    co_await runInBackground(std::move(job));
+    co_await ArcFolder::remove(std::move(paths));
 }
 
 } // namespace

@@ -64,11 +64,11 @@ public:
 
 // Runs on the upload thread; its objects (manager, reply, file) live there too.
 QCoro::Task<void> upload(std::shared_ptr<QPromise<ArcResult>> promise, QUrl baseUrl, QString path,
-                         ReadingSettings settings)
+                         ReadingSettings settings, ArcFolder arcs)
 {
     try {
         const ArcApiClient client(std::move(baseUrl));
-        promise->addResult(co_await client.arcFile(path, settings));
+        promise->addResult(co_await client.arcFile(path, settings, arcs));
     } catch (...) {
         promise->setException(std::current_exception());
     }
@@ -98,15 +98,16 @@ QObject* UploadThread::context()
     return object;
 }
 
-QCoro::Task<ArcResult> UploadThread::arcFile(QUrl baseUrl, QString path, ReadingSettings settings)
+QCoro::Task<ArcResult> UploadThread::arcFile(QUrl baseUrl, QString path, ReadingSettings settings, ArcFolder arcs)
 {
     co_await UploadPlaces::instance().take();
     const UploadPlace place;
     auto promise = std::make_shared<QPromise<ArcResult>>();
     QFuture<ArcResult> future = promise->future();
     promise->start();
-    auto start = [promise, baseUrl = std::move(baseUrl), path = std::move(path), settings = std::move(settings)] {
-        auto running = upload(promise, baseUrl, path, settings);
+    auto start = [promise, baseUrl = std::move(baseUrl), path = std::move(path), settings = std::move(settings),
+                  arcs = std::move(arcs)] {
+        auto running = upload(promise, baseUrl, path, settings, arcs);
     };
     QMetaObject::invokeMethod(context(), std::move(start), Qt::QueuedConnection);
     co_return co_await future;

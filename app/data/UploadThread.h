@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArcFolder.h"
 #include "ArcResult.h"
 #include "ReadingSettings.h"
 
@@ -26,11 +27,12 @@ public:
     /// conversions busy with the next file already on its way.
     static constexpr int kMaxInFlight = 3;
 
-    /// ArcApiClient(baseUrl).arcFile(path, settings) on the upload thread, once
-    /// one of the kMaxInFlight places is free; the caller resumes on its own
-    /// thread with the result or the same exception. Called on the
-    /// user-interface thread.
-    [[nodiscard]] static QCoro::Task<ArcResult> arcFile(QUrl baseUrl, QString path, ReadingSettings settings);
+    /// ArcApiClient(baseUrl).arcFile(path, settings, arcs) on the upload
+    /// thread, which also writes the PDF as it arrives, once one of the
+    /// kMaxInFlight places is free; the caller resumes on its own thread with
+    /// the result or the same exception. Called on the user-interface thread.
+    [[nodiscard]] static QCoro::Task<ArcResult> arcFile(QUrl baseUrl, QString path, ReadingSettings settings,
+                                                        ArcFolder arcs);
 
 private:
     /// An object living on the upload thread, which is started on first use.

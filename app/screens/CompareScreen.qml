@@ -62,9 +62,11 @@ Rectangle {
         source: FileSourceColumn {
             fileName: screen.title
             previewUrl: screen.originalPreviewUrl ? String(screen.originalPreviewUrl) : ""
+            pdfPath: screen.pdfPath
         }
         result: ResultColumn {
             previewUrl: screen.previewUrl ? String(screen.previewUrl) : ""
+            pdfPath: screen.pdfPath
             actions: compareActions
         }
     }

@@ -20,6 +20,10 @@ QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception
     } catch (const std::system_error& e) {
         if (e.code() == std::errc::timed_out)
             return QStringLiteral("The conversion service did not answer in time. Please try again in a moment.");
+        if (e.code() == std::errc::no_space_on_device)
+            return unwrittenPdf(QFileDevice::ResourceError);
+        if (e.code() == std::errc::io_error)
+            return unwrittenPdf(QFileDevice::WriteError);
     } catch (...) {
     }
     return QStringLiteral("The connection to the conversion service was lost. Please try again in a moment.");
@@ -31,6 +35,11 @@ QString FailureReason::unwrittenPdf(QFileDevice::FileError error)
     if (error == QFileDevice::ResourceError)
         return QStringLiteral("Your disk is full, so the arced PDF could not be saved. Free some space and try again.");
     return QStringLiteral("The arced PDF could not be saved on this computer.");
+}
+
+QString FailureReason::idTaken()
+{
+    return QStringLiteral("The conversion service gave this document the name of another one, so it was not saved.");
 }
 
 QString FailureReason::libraryUnavailable()

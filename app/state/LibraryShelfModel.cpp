@@ -35,6 +35,12 @@ QVariant LibraryShelfModel::data(const QModelIndex& index, int role) const
         return previewAddress(entry).value_or(QString());
     case SelectedRole:
         return m_selected.contains(entry.id);
+    case ArcedAddressRole:
+        return entry.previewUrl.value_or(QString());
+    case OriginalAddressRole:
+        return entry.originalPreviewUrl.value_or(QString());
+    case PdfPathRole:
+        return entry.pdfPath.value_or(QString());
     default:
         return {};
     }
@@ -51,6 +57,9 @@ QHash<int, QByteArray> LibraryShelfModel::roleNames() const
         {HasPdfRole, "hasPdf"},
         {PreviewAddressRole, "previewAddress"},
         {SelectedRole, "selected"},
+        {ArcedAddressRole, "arcedAddress"},
+        {OriginalAddressRole, "originalAddress"},
+        {PdfPathRole, "pdfPath"},
     };
 }
 

@@ -29,6 +29,9 @@ public:
         HasPdfRole,
         PreviewAddressRole,
         SelectedRole,
+        ArcedAddressRole,
+        OriginalAddressRole,
+        PdfPathRole,
     };
     Q_ENUM(Role)
 

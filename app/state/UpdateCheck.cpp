@@ -1,6 +1,7 @@
 #include "UpdateCheck.h"
 
 #include "ArcApiClient.h"
+#include "LimitedBody.h"
 #include "NativeServices.h"
 #include "SemanticVersion.h"
 
@@ -81,8 +82,13 @@ QCoro::Task<std::optional<QUrl>> UpdateCheck::checkForUpdate() const
     const std::chrono::milliseconds timeout = m_timeout;
     const QString ownVersion = NativeServices::instance().versionInfo().version;
 
+    // Declared before the manager, which deletes the reply whose signals use it.
+    LimitedBody body(LimitedBody::kAnswerLimit);
     QNetworkAccessManager network;
+    // An answer that sends the check elsewhere is an answer like any other: not 200.
+    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network.get(QNetworkRequest(address));
+    body.collect(reply);
     bool timedOut = false;
     QTimer limit;
     limit.setSingleShot(true);
@@ -98,6 +104,10 @@ QCoro::Task<std::optional<QUrl>> UpdateCheck::checkForUpdate() const
         logFailure(QStringLiteral("no complete answer within %1 ms").arg(timeout.count()));
         co_return std::nullopt;
     }
+    if (body.exceeded()) {
+        logFailure(QStringLiteral("the answer is larger than %1 KB").arg(body.limit() / 1024));
+        co_return std::nullopt;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         logFailure(reply->errorString());
@@ -110,7 +120,7 @@ QCoro::Task<std::optional<QUrl>> UpdateCheck::checkForUpdate() const
         co_return std::nullopt;
     }
 
-    const Verdict verdict = judge(reply->readAll(), ownVersion);
+    const Verdict verdict = judge(body.bytes(), ownVersion);
     if (!verdict.error.isEmpty())
         logFailure(verdict.error);
     co_return verdict.address;

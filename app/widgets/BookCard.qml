@@ -13,7 +13,9 @@ Item {
     property string title: ""
     /// The source kind and size: "PDF · 1.2 MB".
     property string meta: ""
-    property alias previewAddress: cover.previewAddress
+    property alias arcedAddress: cover.arcedAddress
+    property alias originalAddress: cover.originalAddress
+    property alias pdfPath: cover.pdfPath
     property alias coverTitle: cover.coverTitle
     property alias coverLines: cover.coverLines
     property alias selected: cover.selected

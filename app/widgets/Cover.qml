@@ -9,8 +9,12 @@ Item {
     id: cover
     objectName: "cover"
 
-    /// The picture's address; empty for none.
-    property string previewAddress: ""
+    /// The arced preview's address; empty for none.
+    property string arcedAddress: ""
+    /// The original's preview address; empty for none.
+    property string originalAddress: ""
+    /// The stored PDF, beside which the previews may be kept; empty for none.
+    property string pdfPath: ""
     /// The text cover's title, already cut.
     property string coverTitle: ""
     /// The text cover's lines, already cut.
@@ -21,10 +25,20 @@ Item {
     property bool selectMode: false
 
     /// What the cover shows now: "text", "placeholder" or "picture".
-    readonly property string showing: previewAddress === "" || picture.status === Image.Error ? "text"
+    readonly property string showing: pictureSource.pending ? "placeholder"
+                                    : pictureSource.url.toString() === "" || picture.status === Image.Error ? "text"
                                     : picture.status === Image.Ready ? "picture" : "placeholder"
     readonly property real cornerRadius: 10
     readonly property color shadowColor: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.07)
+
+    // The kept arced preview, else the kept original's, else their allowed addresses.
+    PreviewSource {
+        id: pictureSource
+        pdfPath: cover.pdfPath
+        arcedAddress: cover.arcedAddress
+        originalAddress: cover.originalAddress
+        choice: PreviewSource.ArcedElseOriginal
+    }
 
     implicitWidth: 140
     implicitHeight: 182
@@ -77,7 +91,7 @@ Item {
             id: picture
             objectName: "coverPicture"
             anchors.fill: parent
-            source: cover.previewAddress
+            source: pictureSource.url
             visible: cover.showing === "picture"
             fillMode: Image.PreserveAspectCrop
             horizontalAlignment: Image.AlignHCenter

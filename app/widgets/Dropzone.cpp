@@ -11,6 +11,7 @@
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
 #include "ReadingThreads.h"
+#include "StoredPreviews.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
@@ -328,7 +329,7 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
     std::optional<QString> failureReason;
     try {
         const ReadingSettings settings = co_await LocalSettingsRepository::instance().load();
-        result = co_await UploadThread::arcFile(baseUrl, path, settings);
+        result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
     } catch (const ArcApiException& e) {
         refusal = e;
         failureReason = e.message();
@@ -340,9 +341,25 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
     std::optional<QString> foundId;
     bool stored = false;
     if (result) {
-        const std::optional<QString> pdfPath = co_await arcs.store(result->documentId(), result->pdfBytes());
-        co_await holdPulse(pulse);
         const QString hash = digest.sha256.value_or(result->documentId());
+        // The PDF may replace only a file of the same document: the library
+        // says which document holds this id from an earlier run.
+        std::optional<QString> holder;
+        try {
+            if (library)
+                co_await library->lookUpByHash(hash);
+            if (library) {
+                if (const std::optional<Conversion> held = library->find(result->documentId()))
+                    holder = held->sourceHash;
+            }
+        } catch (...) {
+            // A library that cannot load fails the add below.
+        }
+        const ArcFolder::Placed placed = co_await arcs.store(result->documentId(), result->pdfFile(), hash, holder);
+        // The previews are kept while the pulse is held.
+        auto previews = StoredPreviews::keep(ArcApiClient(baseUrl), arcs, *result, placed.path.has_value());
+        co_await holdPulse(pulse);
+        co_await previews;
         const Conversion entry{
             result->documentId(),
             hash,
@@ -354,22 +371,32 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
             sizeLabel,
             name,
             {},
-            pdfPath,
+            placed.path,
             result->translatedPreviewPath(),
             result->originalPreviewPath(),
         };
         try {
+            // A PDF that could not be put in place (a full disk, an id that
+            // another document holds) ends the conversion failed.
+            if (!placed.path) {
+                failureReason = placed.refusal == ArcFolder::Refusal::idTaken
+                                    ? FailureReason::idTaken()
+                                    : FailureReason::unwrittenPdf(QFileDevice::WriteError);
+                throw std::runtime_error("the arced PDF was not stored");
+            }
             if (!library)
                 throw std::runtime_error("the library is gone");
             co_await library->add(entry);
             if (!library)
                 throw std::runtime_error("the library is gone");
+            co_await arcs.settle(result->documentId());
             const std::optional<Conversion> found = co_await library->lookUpByHash(hash);
             foundId = found ? found->id : result->documentId();
             stored = true;
         } catch (...) {
             // The PDF already written stays; the card ends failed.
-            failureReason = FailureReason::libraryUnavailable();
+            if (!failureReason)
+                failureReason = FailureReason::libraryUnavailable();
         }
     } else {
         co_await holdPulse(pulse);

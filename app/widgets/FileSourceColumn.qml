@@ -11,6 +11,8 @@ Column {
     property string fileName: ""
     /// Address of the original's preview; empty for none.
     property string previewUrl: ""
+    /// The stored PDF, beside which the original's preview may be kept; empty for none.
+    property string pdfPath: ""
     /// The source card's preview, for tests and screenshots.
     readonly property alias preview: preview
 
@@ -25,7 +27,8 @@ Column {
             id: preview
             objectName: "sourcePreview"
             anchors.fill: parent
-            source: column.previewUrl
+            address: column.previewUrl
+            pdfPath: column.pdfPath
             fallback: FilePlaceholder { fileName: column.fileName }
         }
     }

@@ -16,7 +16,7 @@ Item {
     /// What lies around the page, for its rounded corners.
     property color backdrop: Theme.surface
     /// True while the preview shows instead of the ghost lines.
-    readonly property bool showingPreview: previewUrl.length > 0 && preview.status === Image.Ready
+    readonly property bool showingPreview: previewSource.url.toString().length > 0 && preview.status === Image.Ready
 
     readonly property real badgeSize: LayoutMath.badgeSize(pageWidth)
 
@@ -35,6 +35,13 @@ Item {
                 easing.bezierCurve: [0.165, 0.84, 0.44, 1, 1, 1]
             }
         }
+    }
+
+    // Only the service's own addresses are loaded.
+    PreviewSource {
+        id: previewSource
+        originalAddress: thumb.previewUrl
+        choice: PreviewSource.Original
     }
 
     width: pageWidth
@@ -75,7 +82,7 @@ Item {
             Image {
                 id: preview
                 anchors.fill: parent
-                source: thumb.previewUrl
+                source: previewSource.url
                 fillMode: Image.PreserveAspectCrop
                 horizontalAlignment: Image.AlignHCenter
                 verticalAlignment: Image.AlignTop

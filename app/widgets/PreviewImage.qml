@@ -1,27 +1,43 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// A preview fetched from its address, inset 15 and fitted inside the card.
-// Until it arrives nothing shows; with no address or a failed fetch the
-// fallback shows instead.
+// A document's preview, inset 15 and fitted inside the card: the copy kept
+// beside its PDF, else the service's address while that is allowed. Until it
+// arrives nothing shows; with no picture or a failed load the fallback shows
+// instead.
 Item {
     id: preview
 
-    /// Address of the image, used as given; empty for none.
-    property string source: ""
+    /// The service's address of the picture; empty for none.
+    property string address: ""
+    /// The stored PDF, whose kept copy of the picture shows first; empty for none.
+    property string pdfPath: ""
+    /// True for the arced document's picture, false for the original's.
+    property bool arced: false
     /// What shows when there is no image to show.
     property Component fallback
+    /// What the picture is loaded from; empty for nothing.
+    readonly property url loadedFrom: previewSource.url
     /// True once the image has arrived.
     readonly property bool loaded: image.status === Image.Ready
     /// True when the fallback shows.
-    readonly property bool failed: source.length === 0 || image.status === Image.Error
+    readonly property bool failed: !previewSource.pending
+                                   && (previewSource.url.toString().length === 0 || image.status === Image.Error)
+
+    PreviewSource {
+        id: previewSource
+        pdfPath: preview.pdfPath
+        arcedAddress: preview.arced ? preview.address : ""
+        originalAddress: preview.arced ? "" : preview.address
+        choice: preview.arced ? PreviewSource.Arced : PreviewSource.Original
+    }
 
     Image {
         id: image
         objectName: "previewImage"
         anchors.fill: parent
         anchors.margins: 15
-        source: preview.source
+        source: previewSource.url
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         smooth: true

@@ -8,6 +8,8 @@ Column {
 
     /// Address of the arced preview; empty for none.
     property string previewUrl: ""
+    /// The stored PDF, beside which the arced preview may be kept.
+    property string pdfPath: ""
     /// What Open and Save do with the PDF.
     property CompareActions actions
     /// The result card's preview, for tests and screenshots.
@@ -24,7 +26,9 @@ Column {
             id: preview
             objectName: "resultPreview"
             anchors.fill: parent
-            source: column.previewUrl
+            address: column.previewUrl
+            pdfPath: column.pdfPath
+            arced: true
             fallback: PreviewFallback {}
         }
     }

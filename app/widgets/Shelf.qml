@@ -48,7 +48,9 @@ GridView {
         entryId: model.entryId
         title: model.title
         meta: model.meta
-        previewAddress: model.previewAddress
+        arcedAddress: model.arcedAddress
+        originalAddress: model.originalAddress
+        pdfPath: model.pdfPath
         coverTitle: model.coverTitle
         coverLines: model.coverLines
         selected: model.selected

@@ -1,14 +1,21 @@
 #include "ArcApiClient.h"
 #include "ScriptedHttpServer.h"
+#include "SmallDisk.h"
+
+#include "LimitedBody.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <system_error>
+
+#include <sys/stat.h>
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
@@ -31,19 +38,40 @@ struct Outcome {
     }
 };
 
-QCoro::Task<Outcome> attempt(ArcApiClient client, QString path, ReadingSettings settings)
+/// The support folder whose arcs/ receives the PDFs of the tests' uploads.
+QString& supportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QCoro::Task<Outcome> attempt(ArcApiClient client, QString path, ReadingSettings settings, ArcFolder arcs)
 {
     try {
-        co_return Outcome{co_await client.arcFile(path, settings), {}};
+        co_return Outcome{co_await client.arcFile(path, settings, arcs), {}};
     } catch (...) {
         co_return Outcome{std::nullopt, std::current_exception()};
     }
 }
 
 Outcome arc(const ArcApiClient& client, const QString& path,
-            const ReadingSettings& settings = ReadingSettings::defaults())
+            const ReadingSettings& settings = ReadingSettings::defaults(),
+            const ArcFolder& arcs = ArcFolder(supportFolder()))
 {
-    return QCoro::waitFor(attempt(client, path, settings));
+    return QCoro::waitFor(attempt(client, path, settings, arcs));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The files in arcs/ of support, hidden ones included.
+QStringList arcsFiles(const QString& support = supportFolder())
+{
+    return QDir(QDir(support).filePath(QStringLiteral("arcs")))
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 template <typename E>
@@ -102,7 +130,7 @@ QByteArray fieldName(const FormPart& part)
     return part.disposition.mid(start, part.disposition.indexOf('"', start) - start);
 }
 
-ScriptedResponse created(QByteArray body = "%PDF-1.7 arced", Headers headers = {})
+ScriptedResponse created(QByteArray body = "%PDF-1.7 arced", Headers headers = {{"x-document-id", "doc-1"}})
 {
     ScriptedResponse response;
     response.status = 201;
@@ -131,7 +159,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        supportFolder() = m_dir.filePath(QStringLiteral("support"));
         m_document = writeFile(QStringLiteral("notes.txt"), "Once upon a time, a line bent gently.\n");
+    }
+
+    void cleanup()
+    {
+        // Each test starts with an empty arcs/: what one leaves cannot pass for another's.
+        QDir(QDir(supportFolder()).filePath(QStringLiteral("arcs"))).removeRecursively();
     }
 
     void sendsSettingsThenTheFile()
@@ -311,8 +346,9 @@ private slots:
         QTest::addRow("201 with all headers")
             << 201 << (ids + Headers{{"X-TRANSLATED-PREVIEW-PATH", "/previews/doc-42/arced.png"}})
             << QByteArray("%PDF-1.7 arced") << true << QString() << "doc-42" << "/previews/doc-42/original.png";
-        QTest::addRow("201 without headers") << 201 << Headers{} << QByteArray("%PDF-1.7 arced") << true << QString()
-                                             << "unknown" << QString();
+        QTest::addRow("201 with only its document id")
+            << 201 << Headers{{"x-document-id", "doc-7"}} << QByteArray("%PDF-1.7 arced") << true << QString()
+            << "doc-7" << QString();
     }
     void answers()
     {
@@ -334,10 +370,13 @@ private slots:
 
         if (succeeds) {
             QVERIFY2(outcome.result, qPrintable(outcome.describe()));
-            QCOMPARE(outcome.result->pdfBytes(), body);
+            QCOMPARE(contentsOf(outcome.result->pdfFile()), body);
+            QCOMPARE(QFileInfo(outcome.result->pdfFile()).absolutePath(),
+                     QDir(supportFolder()).absoluteFilePath(QStringLiteral("arcs")));
             QCOMPARE(outcome.result->documentId(), documentId);
             QCOMPARE(outcome.result->originalPreviewPath(), optional(originalPreview));
-            const bool hasTranslated = !headers.isEmpty();
+            ArcFolder::discard(outcome.result->pdfFile());
+            const bool hasTranslated = headers.size() > 1;
             QCOMPARE(outcome.result->translatedPreviewPath().has_value(), hasTranslated);
             if (hasTranslated)
                 QCOMPARE(*outcome.result->translatedPreviewPath(), QStringLiteral("/previews/doc-42/arced.png"));
@@ -349,6 +388,7 @@ private slots:
         QCOMPARE(failure->documentId(), optional(documentId));
         QCOMPARE(failure->originalPreviewPath(), optional(originalPreview));
         QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(arcsFiles(), QStringList());
     }
 
     void headersLateIsATimeOut()
@@ -375,7 +415,8 @@ private slots:
         const Outcome outcome = arc(ArcApiClient(server.url(), std::chrono::milliseconds(500)), m_document);
         QVERIFY2(outcome.result, qPrintable(outcome.describe()));
         QCOMPARE(outcome.result->documentId(), QStringLiteral("slow"));
-        QCOMPARE(outcome.result->pdfBytes(), QByteArray(64 * 1024, 'p'));
+        QCOMPARE(contentsOf(outcome.result->pdfFile()), QByteArray(64 * 1024, 'p'));
+        ArcFolder::discard(outcome.result->pdfFile());
     }
 
     void failuresBeforeAnAnswer_data()
@@ -407,6 +448,138 @@ private slots:
         QVERIFY(!errorAs<std::system_error>(outcome));
         if (failure == QLatin1String("missing"))
             QCOMPARE(server.connectionCount(), 0);
+        QCOMPARE(arcsFiles(), QStringList());
+    }
+
+    void brokenAnswersFail_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray tooLarge = "{\"errors\":[\"" + QByteArray(LimitedBody::kAnswerLimit, 'e') + "\"]}";
+        QTest::addRow("201 without a document id") << 201 << Headers{} << QByteArray("%PDF-1.7 arced");
+        QTest::addRow("201 with an empty document id")
+            << 201 << Headers{{"x-document-id", ""}} << QByteArray("%PDF-1.7 arced");
+        QTest::addRow("201 with a blank document id")
+            << 201 << Headers{{"x-document-id", "   "}} << QByteArray("%PDF-1.7 arced");
+        QTest::addRow("error answer over the limit")
+            << 500 << Headers{{"Content-Type", "application/json"}, {"x-document-id", "doc-9"}} << tooLarge;
+        QTest::addRow("redirect answer over the limit")
+            << 302 << Headers{{"Location", "http://127.0.0.1:1/"}} << QByteArray(LimitedBody::kAnswerLimit + 1, 'r');
+    }
+    void brokenAnswersFail()
+    {
+        QFETCH(int, status);
+        QFETCH(Headers, headers);
+        QFETCH(QByteArray, body);
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedResponse{status, "Status", headers, body, 0, 0, false});
+
+        const Outcome outcome = arc(ArcApiClient(server.url()), m_document);
+        QVERIFY2(errorAs<std::runtime_error>(outcome), qPrintable(outcome.describe()));
+        QVERIFY(!errorAs<ArcApiException>(outcome));
+        QVERIFY(!errorAs<std::system_error>(outcome));
+        QCOMPARE(arcsFiles(), QStringList());
+    }
+
+    void errorAnswerJustUnderTheLimitIsRead()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        const QByteArray text(LimitedBody::kAnswerLimit - 64, 'e');
+        server.enqueue(ScriptedResponse{422, "Unprocessable", {{"Content-Type", "application/json"}},
+                                        "{\"errors\":[\"" + text + "\"]}", 0, 0, false});
+        const auto failure = errorAs<ArcApiException>(arc(ArcApiClient(server.url()), m_document));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), QString::fromLatin1(text));
+    }
+
+    void pdfStreamsIntoAPrivateFileOfArcs()
+    {
+        // Written as it arrives, in a file of arcs/ only its owner may read,
+        // whatever the process's umask.
+        const mode_t umaskBefore = ::umask(0);
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        QByteArray pdf("%PDF-1.7\n");
+        for (int i = 0; pdf.size() < 12 * 1024 * 1024; ++i)
+            pdf += QByteArray::number(i) + ' ';
+        server.enqueue(created(pdf, {{"x-document-id", "large"}}));
+        QTemporaryDir support;
+        const Outcome outcome = arc(ArcApiClient(server.url()), m_document, ReadingSettings::defaults(),
+                                    ArcFolder(support.path()));
+        ::umask(umaskBefore);
+        QVERIFY2(outcome.result, qPrintable(outcome.describe()));
+        const QString arcsPath = QDir(support.path()).filePath(QStringLiteral("arcs"));
+        QCOMPARE(QFileInfo(outcome.result->pdfFile()).absolutePath(), arcsPath);
+        QCOMPARE(contentsOf(outcome.result->pdfFile()), pdf);
+        QCOMPARE(QFileInfo(outcome.result->pdfFile()).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(arcsPath).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(arcsFiles(support.path()).size(), 1);
+    }
+
+    void fullDiskFailsAndLeavesNothing()
+    {
+        SmallDisk disk(256);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(created(QByteArray(2 * 1024 * 1024, 'p'), {{"x-document-id", "big"}}));
+        const Outcome outcome = arc(ArcApiClient(server.url()), m_document, ReadingSettings::defaults(),
+                                    ArcFolder(disk.path()));
+        const auto error = errorAs<std::runtime_error>(outcome);
+        QVERIFY2(error, qPrintable(outcome.describe()));
+        QVERIFY2(QByteArray(error->what()).contains("could not be written"), error->what());
+        QCOMPARE(arcsFiles(disk.path()), QStringList());
+    }
+
+    void fetchPreview_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("fetched");
+        QTest::addColumn<bool>("asked");
+        QTest::addRow("the service's own picture") << "SERVICE/previews/a.png" << 200 << qint64(2048) << true << true;
+        QTest::addRow("another port") << "OTHER/previews/a.png" << 200 << qint64(2048) << false << false;
+        QTest::addRow("a local file") << "file:///etc/passwd" << 200 << qint64(2048) << false << false;
+        QTest::addRow("a resource of the app") << "qrc:/assets/images/logo_open_book.png" << 200 << qint64(2048)
+                                               << false << false;
+        QTest::addRow("a 404") << "SERVICE/previews/a.png" << 404 << qint64(10) << false << true;
+        QTest::addRow("a redirect elsewhere") << "SERVICE/previews/a.png" << 302 << qint64(0) << false << true;
+        QTest::addRow("a picture over the limit")
+            << "SERVICE/previews/a.png" << 200 << ArcApiClient::kPreviewLimit + 1 << false << true;
+    }
+    void fetchPreview()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, status);
+        QFETCH(qint64, size);
+        QFETCH(bool, fetched);
+        QFETCH(bool, asked);
+        ScriptedHttpServer other;
+        QVERIFY(other.listen());
+        other.setDefaultResponse({200, "OK", {{"Content-Type", "image/png"}}, QByteArray(64, 'o'), 0, 0, false});
+        ScriptedHttpServer service;
+        QVERIFY(service.listen());
+        const QByteArray body(size, 'p');
+        service.enqueue({status, "Status",
+                         {{"Content-Type", "image/png"},
+                          {"Location", other.url().toString().toUtf8() + "/previews/a.png"}},
+                         body, 0, 0, false});
+        address.replace(QStringLiteral("SERVICE"), service.url().toString());
+        address.replace(QStringLiteral("OTHER"), other.url().toString());
+
+        const std::optional<QByteArray> picture = QCoro::waitFor(ArcApiClient(service.url()).fetchPreview(address));
+        QCOMPARE(picture.has_value(), fetched);
+        if (fetched)
+            QCOMPARE(*picture, body);
+        QCOMPARE(service.requests().size(), asked ? 1 : 0);
+        QCOMPARE(other.connectionCount(), 0);
     }
 
     void uploadsRunSideBySide()
@@ -418,9 +591,9 @@ private slots:
         server.setDefaultResponse(answer);
 
         auto both = [](ArcApiClient client, QString path) -> QCoro::Task<int> {
-            auto first = attempt(client, path, ReadingSettings::defaults());
-            auto second = attempt(client, path, ReadingSettings::defaults().copyWith(800.0));
-            auto third = attempt(client, path, ReadingSettings::defaults().copyWith({}, 20.0));
+            auto first = attempt(client, path, ReadingSettings::defaults(), ArcFolder(supportFolder()));
+            auto second = attempt(client, path, ReadingSettings::defaults().copyWith(800.0), ArcFolder(supportFolder()));
+            auto third = attempt(client, path, ReadingSettings::defaults().copyWith({}, 20.0), ArcFolder(supportFolder()));
             const int done = int((co_await first).result.has_value()) + int((co_await second).result.has_value())
                              + int((co_await third).result.has_value());
             co_return done;

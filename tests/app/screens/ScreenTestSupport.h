@@ -55,6 +55,40 @@ inline ScriptedResponse pngResponse()
     return ScriptedResponse{200, "OK", {{"Content-Type", "image/png"}}, previewPng(), 0, 0, false};
 }
 
+/// How many requests server received for path (the update check asks the service too).
+inline int requestsFor(const ScriptedHttpServer& server, const QByteArray& path)
+{
+    int count = 0;
+    for (const RecordedRequest& request : server.requests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+/// Makes url the app's conversion service (LARKMOOR_SERVICE_URL) while it
+/// lives; only that service's preview addresses are loaded.
+class ServiceAddress {
+public:
+    explicit ServiceAddress(const QUrl& url)
+        : m_had(qEnvironmentVariableIsSet("LARKMOOR_SERVICE_URL"))
+        , m_before(qgetenv("LARKMOOR_SERVICE_URL"))
+    {
+        qputenv("LARKMOOR_SERVICE_URL", url.toString().toUtf8());
+    }
+    ~ServiceAddress()
+    {
+        if (m_had)
+            qputenv("LARKMOOR_SERVICE_URL", m_before);
+        else
+            qunsetenv("LARKMOOR_SERVICE_URL");
+    }
+    ServiceAddress(const ServiceAddress&) = delete;
+    ServiceAddress& operator=(const ServiceAddress&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_before;
+};
+
 /// True once screen is on top of the stack and no transition runs: the
 /// stack ignores clicks while it moves screens.
 inline bool settledOn(const AppHarness& app, const QString& screen)

@@ -3,6 +3,7 @@
 #include "LibraryRepository.h"
 #include "LibraryScreenState.h"
 #include "Navigator.h"
+#include "ScreenTestSupport.h"
 #include "ScriptedHttpServer.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -364,6 +366,7 @@ private slots:
         QVERIFY(pictures.listen());
         ScriptedHttpServer missing;
         QVERIFY(missing.listen());
+        const screens::ServiceAddress service(pictures.url());
 
         Conversion original = entry("original", "Only the original.pdf", 6);
         original.originalPreviewUrl = pictures.url().toString() + QStringLiteral("/original.png");
@@ -403,9 +406,46 @@ private slots:
         QCOMPARE(findIn(book("plain"), QStringLiteral("bookMeta"))->property("text").toString(),
                  QString::fromUtf8("PDF · 1.2 MB"));
 
-        QVERIFY(!pictures.requests().isEmpty());
+        QVERIFY(screens::requestsFor(pictures, "/original.png") + screens::requestsFor(pictures, "/arced.png") > 0);
         QTRY_COMPARE(findIn(cover("original"), QStringLiteral("coverPicture"))->opacity(), 1.0);
         m_app->screenshot(QStringLiteral("library-shelf"));
+    }
+
+    void coversLoadOnlyTheServicesOwnPictures()
+    {
+        // A picture that would load from anywhere else: the text cover shows instead.
+        ScriptedHttpServer service;
+        QVERIFY(service.listen());
+        ScriptedHttpServer other;
+        other.setDefaultResponse({200, "OK", {{"Content-Type", "image/png"}}, previewPng(QColor(0xEC, 0x00, 0x8C)),
+                                  0, 0, false});
+        QVERIFY(other.listen());
+        const screens::ServiceAddress address(service.url());
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("secret.png"));
+        {
+            QFile file(local);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(previewPng(QColor(0xEC, 0x00, 0x8C)));
+        }
+        Conversion fromFile = entry("from-file", "Local picture.pdf", 8);
+        fromFile.previewUrl = QUrl::fromLocalFile(local).toString();
+        Conversion fromResource = entry("from-resource", "Resource picture.pdf", 9);
+        fromResource.originalPreviewUrl = QStringLiteral("qrc:/assets/images/logo_open_book.png");
+        Conversion fromOther = entry("from-other", "Other host.pdf", 10);
+        fromOther.previewUrl = other.url().toString() + QStringLiteral("/arced.png");
+        fromOther.originalPreviewUrl = other.url().toString() + QStringLiteral("/original.png");
+        for (const Conversion& c : {fromFile, fromResource, fromOther})
+            QCoro::waitFor(repository().add(c));
+
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(book("from-other"));
+        for (const char* id : {"from-file", "from-resource", "from-other"}) {
+            QQuickItem* cover = findIn(book(QString::fromLatin1(id)), QStringLiteral("cover"));
+            QTRY_COMPARE(cover->property("showing").toString(), QStringLiteral("text"));
+            QCOMPARE(findIn(cover, QStringLiteral("coverPicture")), nullptr);
+        }
+        QCOMPARE(other.connectionCount(), 0);
     }
 };
 

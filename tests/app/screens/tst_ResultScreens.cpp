@@ -90,6 +90,7 @@ private slots:
         ScriptedHttpServer previews;
         previews.setDefaultResponse(screens::pngResponse());
         QVERIFY(previews.listen());
+        const screens::ServiceAddress service(previews.url());
         AppHarness app;
         QVERIFY(app.start(true, window));
         const QString base = previews.url().toString();
@@ -115,6 +116,7 @@ private slots:
     {
         ScriptedHttpServer missing; // answers 404 to everything
         QVERIFY(missing.listen());
+        const screens::ServiceAddress service(missing.url());
         AppHarness app;
         QVERIFY(app.start());
         const QString base = missing.url().toString();
@@ -127,6 +129,92 @@ private slots:
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("previewFallback")));
+    }
+
+    void previewsFromElsewhereAreNotLoaded_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("serviceRequests");
+        QTest::addRow("a local file") << "LOCAL" << 0;
+        QTest::addRow("a resource of the app") << "qrc:/assets/images/logo_open_book.png" << 0;
+        QTest::addRow("another port") << "OTHER/original.png" << 0;
+        QTest::addRow("credentials in the address") << "SERVICE_WITH_USER/original.png" << 0;
+        QTest::addRow("a redirect to another port") << "SERVICE/to-other.png" << 1;
+        QTest::addRow("a redirect within the service") << "SERVICE/to-home.png" << 1;
+    }
+    void previewsFromElsewhereAreNotLoaded()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, serviceRequests);
+        const QString local = m_dir.filePath(QStringLiteral("secret.png"));
+        {
+            QFile file(local);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(screens::previewPng());
+        }
+        ScriptedHttpServer other;
+        other.setDefaultResponse(screens::pngResponse());
+        QVERIFY(other.listen());
+        // Every answer of the service sends the loader on: followed, it would
+        // ask the target for the picture.
+        ScriptedHttpServer service;
+        QVERIFY(service.listen());
+        const QByteArray target = address.endsWith(QLatin1String("to-home.png"))
+                                      ? service.url().toString().toUtf8() + "/original.png"
+                                      : other.url().toString().toUtf8() + "/original.png";
+        service.setDefaultResponse({302, "Found", {{"Location", target}}, QByteArray(), 0, 0, false});
+        QUrl withUser = service.url();
+        withUser.setUserInfo(QStringLiteral("user:secret"));
+        address.replace(QStringLiteral("SERVICE_WITH_USER"), withUser.toString());
+        address.replace(QStringLiteral("SERVICE"), service.url().toString());
+        address.replace(QStringLiteral("OTHER"), other.url().toString());
+        address.replace(QStringLiteral("LOCAL"), QUrl::fromLocalFile(local).toString());
+        const screens::ServiceAddress serviceAddress(service.url());
+
+        AppHarness app;
+        QVERIFY(app.start());
+        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("scan.png")},
+                                    {QStringLiteral("originalPreviewUrl"), address},
+                                    {QStringLiteral("fileId"), QStringLiteral("file-1")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
+        QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
+        QVERIFY(!findIn(app.currentScreen(), QStringLiteral("sourcePreview"))->property("loaded").toBool());
+        QCOMPARE(other.connectionCount(), 0);
+        QCOMPARE(screens::requestsFor(service, "/to-other.png") + screens::requestsFor(service, "/to-home.png"),
+                 serviceRequests);
+        QCOMPARE(screens::requestsFor(service, "/original.png"), 0);
+    }
+
+    void storedPreviewsShowFirst()
+    {
+        // The service no longer has the previews; the copies kept beside the PDF show.
+        ScriptedHttpServer forgetful;
+        QVERIFY(forgetful.listen());
+        const screens::ServiceAddress service(forgetful.url());
+        for (const char* kept : {"arc.arced.png", "arc.original.png"}) {
+            QFile file(m_dir.filePath(QString::fromLatin1(kept)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(screens::previewPng());
+        }
+        AppHarness app;
+        QVERIFY(app.start());
+        const QString base = forgetful.url().toString();
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), QStringLiteral("kept.pdf")},
+                                    {QStringLiteral("pdfPath"), m_pdf},
+                                    {QStringLiteral("documentId"), QStringLiteral("arc")},
+                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/arced.png")},
+                                    {QStringLiteral("originalPreviewUrl"), base + QStringLiteral("/original.png")}});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+        QQuickItem* screen = app.currentScreen();
+        QTRY_VERIFY(findIn(screen, QStringLiteral("sourcePreview"))->property("loaded").toBool());
+        QTRY_VERIFY(findIn(screen, QStringLiteral("resultPreview"))->property("loaded").toBool());
+        QCOMPARE(findIn(screen, QStringLiteral("resultPreview"))->property("loadedFrom").toUrl(),
+                 QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("arc.arced.png"))));
+        QCOMPARE(screens::requestsFor(forgetful, "/arced.png") + screens::requestsFor(forgetful, "/original.png"), 0);
+        QFile::remove(m_dir.filePath(QStringLiteral("arc.arced.png")));
+        QFile::remove(m_dir.filePath(QStringLiteral("arc.original.png")));
     }
 
     void smallWindowScalesTheRowDown_data()
@@ -262,6 +350,7 @@ private slots:
         ScriptedHttpServer previews;
         previews.setDefaultResponse(screens::pngResponse());
         QVERIFY(previews.listen());
+        const screens::ServiceAddress service(previews.url());
         AppHarness app;
         QVERIFY(app.start(true, window));
         Navigator::instance().push(

@@ -1,4 +1,6 @@
 #include "AppHarness.h"
+#include "ArcApiClient.h"
+#include "ArcFolder.h"
 #include "Dropzone.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
@@ -9,9 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QSet>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using screens::findIn;
 
@@ -25,28 +31,25 @@ private slots:
         if (!ServiceProcess::available())
             QSKIP("the conversion service is not built");
         QVERIFY(m_service.start());
+        // The service's preview addresses are loaded only from the app's own service.
+        m_address = std::make_unique<screens::ServiceAddress>(m_service.url());
     }
 
-    void cleanupTestCase() { m_service.stop(); }
+    void cleanupTestCase()
+    {
+        m_service.stop();
+        m_address.reset();
+    }
 
     void droppedFileReachesTheComparison()
     {
         QTemporaryDir documents;
-        const QString path = documents.filePath(QStringLiteral("Reading notes.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("The heron stood in the reeds at the edge of the marsh.\n\n"
-                   "Each line of this page should come back along a gentle arc, "
-                   "with the words in the order they were written.\n");
-        file.close();
-
-        AppHarness app;
+        AppHarness app(m_home.path());
         QVERIFY(app.start());
-        auto* dropzone =
-            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
-        app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
-
-        dropzone->handleDrop({QUrl::fromLocalFile(path)});
+        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Reading notes.txt")),
+                                          "The heron stood in the reeds at the edge of the marsh.\n\n"
+                                          "Each line of this page should come back along a gentle arc, "
+                                          "with the words in the order they were written.\n");
         QTRY_COMPARE(dropzone->queue()->count(), 1);
         const QString id = dropzone->queue()->state().constFirst().id;
         QQuickItem* card = nullptr;
@@ -69,8 +72,137 @@ private slots:
         app.screenshot(QStringLiteral("end-to-end-compare"));
     }
 
+    void previewsOutliveTheService()
+    {
+        QTemporaryDir documents;
+        AppHarness app(m_home.path());
+        QVERIFY(app.start());
+        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Heron.md")),
+                                          "# The heron\n\nThe heron stood in the reeds at the edge of the marsh, "
+                                          "and the water moved slowly past its legs.\n");
+        QTRY_COMPARE(dropzone->queue()->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dropzone->queue()->state().constFirst().status, QueuedFileStatus::done, 60000);
+        const std::optional<Conversion> entry =
+            LibraryRepository::instance().find(*dropzone->queue()->state().constFirst().documentId);
+        QVERIFY(entry && entry->pdfPath && entry->previewUrl && entry->originalPreviewUrl);
+
+        // The copies beside the PDF are the service's pictures, pixel for pixel.
+        const ArcApiClient client(m_service.url());
+        const QString arcedCopy = ArcFolder::previewPathFor(*entry->pdfPath, ArcFolder::Preview::arced);
+        const QString originalCopy = ArcFolder::previewPathFor(*entry->pdfPath, ArcFolder::Preview::original);
+        const auto served = [&client](const QString& address) {
+            return QImage::fromData(QCoro::waitFor(client.fetchPreview(address)).value_or(QByteArray()))
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage arcedServed = served(*entry->previewUrl);
+        QVERIFY(!arcedServed.isNull());
+        QCOMPARE(QImage(arcedCopy).convertToFormat(QImage::Format_ARGB32), arcedServed);
+        QCOMPARE(QImage(originalCopy).convertToFormat(QImage::Format_ARGB32), served(*entry->originalPreviewUrl));
+
+        const QImage compareBefore = compareCards(app, *entry);
+        const QImage coverBefore = cover(app, entry->id);
+
+        // The service goes away (its retention passed, it restarted elsewhere): the screens still draw them.
+        m_service.stop();
+        const QImage compareAfter = compareCards(app, *entry);
+        const QImage coverAfter = cover(app, entry->id);
+        QCOMPARE(compareAfter, compareBefore);
+        QCOMPARE(coverAfter, coverBefore);
+        QVERIFY(colourCount(compareAfter) > 2);
+        QVERIFY(colourCount(coverAfter) > 2);
+        app.screenshot(QStringLiteral("previews-after-the-service"));
+    }
+
 private:
+    /// Writes text at path and drops it on the upload screen's zone, which converts through the real service.
+    Dropzone* dropDocument(AppHarness& app, const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        auto* dropzone =
+            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
+        app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
+        dropzone->handleDrop({QUrl::fromLocalFile(path)});
+        return dropzone;
+    }
+
+    /// What the compare screen of entry draws in its two cards, once both previews have loaded.
+    static QImage compareCards(AppHarness& app, const Conversion& entry)
+    {
+        Navigator::instance().push(QStringLiteral("CompareScreen"),
+                                   {{QStringLiteral("title"), entry.title},
+                                    {QStringLiteral("pdfPath"), *entry.pdfPath},
+                                    {QStringLiteral("documentId"), entry.id},
+                                    {QStringLiteral("previewUrl"), entry.previewUrl.value_or(QString())},
+                                    {QStringLiteral("originalPreviewUrl"), entry.originalPreviewUrl.value_or(QString())}});
+        if (!QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("CompareScreen")); }, 10000))
+            return {};
+        QQuickItem* screen = app.currentScreen();
+        QQuickItem* source = findIn(screen, QStringLiteral("sourcePreview"));
+        QQuickItem* result = findIn(screen, QStringLiteral("resultPreview"));
+        if (!QTest::qWaitFor([&] { return source->property("loaded").toBool() && result->property("loaded").toBool(); },
+                             10000))
+            return {};
+        if (!source->property("loadedFrom").toUrl().isLocalFile() || !result->property("loadedFrom").toUrl().isLocalFile())
+            return {};
+        QTest::qWaitFor([&] { return findIn(screen, QStringLiteral("squiggleArrow"))->property("progress") == 1.0; },
+                        5000);
+        const QImage shot = app.view().grabWindow();
+        // The last one written is the one drawn after the service went away.
+        app.screenshot(QStringLiteral("compare-kept-previews"));
+        const QRectF area = findIn(screen, QStringLiteral("sourceCard"))->mapRectToScene(QRectF(0, 0, 280, 356))
+                                .united(findIn(screen, QStringLiteral("resultCard"))->mapRectToScene(
+                                    QRectF(0, 0, 280, 356)));
+        Navigator::instance().pop();
+        QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("UploadScreen")); }, 5000);
+        return shot.copy(area.toAlignedRect());
+    }
+
+    /// What the library draws as the book's cover.
+    static QImage cover(AppHarness& app, const QString& id)
+    {
+        Navigator::instance().push(QStringLiteral("HomeScreen"));
+        QQuickItem* found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            found = nullptr;
+            QQuickItem* shelf = screens::settledOn(app, QStringLiteral("HomeScreen"))
+                                    ? findIn(app.currentScreen(), QStringLiteral("shelf"))
+                                    : nullptr;
+            QQuickItem* content = shelf ? shelf->property("contentItem").value<QQuickItem*>() : nullptr;
+            for (QQuickItem* book : content ? content->childItems() : QList<QQuickItem*>()) {
+                if (book->property("entryId").toString() == id)
+                    found = findIn(book, QStringLiteral("cover"));
+            }
+            return found && found->property("showing").toString() == QLatin1String("picture")
+                   && findIn(found, QStringLiteral("coverPicture"))->opacity() == 1.0;
+        }, 10000);
+        QImage shot;
+        if (shown && findIn(found, QStringLiteral("coverPicture"))->property("source").toUrl().isLocalFile())
+            shot = app.view().grabWindow();
+        app.screenshot(QStringLiteral("library-kept-cover"));
+        if (!shot.isNull())
+            shot = shot.copy(found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).toAlignedRect());
+        Navigator::instance().pop();
+        QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("UploadScreen")); }, 5000);
+        return shot;
+    }
+
+    static int colourCount(const QImage& image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        }
+        return static_cast<int>(colours.size());
+    }
+
     ServiceProcess m_service;
+    std::unique_ptr<screens::ServiceAddress> m_address;
+    // One data home for the whole case: the shared library stays with the folder it first read.
+    QTemporaryDir m_home;
 };
 
 QTEST_MAIN(TestUploadEndToEnd)

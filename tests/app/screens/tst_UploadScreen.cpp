@@ -182,6 +182,7 @@ private slots:
         ScriptedHttpServer previews;
         previews.setDefaultResponse(screens::pngResponse());
         QVERIFY(previews.listen());
+        const screens::ServiceAddress service(previews.url());
         AppHarness app;
         QVERIFY(app.start(true, window));
         QQuickItem* screen = app.currentScreen();
@@ -224,6 +225,7 @@ private slots:
     {
         ScriptedHttpServer missing;
         QVERIFY(missing.listen());
+        const screens::ServiceAddress service(missing.url());
         AppHarness app;
         QVERIFY(app.start());
         const QString id = queueOf(app)->addFile(QStringLiteral("a.pdf"), QStringLiteral("/tmp/a.pdf"), 10);
@@ -231,7 +233,7 @@ private slots:
                                    QStringLiteral("d1"));
         QQuickItem* card = nullptr;
         QTRY_VERIFY((card = findIn(app.currentScreen(), QStringLiteral("queuedFileCard_") + id)));
-        QTRY_COMPARE(missing.requests().size(), 1);
+        QTRY_COMPARE(screens::requestsFor(missing, "/gone.png"), 1);
         QTRY_COMPARE(findIn(card, QStringLiteral("fileStatusBadge"))->property("status").toString(),
                      QStringLiteral("done"));
         QCOMPARE(findIn(card, QStringLiteral("thumbnailGhost"))->opacity(), 1.0);

@@ -1,4 +1,5 @@
 #include "FakeNativeServices.h"
+#include "LimitedBody.h"
 #include "ScriptedHttpServer.h"
 #include "UpdateCheck.h"
 
@@ -140,6 +141,52 @@ private slots:
         server.enqueue(slow);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update check failed: ")));
         QVERIFY(!QCoro::waitFor(UpdateCheck(server.url(), 300ms).checkForUpdate()));
+    }
+
+    void redirectIsNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addRow("302 Found") << 302;
+        QTest::addRow("301 Moved Permanently") << 301;
+        QTest::addRow("307 Temporary Redirect") << 307;
+        QTest::addRow("308 Permanent Redirect") << 308;
+    }
+    void redirectIsNotFollowed()
+    {
+        QFETCH(int, status);
+        m_services->version.version = QStringLiteral("1.2.3");
+        ScriptedHttpServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setDefaultResponse(json("{\"version\":\"9.0.0\",\"url\":\"https://elsewhere.example/\"}"));
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue({status, "Moved", {{"Location", elsewhere.url().toString().toUtf8() + "/api/v1/app/latest"}},
+                        QByteArray(), 0, 0, false});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+        const auto address = QCoro::waitFor(UpdateCheck(server.url()).checkForUpdate());
+        QVERIFY(!address);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(elsewhere.connectionCount(), 0);
+    }
+
+    void answerOverTheLimitFails()
+    {
+        // A newer version padded past the limit: read whole it would show a banner.
+        m_services->version.version = QStringLiteral("1.2.3");
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        const QByteArray padding(LimitedBody::kAnswerLimit, ' ');
+        server.enqueue(json("{\"version\":\"1.3.0\",\"url\":\"https://larkmoor.example/\"" + padding + "}"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^update check failed: the answer is larger than 256 KB")));
+        QVERIFY(!QCoro::waitFor(UpdateCheck(server.url()).checkForUpdate()));
+
+        // Just under the limit it is read as before.
+        server.enqueue(json("{\"version\":\"1.3.0\",\"url\":\"https://larkmoor.example/\"" + padding.left(1024) + "}"));
+        QCOMPARE(QCoro::waitFor(UpdateCheck(server.url()).checkForUpdate()),
+                 std::optional<QUrl>(QUrl(QStringLiteral("https://larkmoor.example/"))));
     }
 
     void unreachableServiceLogs()

@@ -1,18 +1,22 @@
 #include "Dropzone.h"
+#include "FailureReason.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
 #include "Navigator.h"
 #include "ScriptedHttpServer.h"
+#include "SmallDisk.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,6 +25,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
 
@@ -78,6 +84,17 @@ QString digestOf(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+ScriptedResponse pngOf(const QColor& colour)
+{
+    QImage image(24, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {200, "OK", {{"Content-Type", "image/png"}}, bytes, 0, 0, false};
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -101,6 +118,13 @@ private:
     UploadQueueCubit& queue() { return *m_zone->queue(); }
     QString supportDir() const { return m_support->path(); }
     QString arcsDir() const { return QDir(supportDir()).filePath(QStringLiteral("arcs")); }
+
+    /// The files in arcs/ of support (hidden ones included), by name.
+    QStringList arcsFiles(const QString& support = {}) const
+    {
+        return QDir(QDir(support.isEmpty() ? supportDir() : support).filePath(QStringLiteral("arcs")))
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
     QString document(const QString& name, const QByteArray& bytes)
     {
@@ -299,15 +323,122 @@ private slots:
         QCOMPARE(zone.queue()->state().constFirst().failureReason, kConnectionLost);
     }
 
-    void missingDocumentIdIsStoredAsUnknown()
+    void answerWithoutADocumentIdFailsTheCard_data()
     {
-        m_server->enqueue(created(QByteArray(), false));
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::addRow("no x-document-id") << created(QByteArray(), false);
+        ScriptedResponse empty = created(QByteArray(), false);
+        empty.headers.append({QByteArray("x-document-id"), QByteArray()});
+        QTest::addRow("an empty x-document-id") << empty;
+    }
+    void answerWithoutADocumentIdFailsTheCard()
+    {
+        QFETCH(ScriptedResponse, answer);
+        m_server->enqueue(answer);
         drop({document(QStringLiteral("a.pdf"), "%PDF-1.4 source")});
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(only().documentId, std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
+        QCOMPARE(m_library->savedCount(), 0);
+        QCOMPARE(arcsFiles(), QStringList());
+    }
+
+    void twoDocumentsGivenOneIdKeepTheFirstPdf()
+    {
+        // The service gives a second, different document the id of the first
+        // while both are in flight: the second must not take the first's PDF.
+        ScriptedResponse first = created("same-id", false);
+        first.body = kPdf + "first";
+        ScriptedResponse second = created("same-id", false);
+        second.body = kPdf + "second";
+        second.delayBeforeHeadersMs = 600;
+        m_server->enqueue(first);
+        m_server->enqueue(second);
+        const QHash<QString, QByteArray> sources{{QStringLiteral("a.pdf"), "%PDF-1.4 one document"},
+                                                 {QStringLiteral("b.pdf"), "%PDF-1.4 another document"}};
+        drop({document(QStringLiteral("a.pdf"), sources.value(QStringLiteral("a.pdf"))),
+              document(QStringLiteral("b.pdf"), sources.value(QStringLiteral("b.pdf")))});
+        QTRY_COMPARE(queue().count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(queue().state().at(0).status != QueuedFileStatus::processing
+                                      && queue().state().at(1).status != QueuedFileStatus::processing,
+                                  true, 10000);
+
+        // Whichever upload got the first answer stored first and keeps the id.
+        QStringList done;
+        QStringList failed;
+        for (const QueuedFile& file : queue().state())
+            (file.status == QueuedFileStatus::done ? done : failed) << file.name;
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(failed.size(), 1);
+        const QString pdfPath = QDir(arcsDir()).filePath(QStringLiteral("same-id.pdf"));
+        QCOMPARE(readAll(pdfPath), kPdf + "first");
+        const QList<Conversion> entries = QCoro::waitFor(m_library->fetchAll());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.constFirst().sourceHash, digestOf(sources.value(done.constFirst())));
+        QCOMPARE(entries.constFirst().pdfPath, pdfPath);
+        QCOMPARE(arcsFiles(), QStringList{QStringLiteral("same-id.pdf")});
+    }
+
+    void idHeldByAnEarlierEntryIsNotTaken()
+    {
+        // An entry of an earlier run holds the id; another document comes back with it.
+        const QString heldPath = QDir(arcsDir()).filePath(QStringLiteral("held.pdf"));
+        QVERIFY(QDir().mkpath(arcsDir()));
+        {
+            QFile file(heldPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF the earlier document");
+        }
+        QCoro::waitFor(m_library->add(Conversion{QStringLiteral("held"), digestOf("earlier"), QStringLiteral("earlier.pdf"),
+                                                 SourceType::pdf, 1, QDateTime::currentDateTime(),
+                                                 ConversionStatus::ready, QStringLiteral("7 B"),
+                                                 QStringLiteral("earlier.pdf"), {}, heldPath, std::nullopt,
+                                                 std::nullopt}));
+        m_server->enqueue(created("held", false));
+        drop({document(QStringLiteral("other.pdf"), "%PDF-1.4 another document")});
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(readAll(heldPath), QByteArray("%PDF the earlier document"));
+        const QList<Conversion> entries = QCoro::waitFor(m_library->fetchAll());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.constFirst().sourceHash, digestOf("earlier"));
+        QCOMPARE(arcsFiles(), QStringList{QStringLiteral("held.pdf")});
+    }
+
+    void fullDiskFailsTheCardAndLeavesNoFile()
+    {
+        SmallDisk disk(256);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        ScriptedResponse large = created("doc-big", false);
+        large.body = kPdf + QByteArray(2 * 1024 * 1024, ' ');
+        m_server->enqueue(large);
+        Dropzone zone(m_server->url(), disk.path(), m_library.get());
+        zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("big.pdf"), "%PDF-1.4 source"))});
+        QTRY_COMPARE(zone.queue()->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(zone.queue()->state().constFirst().failureReason,
+                 std::optional(FailureReason::unwrittenPdf(QFileDevice::ResourceError)));
+        QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
+        QCOMPARE(arcsFiles(disk.path()), QStringList());
+    }
+
+    void previewsAreKeptBesideThePdfAndGoWithIt()
+    {
+        const QByteArray base = m_server->url().toString().toUtf8();
+        ScriptedResponse answer = created("kept", false);
+        answer.headers.append({"x-original-preview-path", base + "/previews/kept/original"});
+        answer.headers.append({"x-translated-preview-path", base + "/previews/kept/arced"});
+        m_server->enqueue(answer);
+        m_server->setDefaultResponse(pngOf(Qt::blue));
+        drop({document(QStringLiteral("kept.pdf"), "%PDF-1.4 source")});
         QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
-        QCOMPARE(only().documentId, QStringLiteral("unknown"));
-        QCOMPARE(only().previewUrl, std::nullopt);
-        QCOMPARE(readAll(QDir(arcsDir()).filePath(QStringLiteral("unknown.pdf"))), kPdf);
-        QCOMPARE(m_library->find(QStringLiteral("unknown"))->sourceType, SourceType::pdf);
+
+        QCOMPARE(arcsFiles(), (QStringList{"kept.arced.png", "kept.original.png", "kept.pdf"}));
+        const QImage arced(QDir(arcsDir()).filePath(QStringLiteral("kept.arced.png")));
+        QCOMPARE(arced.pixelColor(4, 4), QColor(Qt::blue));
+
+        QCoro::waitFor(m_library->deleteByIds({QStringLiteral("kept")}));
+        QCOMPARE(arcsFiles(), QStringList());
     }
 
     void documentIdCannotLeadOutsideTheArcsFolder()
@@ -329,21 +460,17 @@ private slots:
         QVERIFY(m_zone->canOpen(only().id));
     }
 
-    void unwritablePdfStillEndsDoneButDoesNotOpen()
+    void unwritablePdfFailsTheCard()
     {
         QFile blocker(arcsDir());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         m_server->enqueue(created("doc-1"));
         drop({document(QStringLiteral("a.pdf"), "%PDF-1.4 source")});
-        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
-        const auto entry = m_library->find(QStringLiteral("doc-1"));
-        QVERIFY(entry);
-        QCOMPARE(entry->pdfPath, std::nullopt);
-        QVERIFY(!m_zone->canOpen(only().id));
-        QSignalSpy pushes(&Navigator::instance(), &Navigator::pushRequested);
-        m_zone->openFile(only().id);
-        QCOMPARE(pushes.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(m_library->find(QStringLiteral("doc-1")), std::nullopt);
+        QCOMPARE(m_library->savedCount(), 0);
+        QCOMPARE(QFileInfo(arcsDir()).size(), 0);
     }
 
     void unreadableDocumentFails()

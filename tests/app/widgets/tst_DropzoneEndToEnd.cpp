@@ -84,7 +84,11 @@ private slots:
                       QStringLiteral("SELECT title FROM conversions ORDER BY title")});
         QVERIFY(sqlite.waitForFinished(10000));
         QCOMPARE(sqlite.readAllStandardOutput().trimmed(), QByteArray("letter.txt\nnotes.md"));
-        QCOMPARE(QDir(QDir(support.path()).filePath(QStringLiteral("arcs"))).entryList(QDir::Files).size(), 2);
+        const QDir arcs(QDir(support.path()).filePath(QStringLiteral("arcs")));
+        QCOMPARE(arcs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+        // Each PDF with its two previews beside it, and nothing else.
+        QCOMPARE(arcs.entryList({QStringLiteral("*.png")}, QDir::Files).size(), 4);
+        QCOMPARE(arcs.entryList(QDir::Files | QDir::Hidden).size(), 6);
     }
 
     void sixtyFilesDroppedAtOnceAllEndDone()
