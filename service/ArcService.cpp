@@ -125,8 +125,8 @@ bool ArcService::start()
         return false;
     }
     m_server->widenBacklog();
-    // Bound to the port, this is the only service on this folder's uploads:
-    // what is left there was cut off by an earlier service's end.
+    // What no running service owns was cut off by an earlier service's end;
+    // other services sharing the folder keep theirs.
     m_directory.removeUploads();
     removeExpired();
     m_listener = std::thread([server = m_server.get()] { server->listen_after_bind(); });

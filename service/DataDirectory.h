@@ -4,18 +4,25 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 /// @brief The service's working folder: uploads (and the PDFs made from
 /// them) while a conversion runs, and the preview pictures it hands out.
 ///
 /// Files are named by document id only, never by anything the client sent.
+///
+/// Several services may share one folder (replicas behind a proxy, on one
+/// machine or on a network file system). Each marks its own uploads with a
+/// tag and holds a lock on owners/<tag>.lock for as long as it runs; the
+/// system drops that lock when the process ends, however it ends, so the
+/// uploads of a tag whose lock can be taken were left by a service that died.
 class DataDirectory {
 public:
     enum class Preview { Original, Arced };
 
     explicit DataDirectory(QString root);
 
-    /// Creates the folders; false when that fails.
+    /// Creates the folders and takes this service's owner lock; false when that fails.
     [[nodiscard]] bool prepare() const;
     [[nodiscard]] const QString& root() const { return m_root; }
 
@@ -32,10 +39,14 @@ public:
 
     /// Deletes uploads, results and previews last changed before cutoff; returns how many.
     int removeOlderThan(const QDateTime& cutoff) const;
-    /// Deletes every upload and result: at start, those left by a service
-    /// that ended in the middle of a conversion. Returns how many.
+    /// Deletes the uploads and results that no running service owns: those
+    /// left by a service that ended in the middle of a conversion. Returns how many.
     int removeUploads() const;
 
 private:
+    class OwnerLock;
+
     QString m_root;
+    /// Shared by copies: one tag and one lock for this service's life.
+    std::shared_ptr<OwnerLock> m_owner;
 };
