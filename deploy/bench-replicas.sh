@@ -45,7 +45,7 @@ run_load() {
 }
 
 replicas_init
-printf 'replicas  workers  clients  conversions  seconds  conv/s  cpu-s/conv (service)  failed\n'
+printf 'replicas  workers  clients  conversions  seconds  conv/s  cpu-s/conv: service  nginx  failed\n'
 for count in 1 2 3; do
     indices=$(seq 1 "$count")
     for i in $indices; do start_replica "$i" --workers "$WORKERS"; done
@@ -56,15 +56,18 @@ for count in 1 2 3; do
     pids=()
     for i in $indices; do pids+=("${REPLICA_PID[$i]}"); done
     rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+    mapfile -t nginx_pids < <(pgrep -P "$NGINX_PID")
     cpu_before="$(cpu_seconds "${pids[@]}")"
+    nginx_before="$(cpu_seconds "${nginx_pids[@]}")"
     start="$(date +%s.%N)"
     run_load "$CONVERSIONS"
     end="$(date +%s.%N)"
     cpu_after="$(cpu_seconds "${pids[@]}")"
+    nginx_after="$(cpu_seconds "${nginx_pids[@]}")"
     failed="$(grep -L '^201$' "$WORK"/out/*.status | wc -l)"
     awk -v r="$count" -v w="$WORKERS" -v c="$CLIENTS" -v n="$CONVERSIONS" -v t0="$start" -v t1="$end" \
-        -v c0="$cpu_before" -v c1="$cpu_after" -v f="$failed" \
-        'BEGIN { printf "%8d  %7d  %7d  %11d  %7.1f  %6.2f  %20.3f  %6d\n", r, w, c, n, t1 - t0, n / (t1 - t0), (c1 - c0) / n, f }'
+        -v c0="$cpu_before" -v c1="$cpu_after" -v g0="$nginx_before" -v g1="$nginx_after" -v f="$failed" \
+        'BEGIN { printf "%8d  %7d  %7d  %11d  %7.1f  %6.2f  %19.3f  %5.3f  %6d\n", r, w, c, n, t1 - t0, n / (t1 - t0), (c1 - c0) / n, (g1 - g0) / n, f }'
     replicas_stop_all
     REPLICA_PID=()
 done
