@@ -43,19 +43,26 @@ launch_replica() {
     REPLICA_PID[$i]=$!
 }
 
-await_replica() {
-    local i="$1" waited
+# await_listening WHAT PID PORT LOG...: waits up to 20 s until PID listens on
+# PORT; shows its logs when it ends instead.
+await_listening() {
+    local what="$1" pid="$2" port="$3" waited
+    shift 3
     for waited in $(seq 1 200); do
-        if ! kill -0 "${REPLICA_PID[$i]}" 2>/dev/null; then
-            echo "replica $i did not start:" >&2
-            cat "$WORK/logs/replica$i.log" >&2
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "$what did not start:" >&2
+            cat "$@" >&2 2>/dev/null
             return 1
         fi
-        (: <"/dev/tcp/127.0.0.1/${REPLICA_PORT[$i]}") 2>/dev/null && return 0
+        (: <"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
         sleep 0.1
     done
-    echo "replica $i did not listen within 20 s" >&2
+    echo "$what did not listen within 20 s" >&2
     return 1
+}
+
+await_replica() {
+    await_listening "replica $1" "${REPLICA_PID[$1]}" "${REPLICA_PORT[$1]}" "$WORK/logs/replica$1.log"
 }
 
 start_replica() {
@@ -106,18 +113,7 @@ start_nginx() {
     render_nginx "$@" || return 1
     nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/error.log" >>"$WORK/logs/nginx.log" 2>&1 &
     NGINX_PID=$!
-    local waited
-    for waited in $(seq 1 100); do
-        if ! kill -0 "$NGINX_PID" 2>/dev/null; then
-            echo "nginx did not start:" >&2
-            cat "$WORK/logs/nginx.log" "$WORK/nginx/error.log" >&2 2>/dev/null
-            return 1
-        fi
-        (: <"/dev/tcp/127.0.0.1/$NGINX_PORT") 2>/dev/null && return 0
-        sleep 0.1
-    done
-    echo "nginx did not listen within 10 s" >&2
-    return 1
+    await_listening nginx "$NGINX_PID" "$NGINX_PORT" "$WORK/logs/nginx.log" "$WORK/nginx/error.log"
 }
 
 stop_nginx() {
