@@ -20,12 +20,12 @@ done
 [ -x "$ARCD" ] || { echo "bench: $ARCD is missing; build first" >&2; exit 1; }
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/larkmoor-bench.XXXXXX")"
-# shellcheck source=replicas.sh
+# shellcheck source=deploy/replicas.sh
 source "$ROOT/deploy/replicas.sh"
 trap 'replicas_stop_all; rm -rf "$WORK"' EXIT
 
 line="Reading along a gentle arc keeps the eye on its line from the first word to the last one"
-for p in $(seq 1 6); do printf '%s. %s. %s. %s.\n\n' "$line" "$line" "$line" "$line"; done >"$WORK/page.txt"
+for _ in $(seq 1 6); do printf '%s. %s. %s. %s.\n\n' "$line" "$line" "$line" "$line"; done >"$WORK/page.txt"
 
 # Processor seconds (user and system) used so far by the given processes.
 cpu_seconds() {

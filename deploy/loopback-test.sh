@@ -28,7 +28,7 @@ done
 [ -x "$ARCD" ] || { echo "loopback test: $ARCD is missing; build first (./zivo test)" >&2; exit 1; }
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/larkmoor-loopback.XXXXXX")"
-# shellcheck source=replicas.sh
+# shellcheck source=deploy/replicas.sh
 source "$ROOT/deploy/replicas.sh"
 LOAD_PID=""
 SLOW_PID=""
@@ -238,8 +238,10 @@ wait "$LOAD_PID" || fail "the clients did not all finish"
 LOAD_PID=""
 wait "$SLOW_PID" || true
 SLOW_PID=""
-[ "$(cat "$WORK/slow.status" 2>/dev/null)" = "201" ] && check_conversion "$WORK/slow" "the slow upload" ||
+if [ "$(cat "$WORK/slow.status" 2>/dev/null)" != "201" ]; then
     fail "an upload in progress on replica 1 failed while replica $VICTIM started: $(head -c 300 "$WORK/slow.body")"
+fi
+check_conversion "$WORK/slow" "the slow upload"
 say "the upload in progress on replica 1 survived the restart"
 
 created=0

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions shared by the loopback test and the replica benchmark:
 # larkmoor-arcd replicas on loopback ports sharing one data folder, and nginx
 # in front of them with the project's example configuration. Source it, set
@@ -12,8 +13,8 @@ NGINX_PORT=""
 # Ports below Linux's ephemeral range, so outgoing connections of other
 # programs on this machine do not take them between the check and the bind.
 free_port() {
-    local port tries
-    for tries in $(seq 1 200); do
+    local port _
+    for _ in $(seq 1 200); do
         port=$((20000 + RANDOM % 12000))
         if ! (: <"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             echo "$port"
@@ -25,7 +26,7 @@ free_port() {
 
 replicas_init() {
     mkdir -p "$WORK/data" "$WORK/nginx" "$WORK/logs"
-    mkdir -m 0700 -p "$WORK/runtime"
+    mkdir -m 0700 "$WORK/runtime"
     NGINX_PORT="$(free_port)"
 }
 
@@ -36,19 +37,19 @@ public_url() { echo "http://127.0.0.1:$NGINX_PORT"; }
 launch_replica() {
     local i="$1"
     shift
-    [ -n "${REPLICA_PORT[$i]:-}" ] || REPLICA_PORT[$i]="$(free_port)"
+    [ -n "${REPLICA_PORT[$i]:-}" ] || REPLICA_PORT[i]="$(free_port)"
     OMP_THREAD_LIMIT=1 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime" \
         "$ARCD" --listen "127.0.0.1:${REPLICA_PORT[$i]}" --data-dir "$WORK/data" \
         --public-url "$(public_url)" "$@" >>"$WORK/logs/replica$i.log" 2>&1 &
-    REPLICA_PID[$i]=$!
+    REPLICA_PID[i]=$!
 }
 
 # await_listening WHAT PID PORT LOG...: waits up to 20 s until PID listens on
 # PORT; shows its logs when it ends instead.
 await_listening() {
-    local what="$1" pid="$2" port="$3" waited
+    local what="$1" pid="$2" port="$3" _
     shift 3
-    for waited in $(seq 1 200); do
+    for _ in $(seq 1 200); do
         if ! kill -0 "$pid" 2>/dev/null; then
             echo "$what did not start:" >&2
             cat "$@" >&2 2>/dev/null
