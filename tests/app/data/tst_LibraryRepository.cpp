@@ -84,6 +84,21 @@ bool throws(QCoro::Task<void>&& task)
     return QCoro::waitFor(failsWithRuntimeError(std::move(task)));
 }
 
+QCoro::Task<std::optional<QList<Conversion>>> entriesOrNothing(LibraryRepository& library)
+{
+    try {
+        co_return co_await library.fetchAll();
+    } catch (const std::runtime_error&) {
+        co_return std::nullopt;
+    }
+}
+
+/// Every entry, newest first; nothing when the load failed.
+std::optional<QList<Conversion>> fetched(LibraryRepository& library)
+{
+    return QCoro::waitFor(entriesOrNothing(library));
+}
+
 QStringList idsOf(const QList<Conversion>& entries)
 {
     QStringList ids;
@@ -373,7 +388,9 @@ private slots:
         QCOMPARE(sqlite(databasePath(), update), QString());
         LibraryRepository library(m_dir.path());
         QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
-        QCOMPARE(idsOf(await(library.fetchAll())), (QStringList{"newer", "older"}));
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        QCOMPARE(idsOf(*loaded), (QStringList{"newer", "older"}));
         QCOMPARE(await(library.lookUpByHash(QStringLiteral("h-bad"))), std::nullopt);
         QVERIFY(!library.isWhole());
         QCOMPARE(setAside.count(), 0);
@@ -434,7 +451,9 @@ private slots:
 
         LibraryRepository library(m_dir.path());
         QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
-        const QList<Conversion> entries = await(library.fetchAll());
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        const QList<Conversion>& entries = *loaded;
         if (entriesKept >= 0)
             QCOMPARE(entries.size(), entriesKept);
         QCOMPARE(setAside.count(), 1);
@@ -487,7 +506,9 @@ private slots:
 
         LibraryRepository library(m_dir.path());
         QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
-        const QList<Conversion> entries = await(library.fetchAll());
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        const QList<Conversion>& entries = *loaded;
         QCOMPARE(setAside.count(), 1);
         QVERIFY2(entries.size() > kManyEntries / 2, qPrintable(QString::number(entries.size())));
         QVERIFY(entries.size() < kManyEntries);
@@ -521,7 +542,7 @@ private slots:
         QSignalSpy told(&MessageBar::instance(), &MessageBar::messageChanged);
 
         LibraryRepository& library = LibraryRepository::instance();
-        QCOMPARE(await(library.fetchAll()), QList<Conversion>());
+        QCOMPARE(fetched(library), std::optional<QList<Conversion>>(QList<Conversion>()));
         QCOMPARE(MessageBar::instance().message(), QString::fromLatin1(LibraryRepository::kSetAsideMessage));
         await(library.add(entry(QStringLiteral("a"), QStringLiteral("h"))));
         QCOMPARE(await(library.fetchAll()).size(), 1);
