@@ -79,7 +79,7 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             const double cpuBefore = processCpuMs();
-            const QList<Conversion> rows = QCoro::waitFor(database.open());
+            const QList<Conversion> rows = QCoro::waitFor(database.open()).entries;
             out << "run " << run + 1 << ": reading " << rows.size() << " rows on the database thread "
                 << timer.nsecsElapsed() / 1e6 << " ms (" << processCpuMs() - cpuBefore << " ms of CPU)\n";
         }

@@ -1,15 +1,13 @@
 #include "FeatureTourRepository.h"
 
+#include "AtomicFileWriter.h"
 #include "Background.h"
 #include "SupportDirectory.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 
 FeatureTourRepository::FeatureTourRepository(QString file)
     : m_file(std::move(file))
@@ -48,13 +46,7 @@ QCoro::Task<bool> FeatureTourRepository::markSeen() const
 {
     auto job = [file = m_file] {
         const QString path = file ? *file : SupportDirectory::file(QString::fromLatin1(kFileName));
-        if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-            return false;
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write(R"({"seen":true})");
-        return f.commit();
+        return AtomicFileWriter::write(path, R"({"seen":true})") == AtomicFileWriter::Outcome::written;
     };
     co_return co_await runInBackground(std::move(job));
 }

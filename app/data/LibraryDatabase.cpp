@@ -1,8 +1,12 @@
 #include "LibraryDatabase.h"
 
 #include "NativeServices.h"
+#include "SupportDirectory.h"
 
 #include <QCoroFuture>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPromise>
@@ -11,6 +15,7 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 #include <stdexcept>
 
@@ -27,6 +32,39 @@ constexpr const char* kColumns = "id, source_hash, title, source_type, page_coun
 [[noreturn]] void fail(const QString& what)
 {
     throw std::runtime_error(what.toStdString());
+}
+
+// SQLite's primary result codes that say the file is not a library this
+// program can read: another schema (no such table or column), a malformed
+// file, or no database at all. A busy, locked, unreadable or full file is
+// none of these and is left alone.
+constexpr int kSqliteError = 1;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+bool meansDamaged(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code == kSqliteError || code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
+
+// The files SQLite keeps beside the database while it writes.
+const std::array<QLatin1String, 3> kCompanions{QLatin1String("-wal"), QLatin1String("-journal"),
+                                               QLatin1String("-shm")};
+
+void makePrivate(const QString& path)
+{
+    // SQLite would give a new file the umask's permissions, and its journals
+    // take the database's: an empty file made first counts as a new database.
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        static_cast<void>(file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    SupportDirectory::makePrivateFile(path);
+    for (const QLatin1String& suffix : kCompanions)
+        SupportDirectory::makePrivateFile(path + suffix);
 }
 
 QString nextConnectionName()
@@ -114,13 +152,7 @@ void LibraryDatabase::stop()
         return;
     // The connection belongs to the database thread, so it is closed there,
     // after the statements already queued.
-    auto close = [this] {
-        if (m_db.isValid())
-            m_db.close();
-        m_db = QSqlDatabase();
-        if (QSqlDatabase::contains(m_connectionName))
-            QSqlDatabase::removeDatabase(m_connectionName);
-    };
+    auto close = [this] { closeOnThread(); };
     QMetaObject::invokeMethod(m_context.get(), std::move(close), Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
@@ -151,7 +183,16 @@ auto LibraryDatabase::onThread(Job job) -> QCoro::Task<std::invoke_result_t<Job>
         co_return co_await future;
 }
 
-QCoro::Task<QList<Conversion>> LibraryDatabase::open()
+void LibraryDatabase::closeOnThread()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QCoro::Task<LibraryDatabase::Contents> LibraryDatabase::open()
 {
     auto job = [this] { return openOnThread(); };
     co_return co_await onThread(std::move(job));
@@ -169,43 +210,93 @@ QCoro::Task<void> LibraryDatabase::remove(QStringList ids)
     co_await onThread(std::move(job));
 }
 
-QList<Conversion> LibraryDatabase::openOnThread()
+LibraryDatabase::Contents LibraryDatabase::openOnThread()
+{
+    makePrivate(m_path);
+    Contents contents;
+    const std::optional<QSqlError> error = readOnThread(contents);
+    if (!error)
+        return contents;
+    if (!meansDamaged(*error))
+        fail(QStringLiteral("library.db cannot be read"), *error);
+
+    // The rows read before the damage showed go into the new file.
+    contents.setAsideAs = setAsideOnThread();
+    makePrivate(m_path);
+    Contents fresh;
+    if (const std::optional<QSqlError> again = readOnThread(fresh))
+        fail(QStringLiteral("a new library.db cannot be made"), *again);
+    if (!contents.entries.isEmpty()) {
+        if (!m_db.transaction())
+            fail(QStringLiteral("a new library.db cannot be made"), m_db.lastError());
+        for (const Conversion& entry : std::as_const(contents.entries))
+            writeOnThread(entry);
+        if (!m_db.commit())
+            fail(QStringLiteral("a new library.db cannot be made"), m_db.lastError());
+    }
+    return contents;
+}
+
+std::optional<QSqlError> LibraryDatabase::readOnThread(Contents& contents)
 {
     if (!m_db.isValid())
         m_db = NativeServices::instance().openDatabase(m_path, m_connectionName);
     if (!m_db.isOpen())
-        fail(QStringLiteral("library.db cannot be opened"), m_db.lastError());
+        return m_db.lastError();
 
     QSqlQuery version(m_db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-        fail(QStringLiteral("library.db cannot be read"), version.lastError());
+        return version.lastError();
     if (version.value(0).toInt() == 0) {
         // Table and version go in together, so a half-made file is never left behind.
         if (!m_db.transaction())
-            fail(QStringLiteral("library.db cannot be set up"), m_db.lastError());
+            return m_db.lastError();
         QSqlQuery create(m_db);
         if (!create.exec(QString::fromLatin1(kCreateTable)) || !create.exec(QStringLiteral("PRAGMA user_version = 1"))) {
             const QSqlError error = create.lastError();
             m_db.rollback();
-            fail(QStringLiteral("library.db cannot be set up"), error);
+            return error;
         }
         if (!m_db.commit())
-            fail(QStringLiteral("library.db cannot be set up"), m_db.lastError());
+            return m_db.lastError();
     }
 
     QSqlQuery rows(m_db);
     rows.setForwardOnly(true);
     if (!rows.exec(QStringLiteral("SELECT %1 FROM conversions").arg(QLatin1String(kColumns))))
-        fail(QStringLiteral("library.db cannot be read"), rows.lastError());
+        return rows.lastError();
     // The system zone's own rules, looked up once: converting each row as
     // Qt::LocalTime would ask the C library, which stats the zone file every time.
     const QTimeZone localZone = QTimeZone::systemTimeZone();
-    QList<Conversion> entries;
-    while (rows.next())
-        entries.append(decodeRow(rows, localZone));
+    while (rows.next()) {
+        try {
+            contents.entries.append(decodeRow(rows, localZone));
+        } catch (const std::runtime_error&) {
+            ++contents.skippedRows;
+        }
+    }
     if (rows.lastError().isValid())
-        fail(QStringLiteral("library.db cannot be read"), rows.lastError());
-    return entries;
+        return rows.lastError();
+    return std::nullopt;
+}
+
+QString LibraryDatabase::setAsideOnThread()
+{
+    closeOnThread();
+    const QString stem = m_path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(m_path, target))
+        fail(QStringLiteral("library.db is damaged and cannot be moved aside"));
+    for (const QLatin1String& suffix : kCompanions) {
+        // A journal left behind would be played back into the new file.
+        const QString companion = m_path + suffix;
+        if (QFileInfo::exists(companion) && !QFile::rename(companion, target + suffix) && !QFile::remove(companion))
+            fail(QStringLiteral("library.db is damaged and its journal cannot be moved aside"));
+    }
+    return target;
 }
 
 void LibraryDatabase::writeOnThread(const Conversion& entry)

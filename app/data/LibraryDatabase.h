@@ -10,13 +10,34 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
+
+class QSqlError;
 
 /// @brief library.db's one connection, owned by a thread of its own: every
 /// statement runs there and the user-interface thread awaits its outcome.
 ///
-/// Failures are thrown as std::runtime_error carrying SQLite's message.
+/// A damaged file never costs the user the rest of the library: a row that
+/// cannot be decoded is skipped, and a file that SQLite cannot read as this
+/// library (not a database, malformed, the table or a column missing) is set
+/// aside under a dated name, kept, and replaced by a new library holding
+/// whatever rows could still be read. The file and its journals are private
+/// to their owner (0600). Other failures are thrown as std::runtime_error
+/// carrying SQLite's message.
 class LibraryDatabase {
 public:
+    /// @brief What open() found.
+    struct Contents {
+        /// Every row that could be decoded, in the order SQLite gave them.
+        QList<Conversion> entries;
+        /// How many rows could not be decoded and were left out.
+        int skippedRows = 0;
+        /// Where a damaged file was moved before a new one was made.
+        std::optional<QString> setAsideAs;
+
+        bool operator==(const Contents&) const = default;
+    };
+
     /// @param path the database file; nothing is opened before open().
     explicit LibraryDatabase(QString path);
     ~LibraryDatabase();
@@ -24,8 +45,8 @@ public:
     LibraryDatabase& operator=(const LibraryDatabase&) = delete;
 
     /// Opens the file (a new one gets the conversions table and user version 1)
-    /// and reads every row, in the order SQLite gives them.
-    [[nodiscard]] QCoro::Task<QList<Conversion>> open();
+    /// and reads every row it can.
+    [[nodiscard]] QCoro::Task<Contents> open();
     /// INSERT OR REPLACE of one row: a row with the same id or digest gives way.
     [[nodiscard]] QCoro::Task<void> write(Conversion entry);
     /// Deletes the rows with these ids in one statement.
@@ -57,7 +78,13 @@ private:
     auto onThread(Job job) -> QCoro::Task<std::invoke_result_t<Job>>;
 
     // Touched only on m_thread.
-    QList<Conversion> openOnThread();
+    Contents openOnThread();
+    /// Opens the connection and reads the rows into contents; the error that
+    /// stopped it, if any.
+    std::optional<QSqlError> readOnThread(Contents& contents);
+    void closeOnThread();
+    /// Moves the damaged file and its journals aside; where it went.
+    QString setAsideOnThread();
     void writeOnThread(const Conversion& entry);
     void removeOnThread(const QStringList& ids);
 

@@ -3,6 +3,7 @@
 #include "ArcFolder.h"
 #include "Background.h"
 #include "LibraryDatabase.h"
+#include "MessageBar.h"
 #include "SupportDirectory.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,9 @@ LibraryRepository& LibraryRepository::instance()
         // with the first frame): its thread stops before the statics it uses go.
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, made, &LibraryRepository::stop);
+        // The load runs once per run, so the user is told once.
+        QObject::connect(made, &LibraryRepository::damagedFileSetAside, &MessageBar::instance(),
+                         [] { MessageBar::instance().show(QString::fromLatin1(kSetAsideMessage)); });
         return made;
     }();
     return *repository;
@@ -94,7 +98,7 @@ QCoro::Task<void> LibraryRepository::runLoad()
 {
     QPointer<LibraryRepository> self(this);
     QString error;
-    QList<Conversion> rows;
+    LibraryDatabase::Contents contents;
     try {
         auto findDirectory = [directory = m_directory] {
             return directory.isEmpty() ? SupportDirectory::path() : directory;
@@ -105,16 +109,19 @@ QCoro::Task<void> LibraryRepository::runLoad()
         if (directory.isEmpty())
             throw std::runtime_error("there is no application support directory");
         m_database = std::make_unique<LibraryDatabase>(QDir(directory).filePath(QString::fromLatin1(kFileName)));
-        rows = co_await m_database->open();
+        contents = co_await m_database->open();
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
     if (!self)
         co_return;
     if (error.isEmpty()) {
-        m_entries = std::move(rows);
+        m_entries = std::move(contents.entries);
+        m_whole = contents.skippedRows == 0 && !contents.setAsideAs;
         m_load = Load::done;
         emit entriesChanged();
+        if (contents.setAsideAs)
+            emit damagedFileSetAside(*contents.setAsideAs);
     } else {
         m_loadError = error;
         m_load = Load::failed;

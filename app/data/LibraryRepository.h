@@ -21,7 +21,10 @@ class QJSEngine;
 ///
 /// Operations that need the entries wait for the one shared load; a failed load
 /// is kept and every later such operation fails the same way. Failures are
-/// thrown as std::runtime_error.
+/// thrown as std::runtime_error. A damaged library.db does not fail the load:
+/// unreadable rows are left out, and a file that cannot be read at all is set
+/// aside under a dated name and a new one started (see LibraryDatabase); the
+/// shared store then tells the user in the message bar.
 class LibraryRepository : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -63,8 +66,15 @@ public:
     [[nodiscard]] int savedCount() const { return m_savedCount; }
     /// True once the load has finished, well or not.
     [[nodiscard]] bool isLoaded() const { return m_load == Load::done || m_load == Load::failed; }
+    /// True once a load has read every row of library.db: no row was left out
+    /// and no damaged file was set aside. Only then does a PDF in arcs/ that no
+    /// entry names belong to nobody.
+    [[nodiscard]] bool isWhole() const { return m_load == Load::done && m_whole; }
 
     static constexpr const char* kFileName = "library.db";
+    /// What the message bar says when a damaged library.db was set aside.
+    static constexpr const char* kSetAsideMessage =
+        "My Library could not be read, so a new one was started. The old file was kept.";
 
 signals:
     void savedCountChanged();
@@ -72,6 +82,8 @@ signals:
     void entriesChanged();
     /// The shared load has finished, well or not.
     void loadSettled();
+    /// The load found library.db damaged, moved it to path and made a new one.
+    void damagedFileSetAside(const QString& path);
 
 private:
     enum class Load { notStarted, pending, done, failed };
@@ -85,5 +97,6 @@ private:
     QList<Conversion> m_entries;
     Load m_load = Load::notStarted;
     QString m_loadError;
+    bool m_whole = false;
     int m_savedCount = 0;
 };

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 QString resolveFile(const std::function<QString()>& lookup)
 {
     const QString directory = lookup();
-    if (directory.isEmpty() || !QDir().mkpath(directory))
+    if (!SupportDirectory::makePrivateFolder(directory))
         return {};
     return QDir(directory).filePath(QString::fromLatin1(LocalSettingsRepository::kFileName));
 }
@@ -56,21 +55,14 @@ QCoro::Task<ReadingSettings> LocalSettingsRepository::load() const
     co_return co_await runInBackground(std::move(job));
 }
 
-QCoro::Task<bool> LocalSettingsRepository::save(const ReadingSettings& settings) const
+QCoro::Task<AtomicFileWriter::Outcome> LocalSettingsRepository::save(const ReadingSettings& settings) const
 {
     // Taken before the first suspension: the caller's record may not outlive it.
     auto job = [lookup = m_directory, bytes = settings.toJsonBytes()] {
         const QString path = resolveFile(lookup);
         if (path.isEmpty())
-            return false;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+            return AtomicFileWriter::Outcome::failed;
+        return AtomicFileWriter::write(path, bytes);
     };
     co_return co_await runInBackground(std::move(job));
 }

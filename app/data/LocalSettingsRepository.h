@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFileWriter.h"
 #include "ReadingSettings.h"
 
 #include <QCoroTask>
@@ -14,17 +15,16 @@ public:
     /// The shared repository over the application support directory.
     [[nodiscard]] static LocalSettingsRepository& instance();
 
-    /// A repository over settings.json in directory (created when missing).
+    /// A repository over settings.json in directory (created, private, when missing).
     explicit LocalSettingsRepository(QString directory);
 
     /// The stored record; the defaults when the file is missing, unreadable,
     /// malformed or holds a wrongly typed value. Never fails.
     [[nodiscard]] QCoro::Task<ReadingSettings> load() const;
 
-    /// Replaces settings.json with settings; true once written. On failure the
-    /// previous file stays as it was: the new text goes to a temporary file that
-    /// is renamed over the old one.
-    [[nodiscard]] QCoro::Task<bool> save(const ReadingSettings& settings) const;
+    /// Replaces settings.json with settings and says how that went. On failure
+    /// (a full disk included) the previous file stays as it was.
+    [[nodiscard]] QCoro::Task<AtomicFileWriter::Outcome> save(const ReadingSettings& settings) const;
 
     static constexpr const char* kFileName = "settings.json";
 

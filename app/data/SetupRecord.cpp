@@ -1,12 +1,12 @@
 #include "SetupRecord.h"
 
+#include "AtomicFileWriter.h"
 #include "Background.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 SetupRecord::SetupRecord(QString directory)
     : m_file(QDir(directory).filePath(QString::fromLatin1(kFileName)))
@@ -28,12 +28,7 @@ QCoro::Task<bool> SetupRecord::isComplete() const
 QCoro::Task<bool> SetupRecord::markComplete() const
 {
     auto job = [file = m_file] {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QSaveFile f(file);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write(R"({"complete":true})");
-        return f.commit();
+        return AtomicFileWriter::write(file, R"({"complete":true})") == AtomicFileWriter::Outcome::written;
     };
     co_return co_await runInBackground(std::move(job));
 }

@@ -1,6 +1,7 @@
 #include "SettingsCubit.h"
 
 #include "LocalSettingsRepository.h"
+#include "MessageBar.h"
 
 #include <QPointer>
 
@@ -37,7 +38,18 @@ QCoro::Task<bool> SettingsCubit::close()
     // From here on nothing is published and no save is reported, even by a
     // timed write that is still running.
     m_closed = true;
-    co_return co_await flush();
+    const AtomicFileWriter::Outcome outcome = co_await flush();
+    // The screen is gone: the message bar is the one place left to say so.
+    if (outcome != AtomicFileWriter::Outcome::written)
+        MessageBar::instance().show(failureMessage(outcome));
+    co_return outcome == AtomicFileWriter::Outcome::written;
+}
+
+QString SettingsCubit::failureMessage(AtomicFileWriter::Outcome outcome)
+{
+    return outcome == AtomicFileWriter::Outcome::diskFull
+               ? QStringLiteral("Setting not saved: the disk is full.")
+               : QStringLiteral("Setting not saved: the settings file could not be written.");
 }
 
 void SettingsCubit::open()
@@ -108,22 +120,30 @@ QCoro::Task<> SettingsCubit::runCommit()
 {
     QPointer<SettingsCubit> self(this);
     const quint64 revision = m_revision;
-    const bool written = co_await flush();
-    // A failed write keeps the change pending for the next commit or close.
-    if (!self || !written || revision != m_revision)
+    const AtomicFileWriter::Outcome outcome = co_await flush();
+    if (!self)
+        co_return;
+    // A failed write keeps the change pending for the next commit or close,
+    // and the user hears of it instead of seeing the saved notice.
+    if (outcome != AtomicFileWriter::Outcome::written) {
+        if (!m_closed)
+            MessageBar::instance().show(failureMessage(outcome));
+        co_return;
+    }
+    if (revision != m_revision)
         co_return;
     setSaveStatus(SaveStatus::Saved);
 }
 
-QCoro::Task<bool> SettingsCubit::flush()
+QCoro::Task<AtomicFileWriter::Outcome> SettingsCubit::flush()
 {
     if (!isDirty())
-        co_return true;
+        co_return AtomicFileWriter::Outcome::written;
     QPointer<SettingsCubit> self(this);
     const LocalSettingsRepository* repository = m_repository;
     const ReadingSettings written = m_state;
-    const bool ok = co_await repository->save(written);
-    if (ok && self)
+    const AtomicFileWriter::Outcome outcome = co_await repository->save(written);
+    if (outcome == AtomicFileWriter::Outcome::written && self)
         m_saved = written;
-    co_return ok;
+    co_return outcome;
 }

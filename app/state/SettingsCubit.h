@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFileWriter.h"
 #include "ReadingSettings.h"
 #include "SaveStatus.h"
 
@@ -17,6 +18,8 @@ class LocalSettingsRepository;
 /// Every slider movement replaces the working copy at once; a release schedules
 /// one write a quiet second later, and only when the copy differs from what was
 /// last read or written. Leaving the screen writes a pending change at once.
+/// A write that fails (a full disk, say) never reports saved: the change stays
+/// pending for the next try and the message bar tells the user.
 class SettingsCubit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,8 +49,12 @@ public:
     /// Reads the stored settings and shows them, replacing any change made meanwhile.
     QCoro::Task<> load();
     /// Writes a pending change at once, without reporting it as saved, and
-    /// stops publishing. False when that write failed (the change is then lost).
+    /// stops publishing. False when that write failed: the change is then lost
+    /// and the message bar says so.
     QCoro::Task<bool> close();
+
+    /// What the message bar says when a change could not be written.
+    [[nodiscard]] static QString failureMessage(AtomicFileWriter::Outcome outcome);
 
     /// @brief Starts load() without waiting for it.
     Q_INVOKABLE void open();
@@ -74,8 +81,8 @@ private:
     void publish(const ReadingSettings& next);
     void setSaveStatus(SaveStatus status);
     QCoro::Task<> runCommit();
-    /// Writes the working copy if it is dirty; true when nothing needed writing or the write succeeded.
-    QCoro::Task<bool> flush();
+    /// Writes the working copy if it is dirty; `written` also when nothing needed writing.
+    QCoro::Task<AtomicFileWriter::Outcome> flush();
 
     const LocalSettingsRepository* m_repository;
     ReadingSettings m_state = ReadingSettings::defaults();

@@ -1,13 +1,18 @@
 #include "FakeNativeServices.h"
+#include "LibraryDatabase.h"
 #include "LibraryRepository.h"
+#include "MessageBar.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +84,21 @@ bool throws(QCoro::Task<void>&& task)
     return QCoro::waitFor(failsWithRuntimeError(std::move(task)));
 }
 
+QCoro::Task<std::optional<QList<Conversion>>> entriesOrNothing(LibraryRepository& library)
+{
+    try {
+        co_return co_await library.fetchAll();
+    } catch (const std::runtime_error&) {
+        co_return std::nullopt;
+    }
+}
+
+/// Every entry, newest first; nothing when the load failed.
+std::optional<QList<Conversion>> fetched(LibraryRepository& library)
+{
+    return QCoro::waitFor(entriesOrNothing(library));
+}
+
 QStringList idsOf(const QList<Conversion>& entries)
 {
     QStringList ids;
@@ -96,6 +116,20 @@ private:
     QTemporaryDir m_dir;
     QString databasePath() const { return QDir(m_dir.path()).filePath(QStringLiteral("library.db")); }
     QString pdf(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+
+    static constexpr int kManyEntries = 300;
+
+    /// Fills library.db with count entries, each with a few lines of text, over many pages.
+    void storeManyEntries(int count)
+    {
+        LibraryRepository library(m_dir.path());
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < count; ++i) {
+            Conversion e = entry(QStringLiteral("doc-%1").arg(i), QStringLiteral("h-%1").arg(i), now.addSecs(i));
+            e.arcLines = QStringList(8, QStringLiteral("a line of the document's text, long enough to fill pages"));
+            await(library.add(e));
+        }
+    }
 
 private slots:
     void initTestCase() { NativeServices::install(std::make_shared<FakeNativeServices>()); }
@@ -331,40 +365,189 @@ private slots:
         QVERIFY(QFile::exists(oldPath));
     }
 
-    void aFileThatIsNotADatabaseFailsEveryLoadAndStaysUntouched()
-    {
-        const QByteArray garbage = QByteArray("this is not a database, but it is the user's file\n").repeated(200);
-        writeFile(databasePath(), garbage);
-        LibraryRepository library(m_dir.path());
-        QVERIFY(throws([&]() -> QCoro::Task<void> { co_await library.fetchAll(); }()));
-        QVERIFY(throws(library.add(entry(QStringLiteral("a"), QStringLiteral("h")))));
-        QVERIFY(throws(library.deleteByIds({QStringLiteral("a")})));
-        QCOMPARE(library.savedCount(), 0);
-        QFile file(databasePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), garbage);
-    }
-
-    void aRowThatCannotBeDecodedFailsTheLoad_data()
+    void anUnreadableRowIsLeftOutAndTheRestShown_data()
     {
         QTest::addColumn<QString>("update");
-        QTest::addRow("unknown source type") << "UPDATE conversions SET source_type = 'PDF'";
-        QTest::addRow("unknown status") << "UPDATE conversions SET status = 'done'";
-        QTest::addRow("created_at not an integer") << "UPDATE conversions SET created_at = 'noon'";
-        QTest::addRow("arc_lines not an array") << "UPDATE conversions SET arc_lines = '{}'";
-        QTest::addRow("arc_lines holding a number") << "UPDATE conversions SET arc_lines = '[1]'";
+        QTest::addRow("unknown source type") << "UPDATE conversions SET source_type = 'PDF' WHERE id = 'bad'";
+        QTest::addRow("unknown status") << "UPDATE conversions SET status = 'done' WHERE id = 'bad'";
+        QTest::addRow("created_at not an integer") << "UPDATE conversions SET created_at = 'noon' WHERE id = 'bad'";
+        QTest::addRow("page_count not an integer") << "UPDATE conversions SET page_count = 1.5 WHERE id = 'bad'";
+        QTest::addRow("arc_lines not an array") << "UPDATE conversions SET arc_lines = '{}' WHERE id = 'bad'";
+        QTest::addRow("arc_lines holding a number") << "UPDATE conversions SET arc_lines = '[1]' WHERE id = 'bad'";
     }
-    void aRowThatCannotBeDecodedFailsTheLoad()
+    void anUnreadableRowIsLeftOutAndTheRestShown()
     {
         QFETCH(QString, update);
+        const QDateTime now = QDateTime::currentDateTime();
         {
             LibraryRepository library(m_dir.path());
-            await(library.add(entry(QStringLiteral("a"), QStringLiteral("h"))));
+            await(library.add(entry(QStringLiteral("older"), QStringLiteral("h-older"), now.addSecs(-60))));
+            await(library.add(entry(QStringLiteral("bad"), QStringLiteral("h-bad"), now.addSecs(-30))));
+            await(library.add(entry(QStringLiteral("newer"), QStringLiteral("h-newer"), now)));
         }
         QCOMPARE(sqlite(databasePath(), update), QString());
         LibraryRepository library(m_dir.path());
+        QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        QCOMPARE(idsOf(*loaded), (QStringList{"newer", "older"}));
+        QCOMPARE(await(library.lookUpByHash(QStringLiteral("h-bad"))), std::nullopt);
+        QVERIFY(!library.isWhole());
+        QCOMPARE(setAside.count(), 0);
+        // The row is still in the file, and the library goes on working.
+        QCOMPARE(sqlite(databasePath(), QStringLiteral("SELECT count(*) FROM conversions")), QStringLiteral("3"));
+        await(library.add(entry(QStringLiteral("again"), QStringLiteral("h-bad"), now.addSecs(10))));
+        QCOMPARE(idsOf(await(library.fetchAll())), (QStringList{"again", "newer", "older"}));
+        QCOMPARE(sqlite(databasePath(), QStringLiteral("SELECT id FROM conversions WHERE source_hash = 'h-bad'")),
+                 QStringLiteral("again"));
+    }
+
+    void aWholeLibraryIsWhole()
+    {
+        LibraryRepository library(m_dir.path());
+        QVERIFY(!library.isWhole());
+        await(library.add(entry(QStringLiteral("a"), QStringLiteral("h"))));
+        QVERIFY(library.isWhole());
+    }
+
+    void aLibraryThatCannotBeReadIsSetAsideAndANewOneMade_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("entriesKept");
+        QTest::addRow("garbage content") << "garbage" << 0;
+        QTest::addRow("a missing column") << "missing column" << 0;
+        QTest::addRow("another program's tables") << "other schema" << 0;
+        QTest::addRow("a table without a user version") << "no user version" << 0;
+        QTest::addRow("a file cut short") << "truncated" << -1;
+    }
+    void aLibraryThatCannotBeReadIsSetAsideAndANewOneMade()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, entriesKept);
+        const QString db = databasePath();
+        if (damage == QLatin1String("garbage")) {
+            writeFile(db, QByteArray("this is not a database, but it is the user's file\n").repeated(200));
+        } else if (damage == QLatin1String("missing column")) {
+            // The table as created, without arc_lines.
+            QString create = QString::fromLatin1(LibraryDatabase::kCreateTable);
+            create.remove(QStringLiteral("  arc_lines TEXT NOT NULL,\n"));
+            QCOMPARE(sqlite(db, create + QStringLiteral("; PRAGMA user_version = 1;")), QString());
+        } else if (damage == QLatin1String("other schema")) {
+            QCOMPARE(sqlite(db, QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); "
+                                               "INSERT INTO notes (body) VALUES ('keep me'); PRAGMA user_version = 3;")),
+                     QString());
+        } else if (damage == QLatin1String("no user version")) {
+            QCOMPARE(sqlite(db, QStringLiteral("CREATE TABLE conversions (id TEXT PRIMARY KEY, name TEXT)")), QString());
+        } else {
+            storeManyEntries(kManyEntries);
+            QFile file(db);
+            QVERIFY(file.size() > 64 * 1024);
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        QFile original(db);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+
+        LibraryRepository library(m_dir.path());
+        QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        const QList<Conversion>& entries = *loaded;
+        if (entriesKept >= 0)
+            QCOMPARE(entries.size(), entriesKept);
+        QCOMPARE(setAside.count(), 1);
+        QVERIFY(!library.isWhole());
+
+        // The damaged file is kept, byte for byte, under a dated name beside the new one.
+        const QString keptAs = setAside.at(0).at(0).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1\\.damaged-\\d{8}-\\d{6}$")
+                                        .arg(QRegularExpression::escape(db)))
+                     .match(keptAs)
+                     .hasMatch(),
+                 qPrintable(keptAs));
+        QFile kept(keptAs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+
+        // The new file is a sound library holding what could still be read.
+        QCOMPARE(sqlite(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(sqlite(db, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        QCOMPARE(sqlite(db, QStringLiteral("SELECT count(*) FROM conversions")), QString::number(entries.size()));
+
+        // Conversions go on being stored, in this run and the next.
+        await(library.add(entry(QStringLiteral("new"), QStringLiteral("h-new"))));
+        QCOMPARE(library.findByHash(QStringLiteral("h-new"))->id, QStringLiteral("new"));
+        LibraryRepository next(m_dir.path());
+        QSignalSpy setAsideAgain(&next, &LibraryRepository::damagedFileSetAside);
+        QVERIFY(await(next.lookUpByHash(QStringLiteral("h-new"))));
+        QCOMPARE(setAsideAgain.count(), 0);
+        QVERIFY(next.isWhole());
+    }
+
+    void aDamagedPageKeepsTheRowsBeforeIt()
+    {
+        storeManyEntries(kManyEntries);
+        // Scribble over the header of a table page three quarters of the way
+        // through: the rows up to it can still be read, the rest cannot.
+        QFile file(databasePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const int pageSize = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
+        QList<qint64> tablePages;
+        for (qint64 offset = pageSize; offset < bytes.size(); offset += pageSize) {
+            if (bytes.at(offset) == 0x0d) // a leaf page of a table
+                tablePages << offset;
+        }
+        QVERIFY(tablePages.size() > 8);
+        QVERIFY(file.seek(tablePages.at(tablePages.size() * 3 / 4)));
+        QCOMPARE(file.write(QByteArray(64, '\xff')), 64);
+        file.close();
+
+        LibraryRepository library(m_dir.path());
+        QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
+        const auto loaded = fetched(library);
+        QVERIFY2(loaded, "the load failed");
+        const QList<Conversion>& entries = *loaded;
+        QCOMPARE(setAside.count(), 1);
+        QVERIFY2(entries.size() > kManyEntries / 2, qPrintable(QString::number(entries.size())));
+        QVERIFY(entries.size() < kManyEntries);
+        QCOMPARE(sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(sqlite(databasePath(), QStringLiteral("SELECT count(*) FROM conversions")),
+                 QString::number(entries.size()));
+        QCOMPARE(library.find(QStringLiteral("doc-0"))->sourceHash, QStringLiteral("h-0"));
+    }
+
+    void aLibraryThatCannotBeOpenedIsLeftAlone()
+    {
+        // A folder in the file's place: SQLite cannot open it, which says
+        // nothing about the data, so nothing is moved.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("library.db")));
+        LibraryRepository library(m_dir.path());
+        QSignalSpy setAside(&library, &LibraryRepository::damagedFileSetAside);
         QVERIFY(throws([&]() -> QCoro::Task<void> { co_await library.fetchAll(); }()));
-        QVERIFY(throws([&]() -> QCoro::Task<void> { co_await library.lookUpByHash(QStringLiteral("h")); }()));
+        QVERIFY(QFileInfo(databasePath()).isDir());
+        QCOMPARE(setAside.count(), 0);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("library.db")});
+    }
+
+    void theSharedLibraryTellsTheUserOnce()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(QDir().mkpath(support));
+        writeFile(QDir(support).filePath(QStringLiteral("library.db")), QByteArray(4096, '\x7f'));
+        QSignalSpy told(&MessageBar::instance(), &MessageBar::messageChanged);
+
+        LibraryRepository& library = LibraryRepository::instance();
+        QCOMPARE(fetched(library), std::optional<QList<Conversion>>(QList<Conversion>()));
+        QCOMPARE(MessageBar::instance().message(), QString::fromLatin1(LibraryRepository::kSetAsideMessage));
+        await(library.add(entry(QStringLiteral("a"), QStringLiteral("h"))));
+        QCOMPARE(await(library.fetchAll()).size(), 1);
+        QCOMPARE(told.count(), 1);
+        library.stop();
     }
 
     void everyWaiterSharesTheOneLoad()

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr auto kWritten = AtomicFileWriter::Outcome::written;
+
 template <typename T>
 T await(QCoro::Task<T> task)
 {
@@ -95,7 +97,7 @@ private slots:
     void savesTheExactText()
     {
         const LocalSettingsRepository repository(m_dir.path());
-        QVERIFY(await(repository.save(ReadingSettings::defaults())));
+        QCOMPARE(await(repository.save(ReadingSettings::defaults())), kWritten);
         QCOMPARE(readFile(settingsPath()),
                  QByteArray(R"({"arc_radius":425.0,"font_size":16.0,"line_spacing":1.6,"page_width":75.0,)"
                             R"("reading_font":"sans"})"));
@@ -117,7 +119,7 @@ private slots:
         const LocalSettingsRepository repository(m_dir.path());
         // Over an earlier, longer file: the whole content is replaced.
         QVERIFY(writeFile(settingsPath(), QByteArray(300, ' ') + "{}"));
-        QVERIFY(await(repository.save(settings)));
+        QCOMPARE(await(repository.save(settings)), kWritten);
         const ReadingSettings loaded = await(repository.load());
         QCOMPARE(loaded, settings);
         if (settings.lineSpacing() == 1.6000000000000003)
@@ -129,7 +131,7 @@ private slots:
         const QString directory = m_dir.filePath(QStringLiteral("nested/support"));
         const LocalSettingsRepository repository(directory);
         const ReadingSettings settings = ReadingSettings::defaults().copyWith(900.0);
-        QVERIFY(await(repository.save(settings)));
+        QCOMPARE(await(repository.save(settings)), kWritten);
         QVERIFY(QFile::exists(QDir(directory).filePath(QStringLiteral("settings.json"))));
         QCOMPARE(await(repository.load()), settings);
     }
@@ -152,7 +154,7 @@ private slots:
             QVERIFY(QDir(directory).mkdir(QStringLiteral("settings.json")));
         }
         const LocalSettingsRepository repository(directory);
-        QCOMPARE(await(repository.save(ReadingSettings::defaults().copyWith(700.0))), false);
+        QCOMPARE(await(repository.save(ReadingSettings::defaults().copyWith(700.0))), AtomicFileWriter::Outcome::failed);
         QCOMPARE(await(repository.load()), ReadingSettings::defaults());
         if (blocker == QLatin1String("file"))
             QCOMPARE(readFile(directory), QByteArray("not a folder"));
@@ -164,9 +166,9 @@ private slots:
     {
         const LocalSettingsRepository writer(m_dir.path());
         const LocalSettingsRepository reader(m_dir.path());
-        QVERIFY(await(writer.save(ReadingSettings::defaults().copyWith(600.0))));
+        QCOMPARE(await(writer.save(ReadingSettings::defaults().copyWith(600.0))), kWritten);
         QCOMPARE(await(reader.load()).arcRadius(), 600.0);
-        QVERIFY(await(writer.save(ReadingSettings::defaults().copyWith(650.0))));
+        QCOMPARE(await(writer.save(ReadingSettings::defaults().copyWith(650.0))), kWritten);
         QCOMPARE(await(reader.load()).arcRadius(), 650.0);
         QFile::remove(settingsPath());
         QCOMPARE(await(reader.load()), ReadingSettings::defaults());
@@ -177,7 +179,7 @@ private slots:
         LocalSettingsRepository& repository = LocalSettingsRepository::instance();
         QCOMPARE(&LocalSettingsRepository::instance(), &repository);
         const ReadingSettings settings = ReadingSettings::defaults().copyWith({}, 21.0);
-        QVERIFY(await(repository.save(settings)));
+        QCOMPARE(await(repository.save(settings)), kWritten);
         const QString file = QDir(m_home.path())
                                  .filePath(QStringLiteral("larkmoor-test/tst_LocalSettingsRepository/settings.json"));
         QVERIFY2(QFile::exists(file), qPrintable(file));

@@ -74,10 +74,8 @@ private slots:
     void aFailedLoadLeavesTheEntriesAbsent()
     {
         QTemporaryDir dir;
-        QFile garbage(QDir(dir.path()).filePath(QStringLiteral("library.db")));
-        QVERIFY(garbage.open(QIODevice::WriteOnly));
-        garbage.write(QByteArray(4096, 'x'));
-        garbage.close();
+        // A folder in library.db's place: SQLite cannot open it at all.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("library.db")));
         LibraryRepository library(dir.path());
         LibraryListModel model(&library);
         QSignalSpy failed(&model, &LibraryListModel::loadFailedChanged);

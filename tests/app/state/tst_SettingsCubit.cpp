@@ -1,5 +1,7 @@
 #include "LocalSettingsRepository.h"
+#include "MessageBar.h"
 #include "SettingsCubit.h"
+#include "SmallFilesystem.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -221,6 +223,59 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("settings.json")));
         f.cubit.setFontSize(20.0);
         QCOMPARE(QCoro::waitFor(f.cubit.close()), false);
+        QCOMPARE(MessageBar::instance().message(),
+                 QStringLiteral("Setting not saved: the settings file could not be written."));
+    }
+
+    void aFullDiskNeverReportsSavedAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::addRow("timed write") << false;
+        QTest::addRow("write on leaving the screen") << true;
+    }
+    void aFullDiskNeverReportsSavedAndKeepsTheOldFile()
+    {
+        QFETCH(bool, leave);
+        SmallFilesystem disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + disk.reason()));
+        const QByteArray old = R"({"arc_radius":600.0,"font_size":18.0,"line_spacing":2.0,"page_width":50.0,)"
+                               R"("reading_font":"serif"})";
+        const QString file = QDir(disk.path()).filePath(QStringLiteral("settings.json"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
+        QVERIFY(disk.fill());
+        const LocalSettingsRepository repository(disk.path());
+        SettingsCubit cubit(repository, kDelay);
+        QCoro::waitFor(cubit.load());
+        const MessageBar& bar = MessageBar::instance();
+
+        cubit.setFontSize(20.0);
+        if (leave) {
+            QCOMPARE(QCoro::waitFor(cubit.close()), false);
+        } else {
+            cubit.commit();
+        }
+        QTRY_COMPARE(bar.message(), QStringLiteral("Setting not saved: the disk is full."));
+        if (!leave) {
+            QCOMPARE(cubit.saveStatus(), SaveStatus::Pending);
+            QVERIFY(cubit.isDirty());
+        }
+        QVERIFY(cubit.saveStatus() != SaveStatus::Saved);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        if (leave)
+            return;
+
+        // Once there is room again, the next commit writes the change.
+        disk.release();
+        cubit.commit();
+        QTRY_COMPARE(cubit.saveStatus(), SaveStatus::Saved);
+        QCOMPARE(QCoro::waitFor(repository.load()).fontSize(), 20.0);
     }
 
     void changeDuringAWriteIsKeptAndNotReportedSaved()

@@ -633,7 +633,20 @@ private slots:
         QCOMPARE(m_server->peakOpenRequests(), UploadThread::kMaxInFlight);
     }
 
-    void libraryThatIsNotADatabaseFailsTheCardAndKeepsThePdf()
+    void libraryThatCannotBeOpenedFailsTheCardAndKeepsThePdf()
+    {
+        // A folder in library.db's place: SQLite cannot open it at all.
+        QVERIFY(QDir(supportDir()).mkdir(QStringLiteral("library.db")));
+        m_server->enqueue(created("doc-1"));
+        drop({document(QStringLiteral("a.pdf"), "%PDF-1.4 source")});
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
+        QCOMPARE(only().previewUrl, std::nullopt);
+        QCOMPARE(only().documentId, std::nullopt);
+        QCOMPARE(readAll(QDir(arcsDir()).filePath(QStringLiteral("doc-1.pdf"))), kPdf);
+        QVERIFY(QFileInfo(QDir(supportDir()).filePath(QStringLiteral("library.db"))).isDir());
+    }
+
+    void libraryThatIsNotADatabaseIsKeptAsideAndConversionsGoOn()
     {
         const QByteArray garbage("not a database at all, and it stays that way\n");
         {
@@ -642,12 +655,19 @@ private slots:
             file.write(garbage);
         }
         m_server->enqueue(created("doc-1"));
+        m_server->enqueue(created("doc-2"));
         drop({document(QStringLiteral("a.pdf"), "%PDF-1.4 source")});
-        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::failed, 10000);
-        QCOMPARE(only().previewUrl, std::nullopt);
-        QCOMPARE(only().documentId, std::nullopt);
-        QCOMPARE(readAll(QDir(arcsDir()).filePath(QStringLiteral("doc-1.pdf"))), kPdf);
-        QCOMPARE(readAll(QDir(supportDir()).filePath(QStringLiteral("library.db"))), garbage);
+        QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
+        drop({document(QStringLiteral("b.pdf"), "%PDF-1.4 another source")});
+        QTRY_COMPARE(queue().count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_library->savedCount(), 2, 10000);
+        for (const QueuedFile& file : queue().state())
+            QCOMPARE(file.status, QueuedFileStatus::done);
+        QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 2);
+        // The user's old file is still there, under a dated name.
+        const QStringList kept = QDir(supportDir()).entryList({QStringLiteral("library.db.damaged-*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readAll(QDir(supportDir()).filePath(kept.constFirst())), garbage);
     }
 
     void sameFileTwiceKeepsTheLaterConversion()
