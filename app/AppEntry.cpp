@@ -80,12 +80,16 @@ QCoro::Task<void> showWindowIcon()
 }
 
 /// Deletes what a run ended between an arced PDF and its library entry left
-/// in arcs/. Files of conversions already under way in this run are spared.
+/// in arcs/. Files of conversions already under way in this run are spared,
+/// and nothing goes while part of the library could not be read.
 QCoro::Task<void> cleanUpArcs()
 {
     const QDateTime started = QDateTime::currentDateTime();
     try {
         const QList<Conversion> entries = co_await LibraryRepository::instance().fetchAll();
+        // Rows that could not be read may still own their PDFs.
+        if (!LibraryRepository::instance().isWhole())
+            co_return;
         QStringList recorded;
         for (const Conversion& entry : entries) {
             if (entry.pdfPath)
