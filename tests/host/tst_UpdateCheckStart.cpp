@@ -17,6 +17,13 @@ namespace {
 
 QStringList failures;
 
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
 void recordFailures(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     if (message.startsWith(QLatin1String("update check failed: ")))
@@ -37,10 +44,7 @@ private slots:
             QSKIP("the conversion service is not built");
         auto services = std::make_shared<FakeNativeServices>();
         NativeServices::install(services);
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-        probe.close();
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
         QTemporaryDir data;
 
         // As the host wires them.
@@ -62,6 +66,32 @@ private slots:
         QVERIFY2(checked, "the first check never ended");
         QCOMPARE(failures, QStringList());
         QCOMPARE(launcher.state(), ServiceLauncher::State::Running);
+    }
+
+    void theLauncherSettlesWhateverBecomesOfTheService_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<ServiceLauncher::State>("state");
+        QTest::addRow("a remote service: not needed")
+            << QUrl(QStringLiteral("https://arcs.example.org")) << ServiceProcess::program()
+            << ServiceLauncher::State::NotNeeded;
+        QTest::addRow("no program: failed") << QUrl(QStringLiteral("http://127.0.0.1:%1").arg(freePort()))
+                                            << QStringLiteral("/nonexistent/larkmoor-arcd")
+                                            << ServiceLauncher::State::Failed;
+    }
+
+    void theLauncherSettlesWhateverBecomesOfTheService()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, program);
+        QFETCH(ServiceLauncher::State, state);
+        QTemporaryDir data;
+        ServiceLauncher launcher(url, program, data.path());
+        QSignalSpy settled(&launcher, &ServiceLauncher::settled);
+        launcher.start();
+        QTRY_COMPARE(settled.count(), 1);
+        QCOMPARE(launcher.state(), state);
     }
 
     void aHeldServiceDelaysTheFirstCheckUntilReleased_data()
