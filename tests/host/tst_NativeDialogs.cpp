@@ -288,22 +288,38 @@ private slots:
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("queuedFileCard_") + file.id));
     }
 
-    void cancellingTheOpenDialogQueuesNothing()
+    void cancellingADialogDoesNothing_data()
     {
+        QTest::addColumn<bool>("save");
+        QTest::addRow("open dialog") << false;
+        QTest::addRow("save dialog") << true;
+    }
+
+    void cancellingADialogDoesNothing()
+    {
+        QFETCH(bool, save);
         AppHarness app;
-        NativeServices::install(std::make_shared<HostServices>());
+        auto services = std::make_shared<HostServices>();
+        NativeServices::install(services);
         QVERIFY(app.start());
-        app.click(findIn(app.currentScreen(), QStringLiteral("emptyZone")));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog()));
-        dialog->reject();
-        QTRY_VERIFY(!shownDialog());
-        // A second click opens the dialog again: the first one has ended.
-        app.click(findIn(app.currentScreen(), QStringLiteral("emptyZone")));
-        QTRY_VERIFY((dialog = shownDialog()));
-        dialog->reject();
-        QCOMPARE(queueOf(app)->count(), 0);
+        UploadQueueCubit* queue = queueOf(app);
+        if (save) {
+            const QString pdfPath = QDir(app.supportDir()).filePath(QStringLiteral("abc123.pdf"));
+            QVERIFY(writeFile(pdfPath, "%PDF-1.4\n"));
+            openCompareScreen(app, pdfPath);
+        }
+        const QString button = save ? QStringLiteral("saveButton") : QStringLiteral("emptyZone");
+        // Twice: a cancelled dialog has ended, and the button opens a new one.
+        for (int round = 0; round < 2; ++round) {
+            app.click(findIn(app.currentScreen(), button));
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = shownDialog()));
+            dialog->reject();
+            QTRY_VERIFY(!shownDialog());
+        }
+        QCOMPARE(queue->count(), 0);
         QCOMPARE(MessageBar::instance().message(), QString());
+        QVERIFY(services->launched.isEmpty());
     }
 
     void savingWritesTheCopy_data()
@@ -370,30 +386,6 @@ private slots:
         typeName(dialog, QDir(target.path()).filePath(QStringLiteral("copy.pdf")));
         QTRY_COMPARE(MessageBar::instance().message(), CompareActions::kCopyFailedMessage);
         QVERIFY(!QFile::exists(QDir(target.path()).filePath(QStringLiteral("copy.pdf"))));
-        QVERIFY(services->launched.isEmpty());
-    }
-
-    void cancelledSaveSaysNothing()
-    {
-        AppHarness app;
-        auto services = std::make_shared<HostServices>();
-        NativeServices::install(services);
-        QVERIFY(app.start());
-        const QString pdfPath = QDir(app.supportDir()).filePath(QStringLiteral("abc123.pdf"));
-        QVERIFY(writeFile(pdfPath, "%PDF-1.4\n"));
-        openCompareScreen(app, pdfPath);
-
-        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog()));
-        dialog->reject();
-        QTRY_VERIFY(!shownDialog());
-        // Save can be pressed again: the cancelled dialog has ended.
-        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
-        QTRY_VERIFY((dialog = shownDialog()));
-        dialog->reject();
-        QTRY_VERIFY(!shownDialog());
-        QCOMPARE(MessageBar::instance().message(), QString());
         QVERIFY(services->launched.isEmpty());
     }
 

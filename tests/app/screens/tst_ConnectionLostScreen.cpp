@@ -98,9 +98,15 @@ private slots:
         QSignalSpy tryAgainEnabled(tryAgain, SIGNAL(enabledChanged()));
         QSignalSpy cancelEnabled(cancel, SIGNAL(enabledChanged()));
 
+        // The refused connection answers within a millisecond; the disabled
+        // buttons must still be seen, or the click looks like it did nothing.
+        QElapsedTimer sinceClick;
+        sinceClick.start();
         app.click(tryAgain);
+        QVERIFY(screen->property("checking").toBool());
         // Disabled while checking, usable again once the check failed.
         QTRY_COMPARE(tryAgainEnabled.count(), 2);
+        QVERIFY2(sinceClick.elapsed() >= Dropzone::kRetryShownMs, qPrintable(QString::number(sinceClick.elapsed())));
         QCOMPARE(cancelEnabled.count(), 2);
         QVERIFY(tryAgain->isEnabled());
         QVERIFY(cancel->isEnabled());
@@ -108,30 +114,6 @@ private slots:
         QCOMPARE(app.currentScreen(), screen);
         QVERIFY(dropzone->batchPending());
         QCOMPARE(dropzone->queue()->count(), 0);
-    }
-
-    void anInstantRefusalStillShowsTheCheck()
-    {
-        AppHarness app;
-        QVERIFY(app.start());
-        FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
-        dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
-        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
-        QQuickItem* screen = app.currentScreen();
-        QQuickItem* tryAgain = findIn(screen, QStringLiteral("tryAgainButton"));
-
-        // The refused connection answers within a millisecond; the disabled
-        // buttons must still be seen, or the click looks like it did nothing.
-        QElapsedTimer sinceClick;
-        sinceClick.start();
-        app.click(tryAgain);
-        QVERIFY(screen->property("checking").toBool());
-        QVERIFY(!tryAgain->isEnabled());
-        QTRY_VERIFY(tryAgain->isEnabled());
-        QVERIFY2(sinceClick.elapsed() >= Dropzone::kRetryShownMs, qPrintable(QString::number(sinceClick.elapsed())));
-        QCOMPARE(app.currentScreen(), screen);
-        QVERIFY(dropzone->batchPending());
     }
 
     void successfulRetryClosesAndQueuesTheBatch()
