@@ -19,8 +19,11 @@ Item {
     }
 
     TransientMessageBar {
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
+        // Clear of the controls that the screen on top keeps along the bottom
+        // edge (its messageBarClearance), with a gap of its own.
+        anchors.bottomMargin: 16 + (stack.currentItem ? stack.currentItem.messageBarClearance ?? 0 : 0)
+        maximumWidth: Math.min(640, parent.width - 48)
     }
 }

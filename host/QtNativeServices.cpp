@@ -3,58 +3,78 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QStandardPaths>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
+/// "Documents (*.pdf *.png)"; empty for a filter without extensions, which
+/// would otherwise show as a bare "()".
 QString nameFilter(const FileFilter& filter)
 {
+    if (filter.extensions.isEmpty())
+        return {};
     QStringList patterns;
     for (const QString& ext : filter.extensions)
         patterns << QStringLiteral("*.") + ext;
     return QStringLiteral("%1 (%2)").arg(filter.name, patterns.join(QLatin1Char(' ')));
 }
 
-QString documentsFolder()
+/// Shows dialog over the app's window and waits until the user ends it. The
+/// dialog stays alive until the caller has read its choice: deleting it on
+/// close would take the choice with it before the waiting caller resumes.
+QCoro::Task<bool> runDialog(QFileDialog& dialog)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (QWindow* window = QGuiApplication::focusWindow()) {
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(window);
+    }
+    // An open (not exec'd) dialog keeps the event loop ours while the user chooses.
+    dialog.open();
+    const int result = co_await qCoro(&dialog, &QDialog::finished);
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace
 
+QString QtNativeServices::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 QCoro::Task<QStringList> QtNativeServices::openFiles(const QString& title, const FileFilter& filter,
                                                      bool allowMultiple)
 {
-    // An open (not exec'd) dialog keeps the event loop ours while the user chooses.
-    auto* dialog = new QFileDialog(nullptr, title, documentsFolder(), nameFilter(filter));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, startFolder(), nameFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted)
+    if (!co_await runDialog(*dialog))
         co_return QStringList{};
-    co_return guard->selectedFiles();
+    co_return dialog->selectedFiles();
 }
 
 QCoro::Task<std::optional<QString>> QtNativeServices::saveFile(const QString& title, const QString& suggestedName,
                                                                const FileFilter& filter)
 {
-    auto* dialog = new QFileDialog(nullptr, title, documentsFolder() + QLatin1Char('/') + suggestedName,
-                                   nameFilter(filter));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, startFolder(), nameFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty())
+    // A name typed without its extension still gets the kind being saved.
+    if (!filter.extensions.isEmpty())
+        dialog->setDefaultSuffix(filter.extensions.constFirst());
+    dialog->selectFile(suggestedName);
+    if (!co_await runDialog(*dialog))
         co_return std::nullopt;
-    co_return guard->selectedFiles().constFirst();
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.constFirst();
 }
 
 QCoro::Task<bool> QtNativeServices::launch(const QUrl& url)

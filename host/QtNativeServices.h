@@ -12,4 +12,8 @@ public:
     QCoro::Task<bool> launch(const QUrl& url) override;
     [[nodiscard]] AppVersionInfo versionInfo() const override;
     [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override;
+
+    /// The folder the dialogs open in: the user's Documents folder, or the
+    /// home folder when there is none.
+    [[nodiscard]] static QString startFolder();
 };

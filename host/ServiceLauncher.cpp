@@ -113,8 +113,17 @@ void ServiceLauncher::setState(State state)
 {
     if (m_state == state)
         return;
+    const bool wasSettled = m_settled;
     m_state = state;
+    m_settled = m_settled || isSettled(state);
     emit stateChanged(state);
+    if (m_settled && !wasSettled)
+        emit settled();
+}
+
+bool ServiceLauncher::isSettled(State state)
+{
+    return state == State::Running || state == State::NotNeeded || state == State::Failed;
 }
 
 bool ServiceLauncher::isLoopback(const QUrl& url)

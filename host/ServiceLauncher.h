@@ -43,8 +43,14 @@ public:
     /// larkmoor-arcd beside the host executable, else the one on PATH.
     [[nodiscard]] static QString defaultProgram();
 
+    /// Whether the service answers now or will not come: Running, NotNeeded or Failed.
+    [[nodiscard]] static bool isSettled(State state);
+
 signals:
     void stateChanged(ServiceLauncher::State state);
+    /// Once, when the state first becomes settled (isSettled()): from here on
+    /// asking the service gives its real answer.
+    void settled();
 
 private:
     void setState(State state);
@@ -57,4 +63,5 @@ private:
     QTimer m_probeTimeout;
     QProcess m_process;
     State m_state = State::Idle;
+    bool m_settled = false;
 };

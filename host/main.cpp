@@ -3,6 +3,7 @@
 #include "QtNativeServices.h"
 #include "ReducedMotion.h"
 #include "ServiceLauncher.h"
+#include "ServiceReadiness.h"
 #include "SupportDirectory.h"
 #include "WindowGeometry.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char* argv[])
     // The conversion service runs beside the app when its address is on this machine.
     ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
+    // What would only fail while the service comes up (the update check) waits for it.
+    ServiceReadiness::instance().hold();
+    QObject::connect(&service, &ServiceLauncher::settled, &service, [] { ServiceReadiness::instance().release(); });
 
     // The engine is built while a worker registers the typefaces; the window
     // only once they are in: a window sees every change of the font database

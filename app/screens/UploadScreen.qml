@@ -19,6 +19,8 @@ Rectangle {
     readonly property alias dropzone: dropzone
     readonly property alias titlebar: titlebar
     readonly property alias libraryButton: libraryButton
+    /// Room the message bar leaves free at the bottom: the library button's row.
+    readonly property real messageBarClearance: content.anchors.bottomMargin + libraryButtonSlot.height
 
     // The drop zone works on this screen's queue, whichever drop zone it is.
     function attachQueue() {

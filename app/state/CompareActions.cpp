@@ -59,6 +59,11 @@ QString CompareActions::suggestedName(const QString& documentId)
     return QStringLiteral("larkmoor-arc-") + documentId + QStringLiteral(".pdf");
 }
 
+FileFilter CompareActions::saveFilter()
+{
+    return {QStringLiteral("PDF document"), {QStringLiteral("pdf")}};
+}
+
 QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPath, QString documentId)
 {
     std::optional<QString> target;
@@ -66,7 +71,7 @@ QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPat
     if (dialogShown) {
         try {
             target = co_await NativeServices::instance().saveFile(QStringLiteral("Save your arc"),
-                                                                  suggestedName(documentId), FileFilter{});
+                                                                  suggestedName(documentId), saveFilter());
         } catch (...) {
             dialogShown = false;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativeServices.h"
+
 #include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QObject>
@@ -32,6 +34,8 @@ public:
 
     /// "larkmoor-arc-<documentId>.pdf".
     [[nodiscard]] static QString suggestedName(const QString& documentId);
+    /// The save dialog's one type: "PDF document (*.pdf)".
+    [[nodiscard]] static FileFilter saveFilter();
     /// Asks where to save, copies the PDF there (replacing what is there) and
     /// reveals the copy; a failure shows its message in the message bar.
     static QCoro::Task<SaveOutcome> saveCopy(QString pdfPath, QString documentId);

@@ -2,6 +2,7 @@
 
 #include "NativeServices.h"
 #include "NextFrame.h"
+#include "ServiceReadiness.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -22,13 +23,16 @@ UpdateBannerState::UpdateBannerState(UpdateCheck check, std::chrono::millisecond
 void UpdateBannerState::componentComplete()
 {
     // The network waits for the window's first picture: the checks start
-    // after the next frame the banner's window draws.
+    // after the next frame the banner's window draws, and not before the
+    // service the host starts beside the app answers; asked earlier, the
+    // first check would fail and the next come four hours later.
+    const auto startWhenServiceReady = [this] { ServiceReadiness::instance().whenReady(this, [this] { start(); }); };
     auto* banner = qobject_cast<QQuickItem*>(parent());
     if (!banner) {
-        start();
+        startWhenServiceReady();
         return;
     }
-    NextFrame::after(banner, this, [this] { start(); });
+    NextFrame::after(banner, this, startWhenServiceReady);
 }
 
 void UpdateBannerState::start()

@@ -13,8 +13,9 @@
 /// @brief What the update banner shows: the download address once a check
 /// found a newer version, until the user dismisses it.
 ///
-/// It checks once its banner's window has drawn a frame and then every four
-/// hours for as long as it lives; dismissing is final for this banner, later checks cannot bring it back.
+/// It checks once its banner's window has drawn a frame and the conversion
+/// service is ready (ServiceReadiness), and then every four hours for as long
+/// as it lives; dismissing is final for this banner, later checks cannot bring it back.
 class UpdateBannerState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

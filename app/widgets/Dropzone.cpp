@@ -273,10 +273,16 @@ QCoro::Task<bool> Dropzone::retry()
     if (!m_pending)
         co_return false;
     QPointer<Dropzone> self(this);
+    QElapsedTimer asked;
+    asked.start();
     const QList<BatchFile> batch = *m_pending;
     const bool started = co_await checkAndStart(batch);
     if (started && self)
         setPending(std::nullopt);
+    // A refusal can come back within a millisecond: the screen's checking
+    // state stays long enough to be seen, or "Try again" looks like it did nothing.
+    if (!started)
+        co_await waitUntilElapsed(asked, kRetryShownMs);
     co_return started;
 }
 
@@ -287,7 +293,12 @@ void Dropzone::cancelBatch()
 
 QCoro::Task<void> Dropzone::holdPulse(QElapsedTimer started)
 {
-    const qint64 remaining = kPulseHoldMs - started.elapsed();
+    co_await waitUntilElapsed(started, kPulseHoldMs);
+}
+
+QCoro::Task<void> Dropzone::waitUntilElapsed(QElapsedTimer started, qint64 ms)
+{
+    const qint64 remaining = ms - started.elapsed();
     if (remaining <= 0)
         co_return;
     // A coarse timer may fire up to 5 % early; the hold is a promise to the eye.

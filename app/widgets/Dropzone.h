@@ -113,9 +113,13 @@ public:
                                                                   const LibraryRepository& library);
     /// Waits until kPulseHoldMs have passed since started.
     static QCoro::Task<void> holdPulse(QElapsedTimer started);
+    /// Waits until ms have passed since started; at once when they have.
+    static QCoro::Task<void> waitUntilElapsed(QElapsedTimer started, qint64 ms);
 
     /// Least time a card shows its processing state.
     static constexpr qint64 kPulseHoldMs = 1400;
+    /// Least time a failed "Try again" shows its check, however fast the refusal.
+    static constexpr qint64 kRetryShownMs = 600;
     /// The file kinds of the open dialog.
     static const QStringList& acceptedExtensions();
 

@@ -1,12 +1,18 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// One line at the bottom of the window for four seconds.
+// One message near the bottom of the window for four seconds: a dark strip
+// that floats above the controls the current screen keeps along that edge.
 Rectangle {
     id: bar
     objectName: "transientMessageBar"
     readonly property string text: MessageBar.message
-    height: 48
+    /// The widest the strip grows; longer messages wrap onto a second line.
+    property real maximumWidth: 640
+
+    width: Math.min(maximumWidth, label.implicitWidth + label.anchors.leftMargin + label.anchors.rightMargin)
+    height: Math.max(48, label.implicitHeight + 24)
+    radius: 8
     color: Theme.ink
     visible: opacity > 0
     opacity: text.length > 0 ? 1 : 0
@@ -16,6 +22,7 @@ Rectangle {
     Accessible.name: text
 
     Text {
+        id: label
         objectName: "transientMessageText"
         anchors.fill: parent
         anchors.leftMargin: 20
@@ -25,6 +32,8 @@ Rectangle {
         color: Theme.surface
         font.family: Theme.bodyFamily
         font.pixelSize: 14
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
 }

@@ -5,6 +5,7 @@
 #include "ScreenTestSupport.h"
 #include "UploadQueueCubit.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QQuickItem>
@@ -97,9 +98,15 @@ private slots:
         QSignalSpy tryAgainEnabled(tryAgain, SIGNAL(enabledChanged()));
         QSignalSpy cancelEnabled(cancel, SIGNAL(enabledChanged()));
 
+        // The refused connection answers within a millisecond; the disabled
+        // buttons must still be seen, or the click looks like it did nothing.
+        QElapsedTimer sinceClick;
+        sinceClick.start();
         app.click(tryAgain);
+        QVERIFY(screen->property("checking").toBool());
         // Disabled while checking, usable again once the check failed.
         QTRY_COMPARE(tryAgainEnabled.count(), 2);
+        QVERIFY2(sinceClick.elapsed() >= Dropzone::kRetryShownMs, qPrintable(QString::number(sinceClick.elapsed())));
         QCOMPARE(cancelEnabled.count(), 2);
         QVERIFY(tryAgain->isEnabled());
         QVERIFY(cancel->isEnabled());
