@@ -1,6 +1,7 @@
 // Digest throughput: FileDigest against `openssl dgst -sha256` on the same
 // file in the same run. Usage: bench_digest [file] (default: a new 1 GiB file).
 #include "FileDigest.h"
+#include "SourceHandle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ double ourSeconds(const QString& path, QString* digest)
 {
     QElapsedTimer timer;
     timer.start();
-    const FileDigest result = FileDigest::compute(path);
+    const FileDigest result = FileDigest::compute(SourceHandle::open(path));
     const double seconds = timer.nsecsElapsed() / 1e9;
     *digest = result.sha256.value_or(QString());
     return seconds;
