@@ -248,7 +248,8 @@ struct IncomingPdf {
             // Flushed at once: a full disk shows on this chunk, not at the end.
             if (file->write(chunk) != chunk.size() || !file->flush()) {
                 error = file->errorString();
-                fileError = file->error();
+                // A short write to a regular file sets no error: the disk took what fit.
+                fileError = file->error() == QFileDevice::NoError ? QFileDevice::ResourceError : file->error();
                 reply->abort();
             }
         }

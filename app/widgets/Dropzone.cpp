@@ -401,6 +401,8 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
             if (!library)
                 throw std::runtime_error("the library is gone");
             co_await arcs.settle(result->documentId());
+            if (!library)
+                throw std::runtime_error("the library is gone");
             const std::optional<Conversion> found = co_await library->lookUpByHash(hash);
             foundId = found ? found->id : result->documentId();
             stored = true;

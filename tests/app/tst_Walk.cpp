@@ -8,6 +8,7 @@
 #include "RecordingProxy.h"
 #include "ServiceProcess.h"
 #include "SettingsCubit.h"
+#include "TestFiles.h"
 #include "TourOverlay.h"
 #include "TourOverlayScope.h"
 #include "UploadQueueCubit.h"
@@ -47,18 +48,6 @@ QQuickItem* findIn(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// A one-page PDF with real text on it.

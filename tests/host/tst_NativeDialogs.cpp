@@ -1,12 +1,13 @@
 #include "AppHarness.h"
 #include "CompareActions.h"
 #include "Dropzone.h"
+#include "ItemSearch.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
 #include "Navigator.h"
 #include "QtNativeServices.h"
-#include "ItemSearch.h"
 #include "ServiceProcess.h"
+#include "TestFiles.h"
 #include "UploadQueueCubit.h"
 
 #include <QAbstractItemView>
@@ -61,18 +62,6 @@ QFileDialog* shownDialog()
             return dialog;
     }
     return nullptr;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Types text into the dialog's file name field, as a user does, and presses Return.

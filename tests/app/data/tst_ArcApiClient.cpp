@@ -1,6 +1,6 @@
 #include "ArcApiClient.h"
 #include "ScriptedHttpServer.h"
-#include "SmallDisk.h"
+#include "SmallFilesystem.h"
 
 #include "LimitedBody.h"
 
@@ -523,8 +523,8 @@ private slots:
 
     void fullDiskFailsAndLeavesNothing()
     {
-        SmallDisk disk(256);
-        if (!disk.mounted())
+        SmallFilesystem disk(256 * 1024);
+        if (!disk.isMounted())
             QSKIP(qPrintable(disk.reason()));
         ScriptedHttpServer server;
         QVERIFY(server.listen());

@@ -1,5 +1,5 @@
 #include "ArcFolder.h"
-#include "SmallDisk.h"
+#include "SmallFilesystem.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -213,8 +213,8 @@ private slots:
 
     void previewOnAFullDiskFailsAndKeepsTheOldOne()
     {
-        SmallDisk disk(128);
-        if (!disk.mounted())
+        SmallFilesystem disk(128 * 1024);
+        if (!disk.isMounted())
             QSKIP(qPrintable(disk.reason()));
         const ArcFolder arcs(disk.path());
         QVERIFY(QCoro::waitFor(arcs.storePreview(QStringLiteral("doc"), ArcFolder::Preview::arced, picture(Qt::red))));

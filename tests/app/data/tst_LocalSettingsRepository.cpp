@@ -1,4 +1,5 @@
 #include "LocalSettingsRepository.h"
+#include "TestFiles.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -14,18 +15,6 @@ template <typename T>
 T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

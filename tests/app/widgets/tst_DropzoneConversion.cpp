@@ -5,7 +5,7 @@
 #include "MessageBar.h"
 #include "Navigator.h"
 #include "ScriptedHttpServer.h"
-#include "SmallDisk.h"
+#include "SmallFilesystem.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
@@ -23,6 +23,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -406,8 +408,8 @@ private slots:
 
     void fullDiskFailsTheCardAndLeavesNoFile()
     {
-        SmallDisk disk(256);
-        if (!disk.mounted())
+        SmallFilesystem disk(256 * 1024);
+        if (!disk.isMounted())
             QSKIP(qPrintable(disk.reason()));
         ScriptedResponse large = created("doc-big", false);
         large.body = kPdf + QByteArray(2 * 1024 * 1024, ' ');
@@ -416,8 +418,8 @@ private slots:
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("big.pdf"), "%PDF-1.4 source"))});
         QTRY_COMPARE(zone.queue()->count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
-        QCOMPARE(zone.queue()->state().constFirst().failureReason,
-                 std::optional(FailureReason::unwrittenPdf(QFileDevice::ResourceError)));
+        QCOMPARE(zone.queue()->state().constFirst().failureReason.value_or(QString()),
+                 FailureReason::unwrittenPdf(QFileDevice::ResourceError));
         QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
         QCOMPARE(arcsFiles(disk.path()), QStringList());
     }
@@ -661,8 +663,13 @@ private slots:
         drop({document(QStringLiteral("b.pdf"), "%PDF-1.4 another source")});
         QTRY_COMPARE(queue().count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_library->savedCount(), 2, 10000);
-        for (const QueuedFile& file : queue().state())
-            QCOMPARE(file.status, QueuedFileStatus::done);
+        // The card turns done once its entry is found again, a moment after it is saved.
+        const auto allDone = [this] {
+            const QList<QueuedFile> files = queue().state();
+            return std::all_of(files.cbegin(), files.cend(),
+                               [](const QueuedFile& file) { return file.status == QueuedFileStatus::done; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allDone(), 10000);
         QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 2);
         // The user's old file is still there, under a dated name.
         const QStringList kept = QDir(supportDir()).entryList({QStringLiteral("library.db.damaged-*")}, QDir::Files);

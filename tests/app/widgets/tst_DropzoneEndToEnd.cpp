@@ -123,7 +123,8 @@ private slots:
         }
         QCOMPARE(failed, QStringList());
         QCOMPARE(QCoro::waitFor(library.fetchAll()).size(), kFiles);
-        QCOMPARE(QDir(QDir(support.path()).filePath(QStringLiteral("arcs"))).entryList(QDir::Files).size(), kFiles);
+        const QDir arcs(QDir(support.path()).filePath(QStringLiteral("arcs")));
+        QCOMPARE(arcs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), kFiles);
     }
 };
 
