@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTcpServer>
@@ -72,7 +73,12 @@ void typeName(QFileDialog* dialog, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+    // On a real display the name's completion list may be open and take the
+    // first Return, as it does for a user, who then presses Return again.
+    const QPointer<QLineEdit> field(edit);
     QTest::keyClick(edit, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return !field || !field->isVisible(); }, 1000) && field)
+        QTest::keyClick(field, Qt::Key_Return);
 }
 
 /// Ways a user picks a file in the open dialog.
