@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -290,6 +291,12 @@ private slots:
     {
         if (!m_havePdfTools)
             QSKIP("pdfinfo is not installed");
+        // Under AddressSanitizer freed memory waits in a quarantine of 256 MB
+        // before it is used again, which would pass for growth: keep it small.
+        const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+        qputenv("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") +
+                                    "quarantine_size_mb=4:thread_local_quarantine_size_kb=256");
+        const auto restore = qScopeGuard([&] { qputenv("ASAN_OPTIONS", sanitizerOptions); });
         auto convert = [](int pages, double& peak, int& arcedPages) {
             ServiceProcess service;
             QVERIFY(service.start());
