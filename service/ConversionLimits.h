@@ -20,4 +20,10 @@ inline constexpr int kOcrPageDeadlineMs = 90'000;
 /// Time OCR may spend on all the scanned pages of one PDF: the app waits
 /// five minutes for an answer, and an answer must come within them.
 inline constexpr std::chrono::milliseconds kOcrDocumentBudget{180'000};
+/// Word, OpenDocument and EPUB files are ZIP containers. A book holds a few
+/// hundred entries; the XML of a 1000-page document is about 20 MB. Only the
+/// entries read count towards the total, each read under its own cap.
+inline constexpr std::int64_t kMaxZipEntries = 10'000;
+inline constexpr std::int64_t kMaxZipEntryBytes = 48 * 1024 * 1024;
+inline constexpr std::int64_t kMaxZipTotalBytes = 96 * 1024 * 1024;
 }

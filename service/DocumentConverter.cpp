@@ -1,7 +1,9 @@
 #include "DocumentConverter.h"
 
+#include "EpubReader.h"
 #include "HtmlReader.h"
 #include "MarkdownReader.h"
+#include "OpenDocumentReader.h"
 #include "PdfComposer.h"
 #include "PdfDocuments.h"
 #include "PdfTextReader.h"
@@ -9,6 +11,7 @@
 #include "PlainTextReader.h"
 #include "PreviewRenderer.h"
 #include "ServiceFailure.h"
+#include "WordDocumentReader.h"
 
 #include <poppler-qt6.h>
 
@@ -74,12 +77,8 @@ ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) c
 void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome& outcome) const
 {
     const QString& id = request.documentId;
-    if (!DocumentKinds::contentMatches(request.kind, request.fileName, headOf(request.uploadPath))) {
-        const QString ext = QFileInfo(request.fileName).suffix().toLower();
-        throw ServiceFailure(422, QStringLiteral("This file ends in .%1 but it is not a %2. Please check the file "
-                                                 "and try again.")
-                                      .arg(ext, DocumentKinds::describe(request.kind)));
-    }
+    if (!DocumentKinds::contentMatches(request.kind, request.fileName, headOf(request.uploadPath)))
+        throw ServiceFailure(422, DocumentKinds::mismatchMessage(request.kind, request.fileName));
 
     TextBlocks blocks;
     QImage original;
@@ -92,6 +91,15 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         break;
     case DocumentKind::Html:
         blocks = HtmlReader::read(request.uploadPath);
+        break;
+    case DocumentKind::WordDocument:
+        blocks = WordDocumentReader::read(request.uploadPath);
+        break;
+    case DocumentKind::OpenDocumentText:
+        blocks = OpenDocumentReader::read(request.uploadPath);
+        break;
+    case DocumentKind::Epub:
+        blocks = EpubReader::read(request.uploadPath);
         break;
     case DocumentKind::Pdf: {
         const auto document = PdfDocuments::open(request.uploadPath);

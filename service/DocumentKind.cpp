@@ -2,6 +2,9 @@
 
 namespace {
 
+/// The container of older Office files, and of Word documents locked with a password.
+const QByteArray kCompoundFile = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
 QString extensionOf(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -32,6 +35,12 @@ std::optional<DocumentKind> DocumentKinds::forFileName(const QString& fileName)
     if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")
         || ext == QLatin1String("tif") || ext == QLatin1String("tiff"))
         return DocumentKind::Picture;
+    if (ext == QLatin1String("docx"))
+        return DocumentKind::WordDocument;
+    if (ext == QLatin1String("odt"))
+        return DocumentKind::OpenDocumentText;
+    if (ext == QLatin1String("epub"))
+        return DocumentKind::Epub;
     return std::nullopt;
 }
 
@@ -53,6 +62,11 @@ bool DocumentKinds::contentMatches(DocumentKind kind, const QString& fileName, c
             return head.startsWith("\xFF\xD8\xFF");
         return head.startsWith(QByteArrayLiteral("II*\0")) || head.startsWith(QByteArrayLiteral("MM\0*"));
     }
+    case DocumentKind::WordDocument:
+        return head.startsWith("PK\x03\x04") || head.startsWith(kCompoundFile);
+    case DocumentKind::OpenDocumentText:
+    case DocumentKind::Epub:
+        return head.startsWith("PK\x03\x04");
     }
     return false;
 }
@@ -70,6 +84,25 @@ QString DocumentKinds::describe(DocumentKind kind)
         return QStringLiteral("PDF");
     case DocumentKind::Picture:
         return QStringLiteral("picture");
+    case DocumentKind::WordDocument:
+        return QStringLiteral("Word document");
+    case DocumentKind::OpenDocumentText:
+        return QStringLiteral("OpenDocument text");
+    case DocumentKind::Epub:
+        return QStringLiteral("EPUB book");
     }
     return {};
+}
+
+QString DocumentKinds::mismatchMessage(DocumentKind kind, const QString& fileName)
+{
+    QString ext = extensionOf(fileName);
+    if (ext.isEmpty()) {
+        ext = kind == DocumentKind::WordDocument       ? QStringLiteral("docx")
+            : kind == DocumentKind::OpenDocumentText ? QStringLiteral("odt")
+            : kind == DocumentKind::Epub             ? QStringLiteral("epub")
+                                                     : QString();
+    }
+    return QStringLiteral("This file ends in .%1 but it is not a %2. Please check the file and try again.")
+        .arg(ext, describe(kind));
 }

@@ -77,7 +77,8 @@ bool UploadReceiver::beginPart(const std::string& name, const std::string& fileN
         const QString which = ext.isEmpty() ? QStringLiteral("This kind of file")
                                             : QStringLiteral("A .%1 file").arg(ext);
         return fail(415, QStringLiteral("%1 cannot be arced. Larkmoor reads PDFs, pictures of pages (PNG, JPEG, "
-                                        "TIFF) and text, Markdown and HTML files.")
+                                        "TIFF), Word (DOCX), OpenDocument (ODT) and EPUB documents, and text, "
+                                        "Markdown and HTML files.")
                              .arg(which));
     }
     m_id = DataDirectory::newId();

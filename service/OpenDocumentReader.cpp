@@ -1,0 +1,242 @@
+#include "OpenDocumentReader.h"
+
+#include "DocumentNotes.h"
+#include "ListNumber.h"
+#include "PackageXml.h"
+#include "ServiceFailure.h"
+#include "TextDecoding.h"
+#include "ZipPackage.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+using Xml = PackageXml;
+
+struct ListLevel {
+    bool bullet = true;
+    QChar style = QLatin1Char('1');
+    QString prefix;
+    QString suffix;
+    int start = 1;
+};
+
+using ListStyles = QHash<QString, QHash<int, ListLevel>>; // style name -> level (1-based) -> format
+
+void collectListStyles(const xmlNode* container, ListStyles& styles)
+{
+    for (xmlNode* n = container ? container->children : nullptr; n; n = n->next) {
+        if (!Xml::is(n, "list-style"))
+            continue;
+        auto& levels = styles[Xml::attribute(n, "name")];
+        for (xmlNode* l = n->children; l; l = l->next) {
+            ListLevel level;
+            if (Xml::is(l, "list-level-style-number")) {
+                level.bullet = false;
+                const QString format = Xml::attribute(l, "num-format");
+                level.style = format.isEmpty() ? QLatin1Char('1') : format.at(0);
+                level.prefix = Xml::attribute(l, "num-prefix");
+                level.suffix = Xml::attribute(l, "num-suffix");
+                bool ok = false;
+                const int start = Xml::attribute(l, "start-value").toInt(&ok);
+                level.start = ok ? start : 1;
+            } else if (!Xml::is(l, "list-level-style-bullet") && !Xml::is(l, "list-level-style-image")) {
+                continue;
+            }
+            levels.insert(Xml::attribute(l, "level").toInt(), level);
+        }
+    }
+}
+
+bool isLeftOut(const xmlNode* n)
+{
+    // Pictures and drawings, comments, the record of tracked changes, and a
+    // ruby's reading aid (its base text stays).
+    for (const char* name : {"frame", "custom-shape", "g", "rect", "line", "ellipse", "polygon", "path", "control",
+                             "annotation", "tracked-changes", "ruby-text", "note-citation", "sequence-decls"}) {
+        if (Xml::is(n, name))
+            return true;
+    }
+    return false;
+}
+
+class Walker {
+public:
+    explicit Walker(ListStyles styles) : m_styles(std::move(styles)) {}
+
+    TextBlocks blocks;
+
+    void body(const xmlNode* node)
+    {
+        for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            if (Xml::is(n, "h"))
+                heading(n);
+            else if (Xml::is(n, "p"))
+                add(TextBlock::paragraph(inlineText(n)));
+            else if (Xml::is(n, "list"))
+                list(n, 1, QString());
+            else if (Xml::is(n, "table"))
+                table(n);
+            else if (Xml::is(n, "index-body"))
+                body(n);
+            else if (!isLeftOut(n) && n->type == XML_ELEMENT_NODE)
+                // Sections, indexes and other containers of paragraphs.
+                body(Xml::child(n, "index-body") ? Xml::child(n, "index-body") : n);
+        }
+    }
+
+    void finish() { m_notes.appendTo(blocks); }
+
+private:
+    void add(TextBlock block)
+    {
+        block.text = TextDecoding::collapseSpaces(block.text);
+        if (!block.text.trimmed().isEmpty())
+            blocks.push_back(std::move(block));
+    }
+
+    void heading(const xmlNode* h)
+    {
+        bool ok = false;
+        const int level = Xml::attribute(h, "outline-level").toInt(&ok);
+        add(TextBlock::heading(ok ? std::clamp(level, 1, 6) : 1, inlineText(h)));
+    }
+
+    /// A list at this depth; a nested list without a style of its own takes its parent's.
+    void list(const xmlNode* node, int depth, QString style)
+    {
+        if (const QString own = Xml::attribute(node, "style-name"); !own.isEmpty())
+            style = own;
+        const ListLevel format = m_styles.value(style).value(depth);
+        int next = format.start;
+        for (xmlNode* item = node->children; item; item = item->next) {
+            const bool header = Xml::is(item, "list-header");
+            if (!Xml::is(item, "list-item") && !header)
+                continue;
+            bool ok = false;
+            if (const int start = Xml::attribute(item, "start-value").toInt(&ok); ok)
+                next = start;
+            QString marker;
+            if (!header) {
+                marker = format.bullet ? QStringLiteral("\u2022")
+                                       : format.prefix + ListNumber::format(next++, format.style)
+                                             + (format.prefix.isEmpty() && format.suffix.isEmpty() ? QStringLiteral(".")
+                                                                                                   : format.suffix);
+            }
+            for (xmlNode* n = item->children; n; n = n->next) {
+                if (Xml::is(n, "list")) {
+                    list(n, depth + 1, style);
+                } else if (Xml::is(n, "p") || Xml::is(n, "h")) {
+                    // The item's first paragraph carries its marker; the others continue it.
+                    const QString text = inlineText(n);
+                    add(TextBlock::listItem(depth, marker.isEmpty() ? text : marker + QLatin1Char(' ') + text));
+                    marker.clear();
+                }
+            }
+        }
+    }
+
+    void table(const xmlNode* node)
+    {
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (Xml::is(n, "table-row"))
+                add(TextBlock::paragraph(rowText(n)));
+            else if (Xml::is(n, "table-header-rows") || Xml::is(n, "table-rows") || Xml::is(n, "table-row-group"))
+                table(n);
+        }
+    }
+
+    /// A row's cells side by side, two spaces apart as the other readers set them.
+    QString rowText(const xmlNode* row)
+    {
+        QStringList cells;
+        for (xmlNode* cell = row->children; cell; cell = cell->next) {
+            if (!Xml::is(cell, "table-cell"))
+                continue;
+            const QString text = TextDecoding::collapseSpaces(containerText(cell));
+            if (!text.isEmpty())
+                cells << text;
+        }
+        return cells.join(QStringLiteral("  "));
+    }
+
+    /// The paragraphs of a cell or a note as one line of text.
+    QString containerText(const xmlNode* node)
+    {
+        QStringList parts;
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (Xml::is(n, "p") || Xml::is(n, "h"))
+                parts << inlineText(n);
+            else if (Xml::is(n, "list"))
+                for (xmlNode* item = n->children; item; item = item->next)
+                    parts << containerText(item);
+            else if (Xml::is(n, "table"))
+                for (xmlNode* row = n->children; row; row = row->next)
+                    if (Xml::is(row, "table-row"))
+                        parts << rowText(row);
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+
+    QString inlineText(const xmlNode* node)
+    {
+        QString text;
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE)
+                text += Xml::text(n);
+            else if (n->type != XML_ELEMENT_NODE || isLeftOut(n))
+                continue;
+            else if (Xml::is(n, "s") || Xml::is(n, "tab"))
+                text += QLatin1Char(' ');
+            else if (Xml::is(n, "line-break"))
+                text += QLatin1Char('\n');
+            else if (Xml::is(n, "note"))
+                text += m_notes.cite(containerText(Xml::child(n, "note-body")));
+            else
+                text += inlineText(n);
+        }
+        return text;
+    }
+
+    ListStyles m_styles;
+    DocumentNotes m_notes;
+};
+
+} // namespace
+
+TextBlocks OpenDocumentReader::read(const QString& path)
+{
+    ZipPackage package(path, DocumentKind::OpenDocumentText);
+    const auto mimetype = package.read(QStringLiteral("mimetype"));
+    if (!mimetype || mimetype->trimmed() != "application/vnd.oasis.opendocument.text")
+        throw ServiceFailure(422, package.notThisKind());
+
+    // A document saved with a password keeps its content encrypted; the
+    // manifest says so.
+    if (const auto manifest = package.read(QStringLiteral("META-INF/manifest.xml"))) {
+        const auto doc = Xml::parse(*manifest);
+        for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+            if (Xml::is(n, "file-entry") && Xml::attribute(n, "full-path") == QLatin1String("content.xml")
+                && Xml::child(n, "encryption-data"))
+                throw ServiceFailure(422, ZipPackage::passwordMessage());
+        }
+    }
+
+    const auto content = Xml::parse(package.require(QStringLiteral("content.xml")));
+    const xmlNode* root = Xml::root(content);
+    if (!Xml::is(root, "document-content"))
+        throw ServiceFailure(422, ZipPackage::damagedMessage());
+    ListStyles styles;
+    if (const auto named = package.read(QStringLiteral("styles.xml"))) {
+        const auto doc = Xml::parse(*named);
+        collectListStyles(Xml::child(Xml::root(doc), "styles"), styles);
+    }
+    collectListStyles(Xml::child(root, "automatic-styles"), styles);
+
+    Walker walker(std::move(styles));
+    walker.body(Xml::child(Xml::child(root, "body"), "text"));
+    walker.finish();
+    return walker.blocks;
+}

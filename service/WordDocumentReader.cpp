@@ -1,0 +1,395 @@
+#include "WordDocumentReader.h"
+
+#include "DocumentNotes.h"
+#include "ListNumber.h"
+#include "PackageXml.h"
+#include "ServiceFailure.h"
+#include "TextDecoding.h"
+#include "ZipPackage.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using Xml = PackageXml;
+
+struct ListLevel {
+    bool bullet = false;
+    QChar style = QLatin1Char('1');
+    int start = 1;
+    QString pattern; // "%1." or "%1.%2." : the numbers of the levels up to this one
+};
+
+struct Numbering {
+    QHash<QString, QString> abstractOf;                   // numId -> abstractNumId
+    QHash<QString, QHash<int, ListLevel>> levels;         // abstractNumId -> level -> format
+};
+
+struct ParagraphStyle {
+    int heading = 0;
+    QString numId;
+    int listLevel = 0;
+    QString basedOn;
+};
+
+constexpr int kListLevels = 9;
+
+/// The relationships of a part (of the package itself for an empty name):
+/// type, by the last segment of its address -> target entry.
+QHash<QString, QString> relationships(ZipPackage& package, const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const QString rels = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QHash<QString, QString> found;
+    const auto bytes = package.read(rels);
+    if (!bytes)
+        return found;
+    const auto doc = Xml::parse(*bytes);
+    for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+        if (!Xml::is(n, "Relationship") || Xml::attribute(n, "TargetMode") == QLatin1String("External"))
+            continue;
+        const QString type = Xml::attribute(n, "Type").section(QLatin1Char('/'), -1);
+        if (const auto target = ZipPackage::resolve(part, Xml::attribute(n, "Target")); target && !found.contains(type))
+            found.insert(type, *target);
+    }
+    return found;
+}
+
+QChar styleOfFormat(const QString& format)
+{
+    if (format == QLatin1String("lowerLetter"))
+        return QLatin1Char('a');
+    if (format == QLatin1String("upperLetter"))
+        return QLatin1Char('A');
+    if (format == QLatin1String("lowerRoman"))
+        return QLatin1Char('i');
+    if (format == QLatin1String("upperRoman"))
+        return QLatin1Char('I');
+    return QLatin1Char('1');
+}
+
+Numbering readNumbering(const xmlNode* root)
+{
+    Numbering numbering;
+    for (xmlNode* n = root ? root->children : nullptr; n; n = n->next) {
+        if (Xml::is(n, "abstractNum")) {
+            auto& levels = numbering.levels[Xml::attribute(n, "abstractNumId")];
+            for (xmlNode* l = n->children; l; l = l->next) {
+                if (!Xml::is(l, "lvl"))
+                    continue;
+                ListLevel level;
+                const QString format = Xml::attribute(Xml::child(l, "numFmt"), "val");
+                level.bullet = format == QLatin1String("bullet") || format == QLatin1String("none");
+                level.style = styleOfFormat(format);
+                bool ok = false;
+                const int start = Xml::attribute(Xml::child(l, "start"), "val").toInt(&ok);
+                level.start = ok ? start : 1;
+                level.pattern = Xml::attribute(Xml::child(l, "lvlText"), "val");
+                levels.insert(Xml::attribute(l, "ilvl").toInt(), level);
+            }
+        } else if (Xml::is(n, "num")) {
+            numbering.abstractOf.insert(Xml::attribute(n, "numId"),
+                                        Xml::attribute(Xml::child(n, "abstractNumId"), "val"));
+        }
+    }
+    return numbering;
+}
+
+/// Outline level 0 is a top heading; levels beyond 5 are body text.
+int headingOfOutline(const xmlNode* properties)
+{
+    const xmlNode* outline = Xml::child(properties, "outlineLvl");
+    if (!outline)
+        return 0;
+    const int level = Xml::attribute(outline, "val").toInt() + 1;
+    return level <= 6 ? level : 0;
+}
+
+QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
+{
+    QHash<QString, ParagraphStyle> styles;
+    for (xmlNode* n = root ? root->children : nullptr; n; n = n->next) {
+        if (!Xml::is(n, "style") || Xml::attribute(n, "type") != QLatin1String("paragraph"))
+            continue;
+        ParagraphStyle style;
+        const QString name = Xml::attribute(Xml::child(n, "name"), "val").toLower();
+        if (name == QLatin1String("title"))
+            style.heading = 1;
+        else if (name.startsWith(QLatin1String("heading ")))
+            style.heading = std::clamp(name.mid(8).toInt(), 0, 6);
+        const xmlNode* properties = Xml::child(n, "pPr");
+        if (const int outline = headingOfOutline(properties))
+            style.heading = outline;
+        if (const xmlNode* list = Xml::child(properties, "numPr")) {
+            style.numId = Xml::attribute(Xml::child(list, "numId"), "val");
+            style.listLevel = Xml::attribute(Xml::child(list, "ilvl"), "val").toInt();
+        }
+        style.basedOn = Xml::attribute(Xml::child(n, "basedOn"), "val");
+        styles.insert(Xml::attribute(n, "styleId"), style);
+    }
+    return styles;
+}
+
+/// Walks the document body once, in order.
+class Walker {
+public:
+    Walker(Numbering numbering, QHash<QString, ParagraphStyle> styles, const xmlNode* footnotes,
+           const xmlNode* endnotes)
+        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes)
+    {
+    }
+
+    TextBlocks blocks;
+
+    void body(const xmlNode* node)
+    {
+        for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            if (Xml::is(n, "p"))
+                paragraph(n);
+            else if (Xml::is(n, "tbl"))
+                table(n);
+            else if (Xml::is(n, "sdt"))
+                body(Xml::child(n, "sdtContent"));
+            else if (Xml::is(n, "customXml") || Xml::is(n, "ins"))
+                body(n);
+        }
+    }
+
+    void finish() { m_notes.appendTo(blocks); }
+
+private:
+    void paragraph(const xmlNode* p)
+    {
+        const QString text = TextDecoding::collapseSpaces(inlineText(p));
+        if (text.trimmed().isEmpty())
+            return;
+        const xmlNode* properties = Xml::child(p, "pPr");
+        const ParagraphStyle style = effectiveStyle(Xml::attribute(Xml::child(properties, "pStyle"), "val"));
+        int heading = headingOfOutline(properties);
+        if (heading == 0)
+            heading = style.heading;
+        if (heading > 0) {
+            blocks.push_back(TextBlock::heading(heading, text));
+            return;
+        }
+        QString numId = style.numId;
+        int level = style.listLevel;
+        if (const xmlNode* list = Xml::child(properties, "numPr")) {
+            if (const xmlNode* id = Xml::child(list, "numId"))
+                numId = Xml::attribute(id, "val");
+            if (const xmlNode* depth = Xml::child(list, "ilvl"))
+                level = Xml::attribute(depth, "val").toInt();
+        }
+        level = std::clamp(level, 0, kListLevels - 1);
+        // Number 0 is how Word takes a paragraph out of a list.
+        if (numId.isEmpty() || numId == QLatin1String("0")) {
+            blocks.push_back(TextBlock::paragraph(text));
+            return;
+        }
+        blocks.push_back(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
+    }
+
+    ParagraphStyle effectiveStyle(QString id) const
+    {
+        ParagraphStyle result;
+        bool haveHeading = false;
+        bool haveList = false;
+        // Styles inherit along basedOn; a loop in a damaged file ends at the bound.
+        for (int hops = 0; hops < 16 && m_styles.contains(id); ++hops) {
+            const ParagraphStyle& style = m_styles[id];
+            if (!haveHeading && style.heading > 0) {
+                result.heading = style.heading;
+                haveHeading = true;
+            }
+            if (!haveList && !style.numId.isEmpty()) {
+                result.numId = style.numId;
+                result.listLevel = style.listLevel;
+                haveList = true;
+            }
+            id = style.basedOn;
+        }
+        return result;
+    }
+
+    QString marker(const QString& numId, int level)
+    {
+        const auto& levels = m_numbering.levels[m_numbering.abstractOf.value(numId)];
+        auto& counters = m_counters[numId];
+        const ListLevel format = levels.value(level, ListLevel{true});
+        counters[level] = counters[level] ? *counters[level] + 1 : format.start;
+        for (int deeper = level + 1; deeper < kListLevels; ++deeper)
+            counters[deeper].reset();
+        if (format.bullet)
+            return QStringLiteral("\u2022");
+        if (!format.pattern.contains(QLatin1Char('%')))
+            return ListNumber::format(*counters[level], format.style) + QLatin1Char('.');
+        QString text = format.pattern;
+        for (int shallower = 0; shallower <= level; ++shallower) {
+            const ListLevel outer = levels.value(shallower);
+            const int value = counters[shallower].value_or(outer.start);
+            text.replace(QStringLiteral("%%1").arg(shallower + 1), ListNumber::format(value, outer.style));
+        }
+        return text;
+    }
+
+    QString inlineText(const xmlNode* node)
+    {
+        QString text;
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (Xml::is(n, "r"))
+                text += run(n);
+            else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
+                     || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo"))
+                text += inlineText(n);
+            else if (Xml::is(n, "sdt"))
+                if (const xmlNode* content = Xml::child(n, "sdtContent"))
+                    text += inlineText(content);
+        }
+        return text;
+    }
+
+    QString run(const xmlNode* r)
+    {
+        QString text;
+        for (xmlNode* n = r->children; n; n = n->next) {
+            if (Xml::is(n, "t")) {
+                for (xmlNode* t = n->children; t; t = t->next) {
+                    if (t->type == XML_TEXT_NODE)
+                        text += Xml::text(t);
+                }
+            } else if (Xml::is(n, "tab") || Xml::is(n, "ptab")) {
+                text += QLatin1Char(' ');
+            } else if (Xml::is(n, "br")) {
+                const QString type = Xml::attribute(n, "type");
+                text += type.isEmpty() || type == QLatin1String("textWrapping") ? QLatin1Char('\n') : QLatin1Char(' ');
+            } else if (Xml::is(n, "cr")) {
+                text += QLatin1Char('\n');
+            } else if (Xml::is(n, "noBreakHyphen")) {
+                text += QLatin1Char('-');
+            } else if (Xml::is(n, "footnoteReference")) {
+                text += note(m_footnotes, "footnote", Xml::attribute(n, "id"));
+            } else if (Xml::is(n, "endnoteReference")) {
+                text += note(m_endnotes, "endnote", Xml::attribute(n, "id"));
+            }
+        }
+        return text;
+    }
+
+    QString note(const xmlNode* notes, const char* element, const QString& id)
+    {
+        for (xmlNode* n = notes ? notes->children : nullptr; n; n = n->next) {
+            if (!Xml::is(n, element) || Xml::attribute(n, "id") != id)
+                continue;
+            QStringList paragraphs;
+            for (xmlNode* p = n->children; p; p = p->next) {
+                if (Xml::is(p, "p"))
+                    paragraphs << inlineText(p);
+            }
+            return m_notes.cite(paragraphs.join(QLatin1Char(' ')));
+        }
+        return {};
+    }
+
+    void table(const xmlNode* tbl)
+    {
+        for (xmlNode* row = tbl->children; row; row = row->next) {
+            if (!Xml::is(row, "tr"))
+                continue;
+            const QString text = rowText(row);
+            if (!text.isEmpty())
+                blocks.push_back(TextBlock::paragraph(text));
+        }
+    }
+
+    /// A row's cells side by side, two spaces apart as the other readers set them.
+    QString rowText(const xmlNode* row)
+    {
+        QStringList cells;
+        for (xmlNode* cell = row->children; cell; cell = cell->next) {
+            if (!Xml::is(cell, "tc"))
+                continue;
+            QStringList parts;
+            for (xmlNode* n = cell->children; n; n = n->next) {
+                if (Xml::is(n, "p"))
+                    parts << TextDecoding::collapseSpaces(inlineText(n));
+                else if (Xml::is(n, "tbl")) {
+                    for (xmlNode* inner = n->children; inner; inner = inner->next) {
+                        if (Xml::is(inner, "tr"))
+                            parts << rowText(inner);
+                    }
+                }
+            }
+            parts.removeAll(QString());
+            const QString text = parts.join(QLatin1Char(' ')).trimmed();
+            if (!text.isEmpty())
+                cells << text;
+        }
+        return cells.join(QStringLiteral("  "));
+    }
+
+    Numbering m_numbering;
+    QHash<QString, ParagraphStyle> m_styles;
+    const xmlNode* m_footnotes;
+    const xmlNode* m_endnotes;
+    QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
+    DocumentNotes m_notes;
+};
+
+/// A Word document locked with a password is not a ZIP but a compound file
+/// holding a stream of this name (UTF-16).
+bool isEncryptedOfficeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    if (head != QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return false;
+    static const QByteArray stream = QByteArrayLiteral("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0");
+    // The stream's name is in the file's directory, in its first sectors
+    // for the small files Word writes, but anywhere in general.
+    QByteArray previous;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1024 * 1024);
+        if ((previous.right(stream.size()) + chunk).contains(stream))
+            return true;
+        previous = chunk;
+    }
+    return false;
+}
+
+} // namespace
+
+TextBlocks WordDocumentReader::read(const QString& path)
+{
+    if (isEncryptedOfficeFile(path))
+        throw ServiceFailure(422, ZipPackage::passwordMessage());
+    ZipPackage package(path, DocumentKind::WordDocument);
+    const QString main = relationships(package, QString()).value(QStringLiteral("officeDocument"));
+    if (main.isEmpty())
+        throw ServiceFailure(422, package.notThisKind());
+    const auto document = Xml::parse(package.require(main));
+    const xmlNode* root = Xml::root(document);
+    if (!Xml::is(root, "document"))
+        throw ServiceFailure(422, package.notThisKind());
+
+    const auto links = relationships(package, main);
+    auto partOf = [&](const char* type) {
+        const QString entry = links.value(QString::fromLatin1(type));
+        return entry.isEmpty() ? PackageXml::Document() : Xml::parse(package.read(entry).value_or(QByteArray()));
+    };
+    const auto numbering = partOf("numbering");
+    const auto styles = partOf("styles");
+    const auto footnotes = partOf("footnotes");
+    const auto endnotes = partOf("endnotes");
+
+    Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
+                  Xml::root(endnotes));
+    walker.body(Xml::child(root, "body"));
+    walker.finish();
+    return walker.blocks;
+}
