@@ -148,7 +148,7 @@ private:
         }
     }
 
-    /// A row's cells side by side, two spaces apart as the other readers set them.
+    /// A row's cells side by side on one line, as the other readers set them.
     QString rowText(const xmlNode* row)
     {
         QStringList cells;
@@ -159,7 +159,7 @@ private:
             if (!text.isEmpty())
                 cells << text;
         }
-        return cells.join(QStringLiteral("  "));
+        return cells.join(QLatin1Char(' '));
     }
 
     /// The paragraphs of a cell or a note as one line of text.

@@ -305,7 +305,7 @@ private:
         }
     }
 
-    /// A row's cells side by side, two spaces apart as the other readers set them.
+    /// A row's cells side by side on one line, as the other readers set them.
     QString rowText(const xmlNode* row)
     {
         QStringList cells;
@@ -328,7 +328,7 @@ private:
             if (!text.isEmpty())
                 cells << text;
         }
-        return cells.join(QStringLiteral("  "));
+        return cells.join(QLatin1Char(' '));
     }
 
     Numbering m_numbering;

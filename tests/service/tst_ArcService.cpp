@@ -3,6 +3,7 @@
 // be refused without harm.
 
 #include "DocumentFixtures.h"
+#include "PackagedDocuments.h"
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
@@ -83,6 +84,25 @@ private slots:
             << DocumentFixtures::pagePicture({QStringLiteral("The little boat sailed across"),
                                               QStringLiteral("the quiet harbour at dawn.")})
             << "The little boat sailed across the quiet harbour at dawn.";
+        QTest::addRow("word document")
+            << "lesson.docx"
+            << PackagedDocuments::docx(
+                   "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:r><w:t>Tides</w:t></w:r></w:p>"
+                   "<w:p><w:r><w:t>The moon pulls the sea.</w:t></w:r></w:p>"
+                   "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>High</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>twice a day"
+                   "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>")
+            << "Tides The moon pulls the sea. High twice a day";
+        QTest::addRow("opendocument text")
+            << "lesson.odt"
+            << PackagedDocuments::odt("<text:h text:outline-level=\"1\">Bees</text:h><text:p>Bees make honey."
+                                      "</text:p><text:list><text:list-item><text:p>wax</text:p></text:list-item>"
+                                      "</text:list>")
+            << "Bees Bees make honey. \u2022 wax";
+        QTest::addRow("epub book")
+            << "story.epub"
+            << PackagedDocuments::epub({{QStringLiteral("one.xhtml"), "<h1>Night</h1><p>The owl woke up.</p>"},
+                                        {QStringLiteral("two.xhtml"), "<p>It flew over the barn.</p>"}})
+            << "Night The owl woke up. It flew over the barn.";
     }
     void arcsEachKindOfDocument()
     {
@@ -178,13 +198,39 @@ private slots:
         QTest::addRow("no file part") << "" << QByteArray() << ServiceClient::kDefaultFields << false << 400 << false;
         QTest::addRow("file part without a name") << "" << text << ServiceClient::kDefaultFields << true << 400 << false;
         QTest::addRow("empty file") << "empty.txt" << QByteArray() << ServiceClient::kDefaultFields << true << 422 << true;
-        QTest::addRow("extension outside the list") << "essay.docx" << text << ServiceClient::kDefaultFields << true << 415 << false;
+        QTest::addRow("extension outside the list") << "essay.rtf" << text << ServiceClient::kDefaultFields << true << 415 << false;
         QTest::addRow("no extension") << "README" << text << ServiceClient::kDefaultFields << true << 415 << false;
         QTest::addRow(".pdf that is not a PDF") << "fake.pdf" << text << ServiceClient::kDefaultFields << true << 422 << true;
         QTest::addRow(".png that is a PDF") << "fake.png" << DocumentFixtures::brokenPdf() << ServiceClient::kDefaultFields << true
                                             << 422 << true;
         QTest::addRow("binary .txt") << "data.txt" << QByteArray("\x01\x00\x02\x00garbage", 11) << ServiceClient::kDefaultFields
                                      << true << 422 << true;
+        QTest::addRow(".docx that is a PDF") << "essay.docx" << DocumentFixtures::brokenPdf() << ServiceClient::kDefaultFields
+                                             << true << 422 << true;
+        QTest::addRow(".docx that is a plain ZIP")
+            << "essay.docx" << PackagedDocuments::zip({{QStringLiteral("notes.txt"), text}})
+            << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("Word document locked with a password") << "locked.docx" << PackagedDocuments::encryptedDocx()
+                                                              << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("Word document that unpacks beyond the bounds")
+            << "bomb.docx"
+            << PackagedDocuments::understated(
+                   PackagedDocuments::zip({{QStringLiteral("_rels/.rels"), QByteArray(50 * 1024 * 1024, ' ')}}), 100)
+            << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("OpenDocument with an entry that climbs out")
+            << "escape.odt"
+            << PackagedDocuments::zip(PackagedDocuments::odtEntries("<text:p>Words.</text:p>")
+                                          << qMakePair(QStringLiteral("../../evil.sh"), QByteArray("x")),
+                                      true)
+            << ServiceClient::kDefaultFields << true << 422 << true;
+        QTest::addRow("EPUB whose spine points nowhere")
+            << "book.epub"
+            << PackagedDocuments::zip(PackagedDocuments::epubEntries(
+                                          "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><manifest/>"
+                                          "<spine><itemref idref=\"gone\"/></spine></package>",
+                                          {}),
+                                      true)
+            << ServiceClient::kDefaultFields << true << 422 << true;
         QTest::addRow("encrypted PDF") << "locked.pdf" << DocumentFixtures::encryptedPdf() << ServiceClient::kDefaultFields << true
                                        << 422 << true;
         QTest::addRow("broken PDF") << "broken.pdf" << DocumentFixtures::brokenPdf() << ServiceClient::kDefaultFields << true << 422

@@ -4,13 +4,20 @@
 #include "ArcSettings.h"
 #include "ConversionPool.h"
 #include "DocumentKind.h"
+#include "EpubReader.h"
 #include "HtmlReader.h"
 #include "LineGrouper.h"
 #include "MarkdownReader.h"
+#include "OpenDocumentReader.h"
+#include "PackagedDocuments.h"
 #include "PlainTextReader.h"
+#include "ServiceFailure.h"
 #include "TextDecoding.h"
 #include "UploadReceiver.h"
+#include "WordDocumentReader.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <latch>
@@ -50,6 +57,63 @@ char* toString(const Blocks& blocks)
                                                           : QStringLiteral("P:"))
                 + b.text;
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
+}
+
+/// Reads a packaged document as the service does: its kind by its name, its
+/// content checked against the kind, then the kind's reader.
+TextBlocks readPackaged(const QString& fileName, const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    const auto kind = DocumentKinds::forFileName(fileName);
+    if (!kind)
+        return {};
+    if (!DocumentKinds::contentMatches(*kind, fileName, bytes.left(1024)))
+        throw ServiceFailure(422, DocumentKinds::mismatchMessage(*kind, fileName));
+    switch (*kind) {
+    case DocumentKind::WordDocument:
+        return WordDocumentReader::read(path);
+    case DocumentKind::OpenDocumentText:
+        return OpenDocumentReader::read(path);
+    case DocumentKind::Epub:
+        return EpubReader::read(path);
+    default:
+        return {};
+    }
+}
+
+QByteArray wordParagraph(const QByteArray& properties, const QByteArray& text)
+{
+    return "<w:p><w:pPr>" + properties + "</w:pPr><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
+}
+
+QByteArray wordStyled(const QByteArray& style, const QByteArray& text)
+{
+    return wordParagraph("<w:pStyle w:val=\"" + style + "\"/>", text);
+}
+
+QByteArray wordListed(int numId, int level, const QByteArray& text)
+{
+    return wordParagraph("<w:numPr><w:ilvl w:val=\"" + QByteArray::number(level) + "\"/><w:numId w:val=\""
+                             + QByteArray::number(numId) + "\"/></w:numPr>",
+                         text);
+}
+
+QByteArray wordRun(const QByteArray& text)
+{
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+QByteArray wordCell(const QByteArrayList& paragraphs)
+{
+    QByteArray cell = "<w:tc><w:tcPr/>";
+    for (const QByteArray& text : paragraphs)
+        cell += "<w:p>" + wordRun(text) + "</w:p>";
+    return cell + "</w:tc>";
 }
 
 TextLine line(const char* text, double top, double height, int page = 0, double right = 500)
@@ -306,6 +370,13 @@ private slots:
         QTest::addRow("text") << "a.md" << QByteArray("# hi") << true;
         QTest::addRow("binary named txt") << "a.txt" << QByteArray("ab\0cd", 5) << false;
         QTest::addRow("utf-16 text") << "a.txt" << QByteArray("\xFF\xFEh\0", 4) << true;
+        QTest::addRow("docx") << "a.DOCX" << QByteArray("PK\x03\x04\x14\0", 6) << true;
+        QTest::addRow("docx locked with a password") << "a.docx" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << true;
+        QTest::addRow("pdf named docx") << "a.docx" << QByteArray("%PDF-1.7\n") << false;
+        QTest::addRow("odt") << "a.odt" << QByteArray("PK\x03\x04\x14\0", 6) << true;
+        QTest::addRow("text named odt") << "a.odt" << QByteArray("hello") << false;
+        QTest::addRow("epub") << "a.epub" << QByteArray("PK\x03\x04\x14\0", 6) << true;
+        QTest::addRow("compound file named epub") << "a.epub" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << false;
     }
     void contentMatchesItsName()
     {
@@ -315,6 +386,309 @@ private slots:
         const auto kind = DocumentKinds::forFileName(name);
         QVERIFY(kind);
         QCOMPARE(DocumentKinds::contentMatches(*kind, name, head), matches);
+    }
+
+    void wordDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<Blocks>("blocks");
+        const QByteArray styles =
+            "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name w:val=\"heading 2\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Chapter\"><w:name w:val=\"Chapter\"/>"
+            "<w:basedOn w:val=\"Heading1\"/></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:name w:val=\"List Bullet\"/>"
+            "<w:pPr><w:numPr><w:numId w:val=\"2\"/></w:numPr></w:pPr></w:style>";
+        const QByteArray numbering =
+            "<w:abstractNum w:abstractNumId=\"10\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+            "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/>"
+            "<w:lvlText w:val=\"%2)\"/></w:lvl></w:abstractNum>"
+            "<w:abstractNum w:abstractNumId=\"20\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>"
+            "<w:lvlText w:val=\"\xEF\x82\xB7\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/>"
+            "<w:lvlText w:val=\"o\"/></w:lvl></w:abstractNum>"
+            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"10\"/></w:num>"
+            "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"20\"/></w:num>";
+        const QByteArray footnotes =
+            "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+            "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p>"
+            "</w:footnote><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + wordRun(" Gravity pulls water down.")
+            + "</w:p></w:footnote><w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r>" + wordRun(" Seas are salty.")
+            + "</w:p></w:footnote>";
+        const QByteArray picture =
+            "<w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+            "<wp:docPr id=\"1\" name=\"Picture 1\" descr=\"a cloud\"/></wp:inline></w:drawing></w:r>"
+            "<w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:textbox><w:txbxContent><w:p>"
+            + wordRun("boxed words") + "</w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+
+        QTest::addRow("headings, paragraphs and line breaks")
+            << PackagedDocuments::docx(wordStyled("Title", "The Water Cycle") + wordStyled("Heading2", "Clouds")
+                                           + "<w:p>" + wordRun("Water ") + "<w:r><w:rPr><w:b/></w:rPr><w:t>rises</w:t>"
+                                           "<w:br/><w:t>and falls</w:t><w:tab/><w:t>again.</w:t></w:r></w:p>"
+                                           + wordStyled("Chapter", "Rain")
+                                           + wordParagraph("<w:outlineLvl w:val=\"2\"/>", "Snow"),
+                                       {}, styles)
+            << Blocks{h(1, "The Water Cycle"), h(2, "Clouds"), p("Water rises\nand falls again."), h(1, "Rain"),
+                      h(3, "Snow")};
+        QTest::addRow("lists keep their levels and numbers")
+            << PackagedDocuments::docx(wordListed(1, 0, "Rain falls") + wordListed(1, 0, "Rivers fill")
+                                           + wordListed(1, 1, "in spring") + wordListed(1, 1, "in autumn")
+                                           + wordListed(1, 0, "Seas rise") + wordStyled("ListBullet", "Fish swim")
+                                           + wordListed(2, 1, "Trout")
+                                           + wordParagraph("<w:pStyle w:val=\"ListBullet\"/><w:numPr><w:numId "
+                                                           "w:val=\"0\"/></w:numPr>",
+                                                           "Plain again"),
+                                       numbering, styles)
+            << Blocks{li(1, "1. Rain falls"), li(1, "2. Rivers fill"), li(2, "a) in spring"), li(2, "b) in autumn"),
+                      li(1, "3. Seas rise"), li(1, "\u2022 Fish swim"), li(2, "\u2022 Trout"), p("Plain again")};
+        QTest::addRow("tables row by row")
+            << PackagedDocuments::docx("<w:tbl><w:tblPr/><w:tr>" + wordCell({"Name"}) + wordCell({"Age"}) + "</w:tr><w:tr>"
+                                       + wordCell({"Ann"}) + wordCell({"9", "years"}) + "</w:tr></w:tbl>"
+                                       + "<w:p>" + wordRun("After the table.") + "</w:p>")
+            << Blocks{p("Name Age"), p("Ann 9 years"), p("After the table.")};
+        QTest::addRow("footnotes at the end")
+            << PackagedDocuments::docx("<w:p>" + wordRun("Rivers flow downhill")
+                                           + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + wordRun(".") + "</w:p>"
+                                           + wordStyled("Heading1", "Seas") + "<w:p>" + wordRun("The sea")
+                                           + "<w:r><w:footnoteReference w:id=\"2\"/></w:r>" + wordRun(" is wide.")
+                                           + "</w:p>",
+                                       {}, styles, footnotes)
+            << Blocks{p("Rivers flow downhill[1]."), h(1, "Seas"), p("The sea[2] is wide."),
+                      p("[1] Gravity pulls water down."), p("[2] Seas are salty.")};
+        QTest::addRow("pictures, deleted text and field codes left out")
+            << PackagedDocuments::docx("<w:p>" + wordRun("Page ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                                       "<w:r><w:instrText> PAGE </w:instrText></w:r><w:r><w:fldChar "
+                                       "w:fldCharType=\"separate\"/></w:r>" + wordRun("7")
+                                       + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + wordRun(" has ")
+                                       + "<w:del><w:r><w:delText>old</w:delText></w:r></w:del><w:ins>" + wordRun("new")
+                                       + "</w:ins>" + picture + wordRun(" words.") + "</w:p>")
+            << Blocks{p("Page 7 has new words.")};
+    }
+    void wordDocuments()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(Blocks, blocks);
+        QVERIFY(!document.isEmpty());
+        QCOMPARE(readPackaged(QStringLiteral("lesson.docx"), document), blocks);
+    }
+
+    void openDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<Blocks>("blocks");
+        const QByteArray listStyle =
+            "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
+            "style:num-format=\"1\"/><text:list-level-style-number text:level=\"2\" style:num-suffix=\")\" "
+            "style:num-format=\"a\"/></text:list-style>";
+        QTest::addRow("headings, paragraphs and line breaks")
+            << PackagedDocuments::odt("<text:h text:outline-level=\"1\">Volcanoes</text:h><text:p>Hot rock"
+                                      "<text:line-break/>rises<text:tab/>slowly<text:s text:c=\"3\"/>up.</text:p>"
+                                      "<text:h text:outline-level=\"2\">Kinds</text:h><text:p><draw:frame draw:name="
+                                      "\"Picture\"><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>Some are "
+                                      "<text:span>quiet</text:span>.<office:annotation><text:p>A comment</text:p>"
+                                      "</office:annotation></text:p>")
+            << Blocks{h(1, "Volcanoes"), p("Hot rock\nrises slowly up."), h(2, "Kinds"), p("Some are quiet.")};
+        QTest::addRow("lists keep their levels and numbers")
+            << PackagedDocuments::odt("<text:list text:style-name=\"L1\"><text:list-item><text:p>Magma</text:p>"
+                                      "<text:list><text:list-item><text:p>hot</text:p></text:list-item><text:list-item>"
+                                      "<text:p>deep</text:p></text:list-item></text:list></text:list-item>"
+                                      "<text:list-item><text:p>Ash</text:p></text:list-item></text:list><text:list>"
+                                      "<text:list-item><text:p>Smoke</text:p></text:list-item></text:list>",
+                                      listStyle)
+            << Blocks{li(1, "1. Magma"), li(2, "a) hot"), li(2, "b) deep"), li(1, "2. Ash"), li(1, "\u2022 Smoke")};
+        QTest::addRow("tables row by row")
+            << PackagedDocuments::odt("<table:table table:name=\"T\"><table:table-column/><table:table-header-rows>"
+                                      "<table:table-row><table:table-cell><text:p>Mountain</text:p></table:table-cell>"
+                                      "<table:table-cell><text:p>Height</text:p></table:table-cell></table:table-row>"
+                                      "</table:table-header-rows><table:table-row><table:table-cell><text:p>Etna"
+                                      "</text:p></table:table-cell><table:table-cell><text:p>3357</text:p><text:p>"
+                                      "metres</text:p></table:table-cell></table:table-row></table:table>"
+                                      "<text:p>After the table.</text:p>")
+            << Blocks{p("Mountain Height"), p("Etna 3357 metres"), p("After the table.")};
+        QTest::addRow("notes at the end")
+            << PackagedDocuments::odt("<text:p>Lava cools<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
+                                      "<text:note-citation>1</text:note-citation><text:note-body><text:p>It becomes "
+                                      "rock.</text:p></text:note-body></text:note> fast.</text:p>"
+                                      "<text:h text:outline-level=\"2\">The end</text:h>")
+            << Blocks{p("Lava cools[1] fast."), h(2, "The end"), p("[1] It becomes rock.")};
+    }
+    void openDocuments()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(Blocks, blocks);
+        QVERIFY(!document.isEmpty());
+        QCOMPARE(readPackaged(QStringLiteral("lesson.odt"), document), blocks);
+    }
+
+    void epubBooks_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<Blocks>("blocks");
+        QTest::addRow("chapters in spine order")
+            << PackagedDocuments::epub({{QStringLiteral("text/one.xhtml"), "<h1>Chapter One</h1><p>The fox ran.</p>"},
+                                        {QStringLiteral("two.xhtml"), "<h2>Chapter Two</h2><ul><li>caf\xC3\xA9</li>"
+                                                                      "</ul><table><tr><td>a</td><td>b</td></tr></table>"},
+                                        {QStringLiteral("three%20end.xhtml"), "<p>The end<br/>at last.</p>"}})
+            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), p("a b"),
+                      p("The end\nat last.")};
+    }
+    void epubBooks()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(Blocks, blocks);
+        QVERIFY(!book.isEmpty());
+        QCOMPARE(readPackaged(QStringLiteral("story.epub"), book), blocks);
+    }
+
+    void refusesBadPackages_data()
+    {
+        using PackagedDocuments::Entries;
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+
+        const QString password = QStringLiteral("This document is protected by a password. Please save a copy without "
+                                                "the password and try again.");
+        const QString outside = QStringLiteral("This document holds a file whose name points outside the document, so "
+                                               "it was not opened.");
+        const QString tooLarge = QStringLiteral("This document unpacks to more than 96 MB, too much to arc in one go. "
+                                                "Please split it into smaller parts.");
+        const QString missingChapter = QStringLiteral("This EPUB book lists a chapter that is not inside the book, so it "
+                                                      "cannot be read. It may be damaged.");
+        const QByteArray body = "<w:p><w:r><w:t>Words.</w:t></w:r></w:p>";
+        const QByteArray odtText = "<text:p>Words.</text:p>";
+        const QByteArray chapterItem = "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>";
+        auto opf = [](const QByteArray& manifest, const QByteArray& spine) {
+            return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><manifest>"
+                + manifest + "</manifest><spine>" + spine + "</spine></package>";
+        };
+        Entries chapterFile{{QStringLiteral("OEBPS/c.xhtml"), PackagedDocuments::chapter("<p>Words.</p>")}};
+
+        QTest::addRow("plain ZIP named .docx")
+            << "essay.docx" << PackagedDocuments::zip({{QStringLiteral("notes.txt"), "Words."}})
+            << "This file ends in .docx but it is not a Word document. Please check the file and try again.";
+        QTest::addRow("OpenDocument named .docx")
+            << "essay.docx" << PackagedDocuments::odt(odtText)
+            << "This file ends in .docx but it is not a Word document. Please check the file and try again.";
+        QTest::addRow("PDF named .docx")
+            << "essay.docx" << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n")
+            << "This file ends in .docx but it is not a Word document. Please check the file and try again.";
+        QTest::addRow("Word document without its main part")
+            << "essay.docx" << PackagedDocuments::zip(PackagedDocuments::docxEntries(body).mid(0, 3))
+            << "This file ends in .docx but it is not a Word document. Please check the file and try again.";
+        QTest::addRow("EPUB named .odt")
+            << "essay.odt" << PackagedDocuments::epub({{QStringLiteral("c.xhtml"), "<p>Words.</p>"}})
+            << "This file ends in .odt but it is not a OpenDocument text. Please check the file and try again.";
+        QTest::addRow("OpenDocument named .epub")
+            << "book.epub" << PackagedDocuments::odt(odtText)
+            << "This file ends in .epub but it is not a EPUB book. Please check the file and try again.";
+        QTest::addRow("Word document locked with a password") << "essay.docx" << PackagedDocuments::encryptedDocx()
+                                                              << password;
+        QTest::addRow("OpenDocument saved with a password")
+            << "essay.odt"
+            << PackagedDocuments::zip(PackagedDocuments::odtEntries(
+                                          odtText, "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" "
+                                                   "manifest:checksum=\"AAAA\"><manifest:algorithm manifest:algorithm-"
+                                                   "name=\"Blowfish CFB\" manifest:initialisation-vector=\"AAAA\"/>"
+                                                   "</manifest:encryption-data>"),
+                                      true)
+            << password;
+        QTest::addRow("ZIP entries encrypted with a password")
+            << "essay.docx" << PackagedDocuments::encryptedZip(PackagedDocuments::docxEntries(body)) << password;
+        QTest::addRow("entry that unpacks beyond the bounds")
+            << "essay.docx"
+            << PackagedDocuments::zip({PackagedDocuments::docxEntries(body).mid(0, 3)
+                                       << qMakePair(QStringLiteral("word/document.xml"),
+                                                    QByteArray(50 * 1024 * 1024, ' '))})
+            << tooLarge;
+        QTest::addRow("entry whose headers understate what it unpacks to")
+            << "essay.docx"
+            << PackagedDocuments::understated(
+                   PackagedDocuments::zip({{QStringLiteral("_rels/.rels"), QByteArray(50 * 1024 * 1024, ' ')}}), 100)
+            << tooLarge;
+        QTest::addRow("entries that together unpack beyond the bounds")
+            << "book.epub"
+            << PackagedDocuments::zip(
+                   PackagedDocuments::epubEntries(
+                       opf("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                           "<item id=\"b\" href=\"b.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                           "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                           "<itemref idref=\"a\"/><itemref idref=\"b\"/><itemref idref=\"c\"/>"),
+                       {{QStringLiteral("OEBPS/a.xhtml"), QByteArray(40 * 1024 * 1024, ' ')},
+                        {QStringLiteral("OEBPS/b.xhtml"), QByteArray(40 * 1024 * 1024, ' ')},
+                        {QStringLiteral("OEBPS/c.xhtml"), QByteArray(40 * 1024 * 1024, ' ')}}),
+                   true)
+            << tooLarge;
+        Entries crowded = PackagedDocuments::docxEntries(body);
+        for (int i = 0; i < 10'000; ++i)
+            crowded.append({QStringLiteral("word/media/%1.bin").arg(i), QByteArray()});
+        QTest::addRow("more entries than a document holds")
+            << "essay.docx" << PackagedDocuments::zip(crowded)
+            << "This document holds more than 10000 files inside it, too many to read.";
+        QTest::addRow("entry name that climbs out")
+            << "essay.docx"
+            << PackagedDocuments::zip(PackagedDocuments::docxEntries(body)
+                                      << qMakePair(QStringLiteral("../../home/evil.sh"), QByteArray("x")))
+            << outside;
+        QTest::addRow("entry name that starts at the root")
+            << "essay.odt"
+            << PackagedDocuments::zip(PackagedDocuments::odtEntries(odtText)
+                                          << qMakePair(QStringLiteral("/etc/cron.d/evil"), QByteArray("x")),
+                                      true)
+            << outside;
+        QTest::addRow("chapter address that climbs out")
+            << "book.epub"
+            << PackagedDocuments::zip(
+                   PackagedDocuments::epubEntries(
+                       opf("<item id=\"c\" href=\"../../c.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                           "<itemref idref=\"c\"/>"),
+                       chapterFile),
+                   true)
+            << outside;
+        QTest::addRow("spine names an item the manifest lacks")
+            << "book.epub"
+            << PackagedDocuments::zip(PackagedDocuments::epubEntries(opf(chapterItem, "<itemref idref=\"missing\"/>"),
+                                                                     chapterFile),
+                                      true)
+            << missingChapter;
+        QTest::addRow("spine points at a chapter the book lacks")
+            << "book.epub"
+            << PackagedDocuments::zip(PackagedDocuments::epubEntries(opf(chapterItem, "<itemref idref=\"c\"/>"), {}), true)
+            << missingChapter;
+        QTest::addRow("empty spine")
+            << "book.epub"
+            << PackagedDocuments::zip(PackagedDocuments::epubEntries(opf(chapterItem, ""), chapterFile), true)
+            << "This EPUB book has no chapters in its reading order, so there is nothing to arc. It may be damaged.";
+        QTest::addRow("copy-protected chapters")
+            << "book.epub"
+            << PackagedDocuments::zip(
+                   PackagedDocuments::epubEntries(
+                       opf(chapterItem, "<itemref idref=\"c\"/>"),
+                       Entries(chapterFile)
+                           << qMakePair(QStringLiteral("META-INF/encryption.xml"),
+                                        QByteArray("<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                                                   "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                                                   "<enc:EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/"
+                                                   "xmlenc#aes128-cbc\"/><enc:CipherData><enc:CipherReference "
+                                                   "URI=\"OEBPS/c.xhtml\"/></enc:CipherData></enc:EncryptedData>"
+                                                   "</encryption>"))),
+                   true)
+            << "This EPUB book is copy-protected, so its chapters cannot be read. Please use a copy without copy "
+               "protection.";
+    }
+    void refusesBadPackages()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QVERIFY(!bytes.isEmpty());
+        try {
+            const TextBlocks blocks = readPackaged(fileName, bytes);
+            QFAIL(qPrintable(QStringLiteral("read %1 blocks").arg(blocks.size())));
+        } catch (const ServiceFailure& failure) {
+            QCOMPARE(failure.status(), 422);
+            QCOMPARE(failure.message(), message);
+        }
     }
 
     void poolTurnsAwayWorkBeyondItsWaitList()
