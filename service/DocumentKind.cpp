@@ -103,6 +103,8 @@ QString DocumentKinds::mismatchMessage(DocumentKind kind, const QString& fileNam
             : kind == DocumentKind::Epub             ? QStringLiteral("epub")
                                                      : QString();
     }
-    return QStringLiteral("This file ends in .%1 but it is not a %2. Please check the file and try again.")
-        .arg(ext, describe(kind));
+    const QString name = describe(kind);
+    const bool vowel = QStringLiteral("AEIOUaeiou").contains(name.front());
+    return QStringLiteral("This file ends in .%1 but it is not %2 %3. Please check the file and try again.")
+        .arg(ext, vowel ? QStringLiteral("an") : QStringLiteral("a"), name);
 }

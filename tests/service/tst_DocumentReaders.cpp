@@ -578,10 +578,15 @@ private slots:
             << "This file ends in .docx but it is not a Word document. Please check the file and try again.";
         QTest::addRow("EPUB named .odt")
             << "essay.odt" << PackagedDocuments::epub({{QStringLiteral("c.xhtml"), "<p>Words.</p>"}})
-            << "This file ends in .odt but it is not a OpenDocument text. Please check the file and try again.";
+            << "This file ends in .odt but it is not an OpenDocument text. Please check the file and try again.";
         QTest::addRow("OpenDocument named .epub")
             << "book.epub" << PackagedDocuments::odt(odtText)
-            << "This file ends in .epub but it is not a EPUB book. Please check the file and try again.";
+            << "This file ends in .epub but it is not an EPUB book. Please check the file and try again.";
+        QByteArray damaged = PackagedDocuments::docx(body);
+        // A byte of the document's packed text changed: the checksum no longer agrees.
+        damaged[damaged.indexOf("word/document.xml") + 17 + 40] ^= 0x55;
+        QTest::addRow("Word document with a damaged entry")
+            << "essay.docx" << damaged << "This document could not be opened. It may be damaged.";
         QTest::addRow("Word document locked with a password") << "essay.docx" << PackagedDocuments::encryptedDocx()
                                                               << password;
         QTest::addRow("OpenDocument saved with a password")
