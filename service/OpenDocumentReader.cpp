@@ -213,13 +213,12 @@ TextBlocks OpenDocumentReader::read(const QString& path)
     if (!mimetype || mimetype->trimmed() != "application/vnd.oasis.opendocument.text")
         throw ServiceFailure(422, package.notThisKind());
 
-    // A document saved with a password keeps its content encrypted; the
-    // manifest says so.
+    // A document saved with a password keeps its parts (or the whole
+    // package) encrypted; the manifest says so.
     if (const auto manifest = package.read(QStringLiteral("META-INF/manifest.xml"))) {
         const auto doc = Xml::parse(*manifest);
         for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
-            if (Xml::is(n, "file-entry") && Xml::attribute(n, "full-path") == QLatin1String("content.xml")
-                && Xml::child(n, "encryption-data"))
+            if (Xml::is(n, "file-entry") && Xml::child(n, "encryption-data"))
                 throw ServiceFailure(422, ZipPackage::passwordMessage());
         }
     }
