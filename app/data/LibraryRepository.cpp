@@ -3,7 +3,6 @@
 #include "ArcFolder.h"
 #include "Background.h"
 #include "LibraryDatabase.h"
-#include "MessageBar.h"
 #include "SupportDirectory.h"
 
 #include <QCoreApplication>
@@ -50,9 +49,6 @@ LibraryRepository& LibraryRepository::instance()
         // with the first frame): its thread stops before the statics it uses go.
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, made, &LibraryRepository::stop);
-        // The load runs once per run, so the user is told once.
-        QObject::connect(made, &LibraryRepository::damagedFileSetAside, &MessageBar::instance(),
-                         [] { MessageBar::instance().show(QString::fromLatin1(kSetAsideMessage)); });
         return made;
     }();
     return *repository;

@@ -23,8 +23,8 @@ class QJSEngine;
 /// is kept and every later such operation fails the same way. Failures are
 /// thrown as std::runtime_error. A damaged library.db does not fail the load:
 /// unreadable rows are left out, and a file that cannot be read at all is set
-/// aside under a dated name and a new one started (see LibraryDatabase); the
-/// shared store then tells the user in the message bar.
+/// aside under a dated name and a new one started (see LibraryDatabase), and
+/// damagedFileSetAside() says so (the message bar tells the user).
 class LibraryRepository : public QObject {
     Q_OBJECT
     QML_ELEMENT
