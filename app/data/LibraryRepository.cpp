@@ -154,6 +154,12 @@ std::optional<Conversion> LibraryRepository::findByHash(const QString& digest) c
     return it == m_entries.cend() ? std::nullopt : std::optional<Conversion>(*it);
 }
 
+bool LibraryRepository::namedByAnEntry(const QString& pdfPath) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&pdfPath](const Conversion& entry) { return entry.pdfPath == pdfPath; });
+}
+
 std::optional<Conversion> LibraryRepository::find(const QString& id) const
 {
     const auto it =
@@ -195,11 +201,9 @@ QCoro::Task<void> LibraryRepository::add(Conversion entry)
     }
     if (index == m_entries.size())
         next.append(entry);
-    // A file another entry still names stays.
-    oldPaths.removeIf([&next](const QString& path) {
-        return std::any_of(next.cbegin(), next.cend(), [&path](const Conversion& e) { return e.pdfPath == path; });
-    });
     m_entries = std::move(next);
+    // A file another entry still names stays.
+    oldPaths.removeIf([this](const QString& path) { return namedByAnEntry(path); });
     emit entriesChanged();
 
     co_await deleteFiles(std::move(oldPaths));
@@ -209,7 +213,7 @@ QCoro::Task<void> LibraryRepository::add(Conversion entry)
     emit savedCountChanged();
 }
 
-QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
+QCoro::Task<QStringList> LibraryRepository::deleteByIds(QSet<QString> ids)
 {
     QPointer<LibraryRepository> self(this);
     co_await ensureLoaded();
@@ -222,7 +226,7 @@ QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
         }
     }
     if (collected.isEmpty())
-        co_return;
+        co_return {};
     co_await m_database->remove(collected);
     if (!self)
         throw goneError();
@@ -235,6 +239,8 @@ QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
             paths << *entry.pdfPath;
         return true;
     });
+    // A file another entry still names stays.
+    paths.removeIf([this](const QString& path) { return namedByAnEntry(path); });
     emit entriesChanged();
-    co_await deleteFiles(std::move(paths));
+    co_return paths;
 }
