@@ -244,9 +244,12 @@ private slots:
     void aReadUnderWayReplacesAnEarlierChange()
     {
         QVERIFY(writeFile(settingsPath(), R"({"arc_radius":800.0})"));
-        LocalSettingsRepository repository(m_dir.path());
+        HeldLookup lookup(m_dir.path());
+        LocalSettingsRepository repository(lookup.function());
         repository.preload();
+        QVERIFY(lookup.waitUntilHeld());
         repository.change(ReadingSettings::defaults().copyWith(900.0));
+        lookup.release();
         QCOMPARE(await(repository.current()).arcRadius(), 800.0);
     }
 
