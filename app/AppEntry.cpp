@@ -5,6 +5,7 @@
 #include "Background.h"
 #include "FontLibrary.h"
 #include "LibraryRepository.h"
+#include "LocalSettingsRepository.h"
 #include "Navigator.h"
 #include "PreviewNetworkFactory.h"
 #include "SetupRecord.h"
@@ -48,6 +49,7 @@ QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     // Set before anything loads: the engine makes its network access on first use.
     view.engine()->setNetworkAccessManagerFactory(&PreviewNetworkFactory::instance());
+    LocalSettingsRepository::instance().useDirectory(supportDirectory);
     const SetupRecord setup(supportDirectory);
     auto setupRead = setup.isComplete();
     // Compiled while the workers read setup.json and register the typefaces;
@@ -106,6 +108,7 @@ QCoro::Task<void> cleanUpArcs()
 void AppEntry::afterFirstFrame()
 {
     LibraryRepository::instance().preload();
+    LocalSettingsRepository::instance().preload();
     // Both run on by themselves.
     auto icon = showWindowIcon();
     auto cleaning = cleanUpArcs();

@@ -23,7 +23,8 @@ public:
     static QCoro::Task<void> start(QQuickView& view, QString supportDirectory);
 
     /// Work for once the window has drawn its first frame: reads the library
-    /// ahead, so that its first opening does not wait for the disk, gives
+    /// and the reading settings ahead, so that their first use does not wait
+    /// for the disk, gives
     /// the windows the logo as their icon, and cleans up arcs/ after a run
     /// that ended between a PDF and its library entry.
     static void afterFirstFrame();

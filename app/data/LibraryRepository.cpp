@@ -3,7 +3,6 @@
 #include "ArcFolder.h"
 #include "Background.h"
 #include "LibraryDatabase.h"
-#include "MessageBar.h"
 #include "SupportDirectory.h"
 
 #include <QCoreApplication>
@@ -50,9 +49,6 @@ LibraryRepository& LibraryRepository::instance()
         // with the first frame): its thread stops before the statics it uses go.
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, made, &LibraryRepository::stop);
-        // The load runs once per run, so the user is told once.
-        QObject::connect(made, &LibraryRepository::damagedFileSetAside, &MessageBar::instance(),
-                         [] { MessageBar::instance().show(QString::fromLatin1(kSetAsideMessage)); });
         return made;
     }();
     return *repository;
@@ -158,6 +154,12 @@ std::optional<Conversion> LibraryRepository::findByHash(const QString& digest) c
     return it == m_entries.cend() ? std::nullopt : std::optional<Conversion>(*it);
 }
 
+bool LibraryRepository::namedByAnEntry(const QString& pdfPath) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&pdfPath](const Conversion& entry) { return entry.pdfPath == pdfPath; });
+}
+
 std::optional<Conversion> LibraryRepository::find(const QString& id) const
 {
     const auto it =
@@ -199,11 +201,9 @@ QCoro::Task<void> LibraryRepository::add(Conversion entry)
     }
     if (index == m_entries.size())
         next.append(entry);
-    // A file another entry still names stays.
-    oldPaths.removeIf([&next](const QString& path) {
-        return std::any_of(next.cbegin(), next.cend(), [&path](const Conversion& e) { return e.pdfPath == path; });
-    });
     m_entries = std::move(next);
+    // A file another entry still names stays.
+    oldPaths.removeIf([this](const QString& path) { return namedByAnEntry(path); });
     emit entriesChanged();
 
     co_await deleteFiles(std::move(oldPaths));
@@ -213,7 +213,7 @@ QCoro::Task<void> LibraryRepository::add(Conversion entry)
     emit savedCountChanged();
 }
 
-QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
+QCoro::Task<QStringList> LibraryRepository::deleteByIds(QSet<QString> ids)
 {
     QPointer<LibraryRepository> self(this);
     co_await ensureLoaded();
@@ -226,7 +226,7 @@ QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
         }
     }
     if (collected.isEmpty())
-        co_return;
+        co_return {};
     co_await m_database->remove(collected);
     if (!self)
         throw goneError();
@@ -239,6 +239,8 @@ QCoro::Task<void> LibraryRepository::deleteByIds(QSet<QString> ids)
             paths << *entry.pdfPath;
         return true;
     });
+    // A file another entry still names stays.
+    paths.removeIf([this](const QString& path) { return namedByAnEntry(path); });
     emit entriesChanged();
-    co_await deleteFiles(std::move(paths));
+    co_return paths;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -17,14 +18,18 @@ class QQmlEngine;
 class QJSEngine;
 
 /// @brief The library of converted documents: library.db's conversions table
-/// mirrored in memory, loaded once per run, and the arced PDFs it points to.
+/// mirrored in memory, loaded once per run, with the paths of the arced PDFs.
+///
+/// The files themselves are ArcFolder's: deleteByIds() hands back the PDFs it
+/// released for the caller to have deleted, and add() has ArcFolder delete the
+/// PDF of an entry it replaced.
 ///
 /// Operations that need the entries wait for the one shared load; a failed load
 /// is kept and every later such operation fails the same way. Failures are
 /// thrown as std::runtime_error. A damaged library.db does not fail the load:
 /// unreadable rows are left out, and a file that cannot be read at all is set
-/// aside under a dated name and a new one started (see LibraryDatabase); the
-/// shared store then tells the user in the message bar.
+/// aside under a dated name and a new one started (see LibraryDatabase), and
+/// damagedFileSetAside() says so (the message bar tells the user).
 class LibraryRepository : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,8 +61,10 @@ public:
     /// Stores entry; an entry with the same digest (or id) gives way and its PDF
     /// is deleted when the new entry's path differs.
     [[nodiscard]] QCoro::Task<void> add(Conversion entry);
-    /// Deletes the entries with these ids and their PDFs; unknown ids are ignored.
-    [[nodiscard]] QCoro::Task<void> deleteByIds(QSet<QString> ids);
+    /// Deletes the entries with these ids; unknown ids are ignored. Yields the
+    /// paths of the PDFs that no entry names any more: deleting those files
+    /// is ArcFolder's, asked by whoever deletes the books.
+    [[nodiscard]] QCoro::Task<QStringList> deleteByIds(QSet<QString> ids);
     /// Closes library.db and ends its thread, waiting for a statement that
     /// runs; what is asked afterwards never finishes. The shared store does
     /// this when the application quits.
@@ -89,6 +96,7 @@ private:
     enum class Load { notStarted, pending, done, failed };
 
     QCoro::Task<void> ensureLoaded();
+    [[nodiscard]] bool namedByAnEntry(const QString& pdfPath) const;
     QCoro::Task<void> runLoad();
 
     QString m_directory;

@@ -1,5 +1,6 @@
 #include "LibraryListModel.h"
 
+#include "ArcFolder.h"
 #include "LibraryRepository.h"
 
 #include <QSet>
@@ -69,11 +70,13 @@ QCoro::Task<bool> LibraryListModel::load()
 QCoro::Task<bool> LibraryListModel::remove(QStringList ids)
 {
     QPointer<LibraryListModel> self(this);
+    QStringList released;
     try {
-        co_await library().deleteByIds(QSet<QString>(ids.cbegin(), ids.cend()));
+        released = co_await library().deleteByIds(QSet<QString>(ids.cbegin(), ids.cend()));
     } catch (const std::exception&) {
         co_return false;
     }
+    co_await ArcFolder::remove(std::move(released));
     if (!self)
         co_return true;
     co_await load();

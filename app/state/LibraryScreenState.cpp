@@ -1,5 +1,6 @@
 #include "LibraryScreenState.h"
 
+#include "ArcFolder.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
 
@@ -142,14 +143,18 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     if (!repository)
         co_return;
     setDeleting(true);
+    QStringList released;
     try {
-        co_await repository->deleteByIds(ids);
+        released = co_await repository->deleteByIds(ids);
     } catch (const std::exception&) {
         // Still in select mode with the same selection, as before the click.
         if (self)
             setDeleting(false);
         co_return;
     }
+    // The books are gone: their PDFs and previews go too, or stay where they
+    // cannot be deleted.
+    co_await ArcFolder::remove(std::move(released));
     if (!self)
         co_return;
     std::optional<QList<Conversion>> entries;

@@ -10,7 +10,7 @@ SettingsCubit::SettingsCubit(QObject* parent)
 {
 }
 
-SettingsCubit::SettingsCubit(const LocalSettingsRepository& repository, std::chrono::milliseconds commitDelay,
+SettingsCubit::SettingsCubit(LocalSettingsRepository& repository, std::chrono::milliseconds commitDelay,
                              QObject* parent)
     : QObject(parent)
     , m_repository(&repository)
@@ -24,12 +24,14 @@ SettingsCubit::SettingsCubit(const LocalSettingsRepository& repository, std::chr
 QCoro::Task<> SettingsCubit::load()
 {
     QPointer<SettingsCubit> self(this);
-    const LocalSettingsRepository* repository = m_repository;
-    const ReadingSettings stored = co_await repository->load();
+    LocalSettingsRepository* repository = m_repository;
+    const ReadingSettings inUse = co_await repository->current();
     if (!self)
         co_return;
-    m_saved = stored;
-    publish(stored);
+    // A change that an earlier screen could not write stays dirty, so that
+    // this screen's commit or close writes it.
+    m_saved = repository->stored();
+    publish(inUse);
 }
 
 QCoro::Task<bool> SettingsCubit::close()
@@ -96,6 +98,7 @@ void SettingsCubit::preview(const ReadingSettings& next)
     m_commitTimer->stop();
     ++m_revision;
     setSaveStatus(SaveStatus::Pending);
+    m_repository->change(next);
     publish(next);
 }
 
@@ -140,7 +143,7 @@ QCoro::Task<AtomicFileWriter::Outcome> SettingsCubit::flush()
     if (!isDirty())
         co_return AtomicFileWriter::Outcome::written;
     QPointer<SettingsCubit> self(this);
-    const LocalSettingsRepository* repository = m_repository;
+    LocalSettingsRepository* repository = m_repository;
     const ReadingSettings written = m_state;
     const AtomicFileWriter::Outcome outcome = co_await repository->save(written);
     if (outcome == AtomicFileWriter::Outcome::written && self)

@@ -15,9 +15,11 @@ class LocalSettingsRepository;
 
 /// @brief The working copy of the reading settings behind the settings screen.
 ///
-/// Every slider movement replaces the working copy at once; a release schedules
-/// one write a quiet second later, and only when the copy differs from what was
-/// last read or written. Leaving the screen writes a pending change at once.
+/// Every slider movement replaces the working copy at once, and with it the
+/// settings in use (the next conversion takes them); a release schedules one
+/// write of settings.json a quiet second later, and only when the copy differs
+/// from what was last read or written. Leaving the screen writes a pending
+/// change at once.
 /// A write that fails (a full disk, say) never reports saved: the change stays
 /// pending for the next try and the message bar tells the user.
 class SettingsCubit : public QObject {
@@ -35,7 +37,7 @@ public:
     /// Over the shared repository, writing one second after a release.
     explicit SettingsCubit(QObject* parent = nullptr);
     /// Over repository, which must outlive every write started here.
-    SettingsCubit(const LocalSettingsRepository& repository, std::chrono::milliseconds commitDelay,
+    SettingsCubit(LocalSettingsRepository& repository, std::chrono::milliseconds commitDelay,
                   QObject* parent = nullptr);
 
     [[nodiscard]] const ReadingSettings& state() const { return m_state; }
@@ -46,7 +48,8 @@ public:
     [[nodiscard]] bool isDirty() const { return !(m_state == m_saved); }
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
-    /// Reads the stored settings and shows them, replacing any change made meanwhile.
+    /// Shows the settings in use (read from settings.json first when nothing
+    /// has read it yet), replacing any change made meanwhile.
     QCoro::Task<> load();
     /// Writes a pending change at once, without reporting it as saved, and
     /// stops publishing. False when that write failed: the change is then lost
@@ -84,7 +87,7 @@ private:
     /// Writes the working copy if it is dirty; `written` also when nothing needed writing.
     QCoro::Task<AtomicFileWriter::Outcome> flush();
 
-    const LocalSettingsRepository* m_repository;
+    LocalSettingsRepository* m_repository;
     ReadingSettings m_state = ReadingSettings::defaults();
     ReadingSettings m_saved = ReadingSettings::defaults();
     SaveStatus m_saveStatus = SaveStatus::Idle;

@@ -339,7 +339,7 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
     std::optional<ArcApiException> refusal;
     std::optional<QString> failureReason;
     try {
-        const ReadingSettings settings = co_await LocalSettingsRepository::instance().load();
+        const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
         result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
     } catch (const ArcApiException& e) {
         refusal = e;

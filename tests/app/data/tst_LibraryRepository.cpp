@@ -1,3 +1,4 @@
+#include "ArcFolder.h"
 #include "FakeNativeServices.h"
 #include "LibraryDatabase.h"
 #include "LibraryRepository.h"
@@ -69,7 +70,8 @@ T await(QCoro::Task<T>&& task)
 }
 
 // QCoro::waitFor cannot carry an exception out, so it is caught inside a coroutine.
-QCoro::Task<bool> failsWithRuntimeError(QCoro::Task<void> task)
+template <typename T>
+QCoro::Task<bool> failsWithRuntimeError(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -79,7 +81,8 @@ QCoro::Task<bool> failsWithRuntimeError(QCoro::Task<void> task)
     co_return false;
 }
 
-bool throws(QCoro::Task<void>&& task)
+template <typename T>
+bool throws(QCoro::Task<T>&& task)
 {
     return QCoro::waitFor(failsWithRuntimeError(std::move(task)));
 }
@@ -326,11 +329,22 @@ private slots:
         QFile::remove(pdf(QStringLiteral("c.pdf"))); // an entry whose PDF is already gone
         const int saved = library.savedCount();
 
-        await(library.deleteByIds(QSet<QString>(ids.cbegin(), ids.cend())));
+        QStringList released = await(library.deleteByIds(QSet<QString>(ids.cbegin(), ids.cend())));
         QStringList remaining = idsOf(await(library.fetchAll()));
         remaining.sort();
         QCOMPARE(remaining, left);
         QCOMPARE(sqlite(databasePath(), QStringLiteral("SELECT id FROM conversions ORDER BY id")), left.join('\n'));
+        // The store hands back the deleted entries' PDFs and leaves the files to the arcs folder.
+        QStringList expected;
+        for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            if (!left.contains(id))
+                expected << pdf(id + QStringLiteral(".pdf"));
+        }
+        released.sort();
+        QCOMPARE(released, expected);
+        for (const QString& id : {QStringLiteral("a"), QStringLiteral("b")})
+            QVERIFY(QFile::exists(pdf(id + QStringLiteral(".pdf"))));
+        await(ArcFolder::remove(released));
         for (const QString& id : {QStringLiteral("a"), QStringLiteral("b")})
             QCOMPARE(QFile::exists(pdf(id + QStringLiteral(".pdf"))), left.contains(id));
         QCOMPARE(library.savedCount(), saved);

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,11 +12,55 @@ namespace {
 
 constexpr auto kWritten = AtomicFileWriter::Outcome::written;
 
+constexpr int kQuietWaitMs = 500;
+
 template <typename T>
 T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
 }
+
+/// Adds radius to ended once write has written it.
+QCoro::Task<void> noteWhenWritten(QCoro::Task<AtomicFileWriter::Outcome> write, double radius, QList<double>& ended)
+{
+    if (co_await std::move(write) == kWritten)
+        ended << radius;
+}
+
+/// A folder lookup whose first call, on a worker, waits until the test
+/// releases it: a read or write that stalls on a slow disk.
+class HeldLookup {
+public:
+    explicit HeldLookup(QString directory)
+        : m_directory(std::move(directory))
+    {
+    }
+    ~HeldLookup() { release(); }
+
+    [[nodiscard]] LocalSettingsRepository::DirectoryLookup function()
+    {
+        return [this] {
+            if (!m_calls.fetchAndAddOrdered(1)) {
+                m_held.release();
+                m_gate.acquire();
+            }
+            return m_directory;
+        };
+    }
+    [[nodiscard]] bool waitUntilHeld() { return m_held.tryAcquire(1, 5000); }
+    void release()
+    {
+        if (!m_released.fetchAndStoreOrdered(1))
+            m_gate.release();
+    }
+
+private:
+    QString m_directory;
+    QAtomicInt m_calls;
+    QAtomicInt m_released;
+    QSemaphore m_held;
+    QSemaphore m_gate;
+};
 
 } // namespace
 
@@ -44,7 +89,7 @@ private slots:
 
     void missingFileGivesDefaults()
     {
-        const LocalSettingsRepository repository(m_dir.path());
+        LocalSettingsRepository repository(m_dir.path());
         QCOMPARE(await(repository.load()), ReadingSettings::defaults());
         QVERIFY(!QFile::exists(settingsPath()));
     }
@@ -77,7 +122,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(ReadingSettings, expected);
         QVERIFY(writeFile(settingsPath(), content));
-        const LocalSettingsRepository repository(m_dir.path());
+        LocalSettingsRepository repository(m_dir.path());
         QCOMPARE(await(repository.load()), expected);
         // A bad file is left as it is until the next save.
         QCOMPARE(readFile(settingsPath()), content);
@@ -85,7 +130,7 @@ private slots:
 
     void savesTheExactText()
     {
-        const LocalSettingsRepository repository(m_dir.path());
+        LocalSettingsRepository repository(m_dir.path());
         QCOMPARE(await(repository.save(ReadingSettings::defaults())), kWritten);
         QCOMPARE(readFile(settingsPath()),
                  QByteArray(R"({"arc_radius":425.0,"font_size":16.0,"line_spacing":1.6,"page_width":75.0,)"
@@ -105,7 +150,7 @@ private slots:
     void savedRecordReadsBackEqual()
     {
         QFETCH(ReadingSettings, settings);
-        const LocalSettingsRepository repository(m_dir.path());
+        LocalSettingsRepository repository(m_dir.path());
         // Over an earlier, longer file: the whole content is replaced.
         QVERIFY(writeFile(settingsPath(), QByteArray(300, ' ') + "{}"));
         QCOMPARE(await(repository.save(settings)), kWritten);
@@ -118,7 +163,7 @@ private slots:
     void createsAMissingDirectory()
     {
         const QString directory = m_dir.filePath(QStringLiteral("nested/support"));
-        const LocalSettingsRepository repository(directory);
+        LocalSettingsRepository repository(directory);
         const ReadingSettings settings = ReadingSettings::defaults().copyWith(900.0);
         QCOMPARE(await(repository.save(settings)), kWritten);
         QVERIFY(QFile::exists(QDir(directory).filePath(QStringLiteral("settings.json"))));
@@ -142,7 +187,7 @@ private slots:
         } else {
             QVERIFY(QDir(directory).mkdir(QStringLiteral("settings.json")));
         }
-        const LocalSettingsRepository repository(directory);
+        LocalSettingsRepository repository(directory);
         QCOMPARE(await(repository.save(ReadingSettings::defaults().copyWith(700.0))), AtomicFileWriter::Outcome::failed);
         QCOMPARE(await(repository.load()), ReadingSettings::defaults());
         if (blocker == QLatin1String("file"))
@@ -153,14 +198,113 @@ private slots:
 
     void eachCallSeesTheLatestFile()
     {
-        const LocalSettingsRepository writer(m_dir.path());
-        const LocalSettingsRepository reader(m_dir.path());
+        LocalSettingsRepository writer(m_dir.path());
+        LocalSettingsRepository reader(m_dir.path());
         QCOMPARE(await(writer.save(ReadingSettings::defaults().copyWith(600.0))), kWritten);
         QCOMPARE(await(reader.load()).arcRadius(), 600.0);
         QCOMPARE(await(writer.save(ReadingSettings::defaults().copyWith(650.0))), kWritten);
         QCOMPARE(await(reader.load()).arcRadius(), 650.0);
         QFile::remove(settingsPath());
         QCOMPARE(await(reader.load()), ReadingSettings::defaults());
+    }
+
+    void theRecordInUseIsReadOnceIntoMemory()
+    {
+        QVERIFY(writeFile(settingsPath(), R"({"font_size":18.0})"));
+        LocalSettingsRepository repository(m_dir.path());
+        QVERIFY(!repository.isLoaded());
+        QCOMPARE(await(repository.current()).fontSize(), 18.0);
+        QVERIFY(repository.isLoaded());
+        QCOMPARE(repository.stored().fontSize(), 18.0);
+        // Later changes of the file by another hand are not read again.
+        QVERIFY(writeFile(settingsPath(), R"({"font_size":12.0})"));
+        repository.preload();
+        QCOMPARE(await(repository.current()).fontSize(), 18.0);
+    }
+
+    void aChangeIsInUseAtOnceAndTheFileWaitsForSave()
+    {
+        LocalSettingsRepository repository(m_dir.path());
+        QCOMPARE(await(repository.current()), ReadingSettings::defaults());
+        const ReadingSettings larger = ReadingSettings::defaults().copyWith({}, 22.0);
+        repository.change(larger);
+        QCOMPARE(await(repository.current()), larger);
+        QVERIFY(!QFile::exists(settingsPath()));
+        QCOMPARE(repository.stored(), ReadingSettings::defaults());
+
+        // A write of an older record ending after a newer change leaves the change in use.
+        const ReadingSettings largest = larger.copyWith({}, 24.0);
+        auto writing = repository.save(larger);
+        repository.change(largest);
+        QCOMPARE(await(std::move(writing)), kWritten);
+        QCOMPARE(await(repository.current()), largest);
+        QCOMPARE(repository.stored(), larger);
+    }
+
+    void aReadUnderWayReplacesAnEarlierChange()
+    {
+        QVERIFY(writeFile(settingsPath(), R"({"arc_radius":800.0})"));
+        HeldLookup lookup(m_dir.path());
+        LocalSettingsRepository repository(lookup.function());
+        repository.preload();
+        QVERIFY(lookup.waitUntilHeld());
+        repository.change(ReadingSettings::defaults().copyWith(900.0));
+        lookup.release();
+        QCOMPARE(await(repository.current()).arcRadius(), 800.0);
+    }
+
+    void writesLandInTheOrderAsked()
+    {
+        HeldLookup lookup(m_dir.path());
+        LocalSettingsRepository repository(lookup.function());
+        QList<double> ended;
+        const auto write = [&](double radius) {
+            return noteWhenWritten(repository.save(ReadingSettings::defaults().copyWith(radius)), radius, ended);
+        };
+        // The first write stalls on its folder, as on a slow disk.
+        auto first = write(600.0);
+        QVERIFY(lookup.waitUntilHeld());
+        auto second = write(700.0);
+        auto third = write(800.0);
+        // The later writes wait for it instead of landing under it.
+        QVERIFY(!QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, kQuietWaitMs));
+        QVERIFY(!QFile::exists(settingsPath()));
+        lookup.release();
+        QTRY_COMPARE(ended, QList<double>({600.0, 700.0, 800.0}));
+        QCOMPARE(await(repository.load()).arcRadius(), 800.0);
+        QCOMPARE(repository.stored().arcRadius(), 800.0);
+    }
+
+    void aReadNeverOvertakesAnEarlierWrite()
+    {
+        HeldLookup lookup(m_dir.path());
+        LocalSettingsRepository repository(lookup.function());
+        auto writing = repository.save(ReadingSettings::defaults().copyWith({}, 20.0));
+        QVERIFY(lookup.waitUntilHeld());
+        auto reading = repository.load();
+        lookup.release();
+        QCOMPARE(await(std::move(reading)).fontSize(), 20.0);
+        QCOMPARE(await(std::move(writing)), kWritten);
+    }
+
+    void anotherFolderIsReadAnew()
+    {
+        QTemporaryDir other;
+        QVERIFY(writeFile(settingsPath(), R"({"font_size":18.0})"));
+        QVERIFY(writeFile(QDir(other.path()).filePath(QStringLiteral("settings.json")), R"({"font_size":12.0})"));
+        LocalSettingsRepository repository(m_dir.path());
+        repository.useDirectory(m_dir.path());
+        QCOMPARE(await(repository.current()).fontSize(), 18.0);
+        const ReadingSettings changed = ReadingSettings::defaults().copyWith({}, 20.0);
+        repository.change(changed);
+        // The same folder again keeps what is in use.
+        repository.useDirectory(m_dir.path());
+        QCOMPARE(await(repository.current()), changed);
+        repository.useDirectory(other.path());
+        QVERIFY(!repository.isLoaded());
+        QCOMPARE(await(repository.current()).fontSize(), 12.0);
+        QCOMPARE(await(repository.save(changed)), kWritten);
+        QCOMPARE(readFile(settingsPath()), QByteArray(R"({"font_size":18.0})"));
     }
 
     void sharedInstanceUsesTheSupportDirectory()

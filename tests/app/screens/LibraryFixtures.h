@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArcFolder.h"
 #include "Conversion.h"
 #include "LibraryRepository.h"
 
@@ -51,7 +52,7 @@ inline void clear(LibraryRepository& repository)
     QSet<QString> ids;
     for (const Conversion& c : QCoro::waitFor(repository.fetchAll()))
         ids.insert(c.id);
-    QCoro::waitFor(repository.deleteByIds(ids));
+    QCoro::waitFor(ArcFolder::remove(QCoro::waitFor(repository.deleteByIds(ids))));
 }
 
 } // namespace LibraryFixtures

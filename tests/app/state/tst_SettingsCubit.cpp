@@ -248,7 +248,7 @@ private slots:
             QCOMPARE(f.write(old), old.size());
         }
         QVERIFY(disk.fill());
-        const LocalSettingsRepository repository(disk.path());
+        LocalSettingsRepository repository(disk.path());
         SettingsCubit cubit(repository, kDelay);
         QCoro::waitFor(cubit.load());
         const MessageBar& bar = MessageBar::instance();
@@ -303,6 +303,37 @@ private slots:
         f.cubit.commit();
         QTRY_COMPARE(f.cubit.saveStatus(), SaveStatus::Saved);
         QCOMPARE(f.storedFontSize(), 21.0);
+    }
+
+    void aChangeIsInUseBeforeItIsWritten()
+    {
+        Fixture f;
+        QCoro::waitFor(f.cubit.load());
+        f.cubit.setFontSize(22.0);
+        // The next conversion takes the new size while the file still waits for its write.
+        QCOMPARE(QCoro::waitFor(f.repository.current()).fontSize(), 22.0);
+        QVERIFY(!f.storedFontSize());
+        f.cubit.commit();
+        QTRY_COMPARE(f.cubit.saveStatus(), SaveStatus::Saved);
+        QCOMPARE(f.storedFontSize(), 22.0);
+        QCOMPARE(QCoro::waitFor(f.repository.current()).fontSize(), 22.0);
+    }
+
+    void aChangeLeftUnwrittenIsWrittenByTheNextScreen()
+    {
+        Fixture f;
+        QCoro::waitFor(f.cubit.load());
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("settings.json")));
+        f.cubit.setFontSize(20.0);
+        QCOMPARE(QCoro::waitFor(f.cubit.close()), false);
+
+        QVERIFY(QDir(f.dir.path()).rmdir(QStringLiteral("settings.json")));
+        SettingsCubit next(f.repository, kDelay);
+        QCoro::waitFor(next.load());
+        QCOMPARE(next.state().fontSize(), 20.0);
+        QVERIFY(next.isDirty());
+        QCOMPARE(QCoro::waitFor(next.close()), true);
+        QCOMPARE(f.storedFontSize(), 20.0);
     }
 
     void dirtyComparesExactly_data()

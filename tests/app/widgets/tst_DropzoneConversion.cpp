@@ -439,7 +439,7 @@ private slots:
         const QImage arced(QDir(arcsDir()).filePath(QStringLiteral("kept.arced.png")));
         QCOMPARE(arced.pixelColor(4, 4), QColor(Qt::blue));
 
-        QCoro::waitFor(m_library->deleteByIds({QStringLiteral("kept")}));
+        QCoro::waitFor(ArcFolder::remove(QCoro::waitFor(m_library->deleteByIds({QStringLiteral("kept")}))));
         QCOMPARE(arcsFiles(), QStringList());
     }
 

@@ -1,5 +1,7 @@
 #include "MessageBar.h"
 
+#include "LibraryRepository.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -15,7 +17,14 @@ MessageBar::MessageBar()
 
 MessageBar& MessageBar::instance()
 {
-    static MessageBar* bar = new MessageBar;
+    static MessageBar* bar = [] {
+        auto* made = new MessageBar;
+        // The shared library loads once per run, so the user is told once. The
+        // bar exists from the first screen on, before the library's load starts.
+        connect(&LibraryRepository::instance(), &LibraryRepository::damagedFileSetAside, made,
+                [made] { made->show(QString::fromLatin1(LibraryRepository::kSetAsideMessage)); });
+        return made;
+    }();
     return *bar;
 }
 

@@ -8,8 +8,9 @@
 class QQmlEngine;
 class QJSEngine;
 
-/// @brief The transient message bar: one line at the bottom of the window for
-/// four seconds (refused files, failed saves). A new message replaces the old.
+/// @brief The transient message bar's state: one line at the bottom of the
+/// window for four seconds (refused files, failed saves, a library that had to
+/// be started anew). A new message replaces the old. TransientMessageBar shows it.
 class MessageBar : public QObject {
     Q_OBJECT
     QML_ELEMENT
