@@ -1,6 +1,8 @@
 #include "ArcSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -18,6 +20,20 @@ constexpr NumberField kNumberFields[] = {
     {"arc_radius", "arc radius", &ArcSettings::arcRadius, 400.0, 1200.0},
     {"line_spacing", "line spacing", &ArcSettings::lineSpacing, 1.0, 3.0},
     {"page_width", "page width", &ArcSettings::pageWidth, 40.0, 90.0},
+};
+
+struct FontName {
+    const char* value;
+    ArcFont font;
+};
+
+// The app's wire values of its reading typefaces.
+constexpr FontName kFontNames[] = {
+    {"sans", ArcFont::Sans},
+    {"serif", ArcFont::Serif},
+    {"hyperlegible", ArcFont::Hyperlegible},
+    {"lexend", ArcFont::Lexend},
+    {"dyslexic", ArcFont::Dyslexic},
 };
 
 QString plain(double value)
@@ -49,12 +65,12 @@ ArcSettings::Parsed ArcSettings::fromFields(const std::map<std::string, std::str
         settings.*field.member = value;
     }
     if (const auto it = fields.find("font"); it != fields.end()) {
-        if (it->second == "sans")
-            settings.font = ArcFont::Sans;
-        else if (it->second == "serif")
-            settings.font = ArcFont::Serif;
+        const auto known = std::find_if(std::begin(kFontNames), std::end(kFontNames),
+                                        [&it](const FontName& name) { return it->second == name.value; });
+        if (known != std::end(kFontNames))
+            settings.font = known->font;
         else
-            errors << QStringLiteral("The font must be sans or serif.");
+            errors << QStringLiteral("The font must be sans, serif, hyperlegible, lexend or dyslexic.");
     }
     if (!errors.isEmpty())
         return {std::nullopt, errors};

@@ -8,7 +8,7 @@
 #include <string>
 
 /// @brief Typeface of the arced reading text.
-enum class ArcFont { Sans, Serif };
+enum class ArcFont { Sans, Serif, Hyperlegible, Lexend, Dyslexic };
 
 /// @brief The five reading settings of one conversion, as the app sends them.
 ///

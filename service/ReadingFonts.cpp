@@ -3,14 +3,42 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <iterator>
+
 namespace {
 
-QString s_sansFamily = QStringLiteral("Work Sans");
-QString s_serifFamily = QStringLiteral("PT Serif");
+struct Face {
+    ArcFont font;
+    /// The family the files declare, used until they are registered.
+    const char* family;
+    const char* regular;
+    const char* bold;
+};
 
-QString addFont(const QString& resource)
+constexpr Face kFaces[] = {
+    {ArcFont::Sans, "Work Sans", "WorkSans_400Regular.ttf", "WorkSans_700Bold.ttf"},
+    {ArcFont::Serif, "PT Serif", "PTSerif_400Regular.ttf", "PTSerif_700Bold.ttf"},
+    {ArcFont::Hyperlegible, "Atkinson Hyperlegible", "AtkinsonHyperlegible_400Regular.ttf",
+     "AtkinsonHyperlegible_700Bold.ttf"},
+    {ArcFont::Lexend, "Lexend", "Lexend_400Regular.ttf", "Lexend_700Bold.ttf"},
+    {ArcFont::Dyslexic, "OpenDyslexic", "OpenDyslexic_400Regular.ttf", "OpenDyslexic_700Bold.ttf"},
+};
+
+/// The registered family of each face, in kFaces' order.
+QStringList& families()
 {
-    const int id = QFontDatabase::addApplicationFont(resource);
+    static QStringList names = [] {
+        QStringList list;
+        for (const Face& face : kFaces)
+            list << QLatin1String(face.family);
+        return list;
+    }();
+    return names;
+}
+
+QString addFont(const char* file)
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/larkmoor-arcd/fonts/") + QLatin1String(file));
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
@@ -20,17 +48,13 @@ bool ReadingFonts::load()
 {
     static const bool loaded = [] {
         bool ok = true;
-        for (const char* file : {"WorkSans_400Regular.ttf", "WorkSans_700Bold.ttf"}) {
-            const QString family = addFont(QStringLiteral(":/larkmoor-arcd/fonts/") + QLatin1String(file));
-            ok = ok && !family.isEmpty();
-            if (!family.isEmpty())
-                s_sansFamily = family;
-        }
-        for (const char* file : {"PTSerif_400Regular.ttf", "PTSerif_700Bold.ttf"}) {
-            const QString family = addFont(QStringLiteral(":/larkmoor-arcd/fonts/") + QLatin1String(file));
-            ok = ok && !family.isEmpty();
-            if (!family.isEmpty())
-                s_serifFamily = family;
+        for (qsizetype i = 0; i < qsizetype(std::size(kFaces)); ++i) {
+            for (const char* file : {kFaces[i].regular, kFaces[i].bold}) {
+                const QString family = addFont(file);
+                ok = ok && !family.isEmpty();
+                if (!family.isEmpty())
+                    families()[i] = family;
+            }
         }
         return ok;
     }();
@@ -49,11 +73,20 @@ QFont forPdf(QFont f, double pointSize)
     return f;
 }
 
+QString familyOf(ArcFont font)
+{
+    for (qsizetype i = 0; i < qsizetype(std::size(kFaces)); ++i) {
+        if (kFaces[i].font == font)
+            return families().at(i);
+    }
+    return families().constFirst();
+}
+
 } // namespace
 
 QFont ReadingFonts::font(ArcFont font, double pointSize, bool bold)
 {
-    QFont f = forPdf(QFont(font == ArcFont::Serif ? s_serifFamily : s_sansFamily), pointSize);
+    QFont f = forPdf(QFont(familyOf(font)), pointSize);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     return f;
 }

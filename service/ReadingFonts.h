@@ -4,9 +4,9 @@
 
 #include <QFont>
 
-/// @brief The reading typefaces the service embeds in its PDFs: Work Sans
-/// and PT Serif, regular and bold, compiled into the executable, and a
-/// monospaced face for code.
+/// @brief The reading typefaces the service embeds in its PDFs: Work Sans,
+/// PT Serif, Atkinson Hyperlegible, Lexend and OpenDyslexic, regular and
+/// bold, compiled into the executable, and a monospaced face for code.
 class ReadingFonts {
 public:
     /// Registers the typefaces with the font database; once per process,

@@ -5,6 +5,12 @@ QString apiValue(ReadingFont font)
     switch (font) {
     case ReadingFont::serif:
         return QStringLiteral("serif");
+    case ReadingFont::hyperlegible:
+        return QStringLiteral("hyperlegible");
+    case ReadingFont::lexend:
+        return QStringLiteral("lexend");
+    case ReadingFont::dyslexic:
+        return QStringLiteral("dyslexic");
     case ReadingFont::sans:
         break;
     }
@@ -13,8 +19,12 @@ QString apiValue(ReadingFont font)
 
 ReadingFont readingFontFromApiValue(const std::optional<QString>& value)
 {
-    if (value && *value == apiValue(ReadingFont::serif))
-        return ReadingFont::serif;
+    if (!value)
+        return ReadingFont::sans;
+    for (const ReadingFont font : kReadingFonts) {
+        if (*value == apiValue(font))
+            return font;
+    }
     return ReadingFont::sans;
 }
 
@@ -23,6 +33,12 @@ QString typefaceFamily(ReadingFont font)
     switch (font) {
     case ReadingFont::serif:
         return QStringLiteral("PT Serif");
+    case ReadingFont::hyperlegible:
+        return QStringLiteral("Atkinson Hyperlegible");
+    case ReadingFont::lexend:
+        return QStringLiteral("Lexend");
+    case ReadingFont::dyslexic:
+        return QStringLiteral("OpenDyslexic");
     case ReadingFont::sans:
         break;
     }

@@ -57,6 +57,11 @@ ReadingSettings ReadingSettings::copyWith(std::optional<double> arcRadius, std::
                            m_readingFont);
 }
 
+ReadingSettings ReadingSettings::withReadingFont(ReadingFont readingFont) const
+{
+    return ReadingSettings(m_arcRadius, m_fontSize, m_lineSpacing, m_pageWidth, readingFont);
+}
+
 std::optional<ReadingSettings> ReadingSettings::fromJson(const QJsonObject& json)
 {
     const auto arcRadius = numberOrDefault(json, QStringLiteral("arc_radius"), kDefaultArcRadius);

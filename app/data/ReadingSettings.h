@@ -27,9 +27,9 @@ class ReadingSettings {
     Q_PROPERTY(double lineSpacing READ lineSpacing CONSTANT)
     /// Percentage of the page width each line uses.
     Q_PROPERTY(double pageWidth READ pageWidth CONSTANT)
-    /// The typeface as its index: 0 sans, 1 serif.
+    /// The typeface as its index in ReadingFont's order: 0 sans, 1 serif, 2 hyperlegible, 3 lexend, 4 dyslexic.
     Q_PROPERTY(int readingFont READ readingFontIndex CONSTANT)
-    /// The family name of the typeface ("Work Sans" or "PT Serif").
+    /// The family name of the typeface ("Work Sans", "PT Serif", "Atkinson Hyperlegible"...).
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 
 public:
@@ -63,6 +63,8 @@ public:
                                            std::optional<double> fontSize = {},
                                            std::optional<double> lineSpacing = {},
                                            std::optional<double> pageWidth = {}) const;
+    /// A copy with another typeface and the four numbers kept.
+    [[nodiscard]] ReadingSettings withReadingFont(ReadingFont readingFont) const;
 
     /// Reads a record from a decoded settings object: a missing or null key gives
     /// its default, numbers are clamped to their ranges, other keys are ignored.

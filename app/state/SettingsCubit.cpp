@@ -84,6 +84,18 @@ void SettingsCubit::setPageWidth(double value)
     preview(m_state.copyWith({}, {}, {}, value));
 }
 
+void SettingsCubit::setReadingFont(int index)
+{
+    if (index < 0 || index >= int(kReadingFonts.size()))
+        return;
+    const ReadingFont font = kReadingFonts[size_t(index)];
+    // Choosing the face already shown is no change to save.
+    if (font == m_state.readingFont())
+        return;
+    preview(m_state.withReadingFont(font));
+    commit();
+}
+
 void SettingsCubit::commit()
 {
     if (m_closed)

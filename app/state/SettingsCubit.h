@@ -72,6 +72,10 @@ public:
     Q_INVOKABLE void setLineSpacing(double value);
     /// @brief Previews a new page width.
     Q_INVOKABLE void setPageWidth(double value);
+    /// @brief Chooses the typeface by its index in ReadingFont's order and
+    /// writes it after the commit delay, as a released slider does; an index
+    /// outside that order changes nothing.
+    Q_INVOKABLE void setReadingFont(int index);
     /// @brief The user let go of a slider: write the working copy after the commit delay.
     Q_INVOKABLE void commit();
 

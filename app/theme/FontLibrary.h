@@ -2,8 +2,10 @@
 
 #include <QFuture>
 
-/// @brief Registers the bundled typefaces (Work Sans, Bricolage Grotesque,
-/// PT Serif) from the resources, once per process.
+/// @brief Registers the bundled typefaces from the resources, once per
+/// process: Work Sans, Bricolage Grotesque and PT Serif of the interface, and
+/// Atkinson Hyperlegible, Lexend and OpenDyslexic, which the reading text and
+/// the settings screen's preview may be set in.
 class FontLibrary {
 public:
     /// Registers every bundled TTF; returns how many were added. Waits for a

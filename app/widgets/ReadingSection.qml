@@ -1,8 +1,9 @@
 import QtQuick
 import Larkmoor.Zivo
 
-// The settings screen's body: a line of introduction, the live preview and the
-// four sliders, all reading from and writing to the screen's settings holder.
+// The settings screen's body: a line of introduction, the live preview, the
+// four sliders and the typeface choice, all reading from and writing to the
+// screen's settings holder.
 Column {
     id: section
     objectName: "readingSection"
@@ -98,6 +99,11 @@ Column {
                 onEdited: (value) => section.cubit.setPageWidth(value)
                 onEditingFinished: section.cubit.commit()
             }
+        }
+        TypefaceChoice {
+            width: parent.width
+            current: section.settings.readingFont
+            onChosen: (index) => section.cubit.setReadingFont(index)
         }
     }
 }

@@ -141,6 +141,9 @@ private slots:
         QTest::addColumn<QString>("embedded");
         QTest::addRow("sans is Work Sans") << QByteArray("sans") << "WorkSans";
         QTest::addRow("serif is PT Serif") << QByteArray("serif") << "PTSerif";
+        QTest::addRow("hyperlegible is Atkinson Hyperlegible") << QByteArray("hyperlegible") << "AtkinsonHyperlegible";
+        QTest::addRow("lexend is Lexend") << QByteArray("lexend") << "Lexend";
+        QTest::addRow("dyslexic is OpenDyslexic") << QByteArray("dyslexic") << "OpenDyslexic";
     }
     void embedsTheChosenTypeface()
     {

@@ -312,7 +312,11 @@ private slots:
         QTest::addRow("not a number") << Fields{{"line_spacing", "nan"}} << false
                                       << QStringList{QStringLiteral("The line spacing must be a number.")};
         QTest::addRow("font is case-sensitive") << Fields{{"font", "Serif"}} << false
-                                                << QStringList{QStringLiteral("The font must be sans or serif.")};
+                                                << QStringList{QStringLiteral(
+                                                       "The font must be sans, serif, hyperlegible, lexend or dyslexic.")};
+        QTest::addRow("font by its family name") << Fields{{"font", "OpenDyslexic"}} << false
+                                                 << QStringList{QStringLiteral(
+                                                        "The font must be sans, serif, hyperlegible, lexend or dyslexic.")};
     }
     void readsSettings()
     {
@@ -322,6 +326,25 @@ private slots:
         const auto parsed = ArcSettings::fromFields(fields);
         QCOMPARE(parsed.settings.has_value(), accepted);
         QCOMPARE(parsed.errors, errors);
+    }
+
+    void eachFontArrives_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<ArcFont>("font");
+        QTest::addRow("sans") << QByteArray("sans") << ArcFont::Sans;
+        QTest::addRow("serif") << QByteArray("serif") << ArcFont::Serif;
+        QTest::addRow("hyperlegible") << QByteArray("hyperlegible") << ArcFont::Hyperlegible;
+        QTest::addRow("lexend") << QByteArray("lexend") << ArcFont::Lexend;
+        QTest::addRow("dyslexic") << QByteArray("dyslexic") << ArcFont::Dyslexic;
+    }
+    void eachFontArrives()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(ArcFont, font);
+        const auto parsed = ArcSettings::fromFields({{"font", value.toStdString()}});
+        QVERIFY(parsed.settings);
+        QCOMPARE(parsed.settings->font, font);
     }
 
     void settingsValuesArrive()

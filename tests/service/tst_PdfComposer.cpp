@@ -214,6 +214,9 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addRow("sans") << ArcFont::Sans << QStringLiteral("WorkSans");
         QTest::addRow("serif") << ArcFont::Serif << QStringLiteral("PTSerif");
+        QTest::addRow("hyperlegible") << ArcFont::Hyperlegible << QStringLiteral("AtkinsonHyperlegible");
+        QTest::addRow("lexend") << ArcFont::Lexend << QStringLiteral("Lexend");
+        QTest::addRow("dyslexic") << ArcFont::Dyslexic << QStringLiteral("OpenDyslexic");
     }
     void facesAreEmbeddedAsSubsets()
     {

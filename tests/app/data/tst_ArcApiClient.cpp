@@ -210,6 +210,12 @@ private slots:
         QTest::addRow("slider values with all digits")
             << ReadingSettings(512.3478260869565, 13.25, 1.6000000000000003, 40.0, ReadingFont::serif)
             << QStringList{"13.25", "512.3478260869565", "1.6000000000000003", "40.0", "serif"};
+        QTest::addRow("Atkinson Hyperlegible") << ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::hyperlegible)
+                                               << QStringList{"16.0", "425.0", "1.6", "75.0", "hyperlegible"};
+        QTest::addRow("Lexend") << ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::lexend)
+                                << QStringList{"16.0", "425.0", "1.6", "75.0", "lexend"};
+        QTest::addRow("OpenDyslexic") << ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::dyslexic)
+                                      << QStringList{"16.0", "425.0", "1.6", "75.0", "dyslexic"};
     }
     void settingsFields()
     {

@@ -202,8 +202,15 @@ private slots:
         QTest::addColumn<ReadingFont>("font");
         QTest::addRow("sans") << std::optional<QString>(QStringLiteral("sans")) << ReadingFont::sans;
         QTest::addRow("serif") << std::optional<QString>(QStringLiteral("serif")) << ReadingFont::serif;
+        QTest::addRow("hyperlegible") << std::optional<QString>(QStringLiteral("hyperlegible"))
+                                      << ReadingFont::hyperlegible;
+        QTest::addRow("lexend") << std::optional<QString>(QStringLiteral("lexend")) << ReadingFont::lexend;
+        QTest::addRow("dyslexic") << std::optional<QString>(QStringLiteral("dyslexic")) << ReadingFont::dyslexic;
         QTest::addRow("capitalised") << std::optional<QString>(QStringLiteral("SERIF")) << ReadingFont::sans;
+        QTest::addRow("capitalised new face") << std::optional<QString>(QStringLiteral("Lexend")) << ReadingFont::sans;
         QTest::addRow("padded") << std::optional<QString>(QStringLiteral(" serif")) << ReadingFont::sans;
+        QTest::addRow("family name") << std::optional<QString>(QStringLiteral("OpenDyslexic")) << ReadingFont::sans;
+        QTest::addRow("face of a newer version") << std::optional<QString>(QStringLiteral("comic")) << ReadingFont::sans;
         QTest::addRow("empty") << std::optional<QString>(QString()) << ReadingFont::sans;
         QTest::addRow("no value") << std::optional<QString>() << ReadingFont::sans;
     }
@@ -214,14 +221,53 @@ private slots:
         QCOMPARE(readingFontFromApiValue(value), font);
     }
 
-    void typefaces()
+    void eachTypefaceRoundTrips_data()
     {
-        QCOMPARE(apiValue(ReadingFont::sans), QStringLiteral("sans"));
-        QCOMPARE(apiValue(ReadingFont::serif), QStringLiteral("serif"));
-        QCOMPARE(typefaceFamily(ReadingFont::sans), QStringLiteral("Work Sans"));
-        QCOMPARE(typefaceFamily(ReadingFont::serif), QStringLiteral("PT Serif"));
-        QCOMPARE(ReadingSettings(425.0, 16.0, 1.6, 75.0, ReadingFont::serif).fontFamily(),
-                 QStringLiteral("PT Serif"));
+        QTest::addColumn<ReadingFont>("font");
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QString>("family");
+        QTest::addRow("sans") << ReadingFont::sans << "sans" << "Work Sans";
+        QTest::addRow("serif") << ReadingFont::serif << "serif" << "PT Serif";
+        QTest::addRow("hyperlegible") << ReadingFont::hyperlegible << "hyperlegible" << "Atkinson Hyperlegible";
+        QTest::addRow("lexend") << ReadingFont::lexend << "lexend" << "Lexend";
+        QTest::addRow("dyslexic") << ReadingFont::dyslexic << "dyslexic" << "OpenDyslexic";
+    }
+    void eachTypefaceRoundTrips()
+    {
+        QFETCH(ReadingFont, font);
+        QFETCH(QString, wire);
+        QFETCH(QString, family);
+        QCOMPARE(apiValue(font), wire);
+        QCOMPARE(typefaceFamily(font), family);
+        const ReadingSettings settings(512.3478260869565, 18.0, 2.0, 60.0, font);
+        QCOMPARE(settings.fontFamily(), family);
+        const QByteArray json = settings.toJsonBytes();
+        QVERIFY2(json.endsWith(R"(,"reading_font":")" + wire.toUtf8() + R"("})"), json);
+        const std::optional<ReadingSettings> read = ReadingSettings::fromJson(object(json));
+        QVERIFY(read);
+        QCOMPARE(*read, settings);
+    }
+
+    void everyTypefaceIsListedOnce()
+    {
+        QSet<QString> wires;
+        QSet<QString> families;
+        for (const ReadingFont font : kReadingFonts) {
+            wires << apiValue(font);
+            families << typefaceFamily(font);
+        }
+        QCOMPARE(wires.size(), 5);
+        QCOMPARE(families.size(), 5);
+        for (qsizetype i = 0; i < qsizetype(kReadingFonts.size()); ++i)
+            QCOMPARE(static_cast<int>(kReadingFonts[size_t(i)]), int(i));
+    }
+
+    void theTypefaceChangesOnlyThroughItsOwnCopy()
+    {
+        const ReadingSettings settings(512.3478260869565, 18.0, 2.0, 60.0, ReadingFont::serif);
+        QCOMPARE(settings.withReadingFont(ReadingFont::dyslexic),
+                 ReadingSettings(512.3478260869565, 18.0, 2.0, 60.0, ReadingFont::dyslexic));
+        QCOMPARE(settings.withReadingFont(ReadingFont::dyslexic).copyWith(500.0).readingFont(), ReadingFont::dyslexic);
     }
 };
 

@@ -5,8 +5,10 @@
 #include "ScreenTestSupport.h"
 #include "SettingsCubit.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -56,6 +58,15 @@ struct Screen {
     {
         QQuickItem* toast = app.find(QStringLiteral("savedToast"));
         return toast ? toast->property("notice").value<SavedToastState*>() : nullptr;
+    }
+
+    /// One value of settings.json; undefined while the file is missing.
+    [[nodiscard]] QJsonValue storedSetting(const QString& key) const
+    {
+        QFile f(QDir(app.supportDir()).filePath(QStringLiteral("settings.json")));
+        if (!f.open(QIODevice::ReadOnly))
+            return QJsonValue(QJsonValue::Undefined);
+        return QJsonDocument::fromJson(f.readAll()).object().value(key);
     }
 
     [[nodiscard]] std::optional<double> storedFontSize() const
@@ -132,6 +143,113 @@ private slots:
         QCOMPARE(s.valueOf(QStringLiteral("pageWidthRow")), QStringLiteral("63%"));
         QCOMPARE(s.app.find(QStringLiteral("previewLine1"))->property("fontFamily").toString(),
                  QStringLiteral("PT Serif"));
+    }
+
+    void typefaceOptionsAreDrawnAndNamedInTheirFaces_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("family");
+        QTest::addRow("Work Sans") << 0 << "Work Sans";
+        QTest::addRow("PT Serif") << 1 << "PT Serif";
+        QTest::addRow("Atkinson Hyperlegible") << 2 << "Atkinson Hyperlegible";
+        QTest::addRow("Lexend") << 3 << "Lexend";
+        QTest::addRow("OpenDyslexic") << 4 << "OpenDyslexic";
+    }
+    void typefaceOptionsAreDrawnAndNamedInTheirFaces()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, family);
+        Screen s;
+        QVERIFY(s.open());
+        QQuickItem* option = s.app.find(QStringLiteral("typefaceOption%1").arg(index));
+        QVERIFY(option);
+        // The name is set in the face itself, and the face is the bundled one, not a stand-in.
+        QQuickItem* label = nullptr;
+        for (QQuickItem* item : option->findChildren<QQuickItem*>()) {
+            if (item->property("text").toString() == family)
+                label = item;
+        }
+        QVERIFY(label);
+        const QFont font = label->property("font").value<QFont>();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(QFontInfo(font).family(), family);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(option);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::RadioButton);
+        QCOMPARE(face->text(QAccessible::Name), family);
+        QCOMPARE(face->state().checked, index == 0);
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(s.app.find(QStringLiteral("typefaceChoice")));
+        QVERIFY(group);
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Typeface"));
+    }
+
+    void typefaceIsChosenByKeyboard()
+    {
+        Screen s;
+        // Tall enough to show the whole screen in the picture.
+        QVERIFY(s.open({900, 1100}));
+        const QStringList families{"Work Sans", "PT Serif", "Atkinson Hyperlegible", "Lexend", "OpenDyslexic"};
+        const auto focused = [&s] {
+            QQuickItem* item = s.app.view().activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto previewFamily = [&s] {
+            return s.app.find(QStringLiteral("previewLine0"))->property("fontFamily").toString();
+        };
+        // Tab reaches the chosen face after the sliders.
+        for (int i = 0; i < 12 && focused() != QStringLiteral("typefaceOption0"); ++i)
+            QTest::keyClick(&s.app.view(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("typefaceOption0"));
+        for (int i = 1; i < families.size(); ++i) {
+            QTest::keyClick(&s.app.view(), Qt::Key_Right);
+            QCOMPARE(s.cubit->state().readingFontIndex(), i);
+            QCOMPARE(focused(), QStringLiteral("typefaceOption%1").arg(i));
+            QCOMPARE(previewFamily(), families.at(i));
+            QCOMPARE(s.app.find(QStringLiteral("previewLine1"))->property("fontFamily").toString(), families.at(i));
+            QCOMPARE(QAccessible::queryAccessibleInterface(s.app.find(QStringLiteral("typefaceOption%1").arg(i)))
+                         ->state().checked,
+                     true);
+        }
+        s.app.screenshot(QStringLiteral("settings-typefaces"));
+        // The arrows wrap round, both ways.
+        QTest::keyClick(&s.app.view(), Qt::Key_Down);
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::sans);
+        QTest::keyClick(&s.app.view(), Qt::Key_Up);
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::dyslexic);
+        QTest::keyClick(&s.app.view(), Qt::Key_Left);
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::lexend);
+        QCOMPARE(previewFamily(), QStringLiteral("Lexend"));
+        // Tab walks to the next face without choosing it; Space chooses the focused one.
+        QTest::keyClick(&s.app.view(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("typefaceOption4"));
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::lexend);
+        QTest::keyClick(&s.app.view(), Qt::Key_Backtab);
+        QTest::keyClick(&s.app.view(), Qt::Key_Backtab);
+        QCOMPARE(focused(), QStringLiteral("typefaceOption2"));
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::lexend);
+        QTest::keyClick(&s.app.view(), Qt::Key_Space);
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::hyperlegible);
+        QCOMPARE(previewFamily(), QStringLiteral("Atkinson Hyperlegible"));
+
+        // The choice is written like a released slider's change.
+        QTRY_COMPARE(s.cubit->saveStatus(), SaveStatus::Saved);
+        QTRY_COMPARE(s.storedSetting(QStringLiteral("reading_font")).toString(), QStringLiteral("hyperlegible"));
+    }
+
+    void typefaceIsChosenByClick()
+    {
+        Screen s;
+        writeSettings(s.app.supportDir(), R"({"reading_font":"lexend"})");
+        QVERIFY(s.open({900, 1100}));
+        QTRY_COMPARE(s.cubit->state().readingFont(), ReadingFont::lexend);
+        QCOMPARE(s.app.find(QStringLiteral("previewLine0"))->property("fontFamily").toString(), QStringLiteral("Lexend"));
+        s.app.click(s.app.find(QStringLiteral("typefaceOption4")));
+        QCOMPARE(s.cubit->state().readingFont(), ReadingFont::dyslexic);
+        QCOMPARE(s.app.find(QStringLiteral("previewLine0"))->property("fontFamily").toString(),
+                 QStringLiteral("OpenDyslexic"));
+        s.app.click(s.app.find(QStringLiteral("backButton")));
+        QTRY_COMPARE(s.storedSetting(QStringLiteral("reading_font")).toString(), QStringLiteral("dyslexic"));
     }
 
     void previewAreaFollowsTheSettings_data()
