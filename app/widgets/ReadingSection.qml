@@ -41,8 +41,9 @@ Column {
                 objectName: "arcRadiusSlider"
                 anchors.fill: parent
                 Accessible.name: "Arc radius"
-                from: 400
-                to: 1200
+                from: ReadingSettingsRanges.arcRadius.minimum
+                to: ReadingSettingsRanges.arcRadius.maximum
+                stepSize: ReadingSettingsRanges.arcRadius.step
                 settingValue: section.settings.arcRadius
                 onEdited: (value) => section.cubit.setArcRadius(value)
                 onEditingFinished: section.cubit.commit()
@@ -58,8 +59,9 @@ Column {
                 objectName: "fontSizeSlider"
                 anchors.fill: parent
                 Accessible.name: "Font size"
-                from: 10
-                to: 24
+                from: ReadingSettingsRanges.fontSize.minimum
+                to: ReadingSettingsRanges.fontSize.maximum
+                stepSize: ReadingSettingsRanges.fontSize.step
                 settingValue: section.settings.fontSize
                 onEdited: (value) => section.cubit.setFontSize(value)
                 onEditingFinished: section.cubit.commit()
@@ -75,8 +77,9 @@ Column {
                 objectName: "lineSpacingSlider"
                 anchors.fill: parent
                 Accessible.name: "Line spacing"
-                from: 1
-                to: 3
+                from: ReadingSettingsRanges.lineSpacing.minimum
+                to: ReadingSettingsRanges.lineSpacing.maximum
+                stepSize: ReadingSettingsRanges.lineSpacing.step
                 settingValue: section.settings.lineSpacing
                 onEdited: (value) => section.cubit.setLineSpacing(value)
                 onEditingFinished: section.cubit.commit()
@@ -92,8 +95,9 @@ Column {
                 objectName: "pageWidthSlider"
                 anchors.fill: parent
                 Accessible.name: "Page width"
-                from: 40
-                to: 90
+                from: ReadingSettingsRanges.pageWidth.minimum
+                to: ReadingSettingsRanges.pageWidth.maximum
+                stepSize: ReadingSettingsRanges.pageWidth.step
                 settingValue: section.settings.pageWidth
                 onEdited: (value) => section.cubit.setPageWidth(value)
                 onEditingFinished: section.cubit.commit()
