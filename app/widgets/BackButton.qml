@@ -12,7 +12,7 @@ TextButton {
     readonly property real iconInset: leftPadding
 
     contentItem: Row {
-        spacing: 8
+        spacing: Theme.space3
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

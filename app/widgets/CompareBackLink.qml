@@ -8,7 +8,7 @@ TextButton {
     text: "Back"
 
     contentItem: Row {
-        spacing: 6
+        spacing: Theme.space2
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

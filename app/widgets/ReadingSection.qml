@@ -11,13 +11,13 @@ Column {
     required property SettingsCubit cubit
     readonly property readingSettings settings: cubit.state
 
-    spacing: 16
+    spacing: Theme.space7
 
     Text {
         width: parent.width
         text: "Shape how text bends along the arc as you read."
         font.family: Theme.bodyFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.bodyMediumSize
         color: Theme.inkMuted
         wrapMode: Text.WordWrap
     }
@@ -29,7 +29,7 @@ Column {
 
     Column {
         width: parent.width
-        topPadding: 8
+        topPadding: Theme.space3
 
         SettingRow {
             objectName: "arcRadiusRow"

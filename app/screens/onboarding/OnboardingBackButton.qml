@@ -7,11 +7,11 @@ OutlinedButton {
     objectName: "onboardingBack"
 
     text: "Back"
-    leftPadding: 14
+    leftPadding: Theme.space6
     implicitHeight: 46
 
     contentItem: Row {
-        spacing: 8
+        spacing: Theme.space3
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

@@ -7,11 +7,11 @@ FilledButton {
     id: control
     objectName: "onboardingPrimary"
 
-    rightPadding: 16
+    rightPadding: Theme.space7
     implicitHeight: 46
 
     contentItem: Row {
-        spacing: 8
+        spacing: Theme.space3
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
