@@ -117,8 +117,8 @@ Rectangle {
                     id: cancelButton
                     objectName: "cancelConversionButton"
                     implicitHeight: 48
-                    leftPadding: Theme.space10
-                    rightPadding: Theme.space10
+                    leftPadding: 22
+                    rightPadding: 22
                     text: "Cancel conversion"
                     enabled: !screen.checking
                     opacity: enabled ? 1 : 0.5
@@ -143,8 +143,8 @@ Rectangle {
                         id: tryAgainButton
                         objectName: "tryAgainButton"
                         implicitHeight: 48
-                        leftPadding: Theme.space11
-                        rightPadding: Theme.space11
+                        leftPadding: 24
+                        rightPadding: 24
                         text: "Try again"
                         iconKind: LineIcon.Forward
                         iconAfter: true

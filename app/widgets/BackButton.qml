@@ -12,7 +12,7 @@ TextButton {
     readonly property real iconInset: leftPadding
 
     contentItem: Row {
-        spacing: Theme.space3
+        spacing: 8
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

@@ -8,7 +8,7 @@ TextButton {
     text: "Back"
 
     contentItem: Row {
-        spacing: Theme.space2
+        spacing: 6
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

@@ -5,8 +5,8 @@ import Larkmoor.Zivo
 ButtonBase {
     id: control
     padding: 0
-    leftPadding: Theme.space8
-    rightPadding: Theme.space8
+    leftPadding: 18
+    rightPadding: 18
     implicitHeight: 44
 
     contentItem: Text {

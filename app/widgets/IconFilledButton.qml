@@ -18,7 +18,7 @@ FilledButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: Theme.space3
+            spacing: 8
             layoutDirection: control.iconAfter ? Qt.RightToLeft : Qt.LeftToRight
             LineIcon {
                 anchors.verticalCenter: parent.verticalCenter

@@ -15,8 +15,8 @@ ButtonBase {
 
     text: "My Library"
     padding: 0
-    leftPadding: Theme.space6
-    rightPadding: Theme.space7
+    leftPadding: 14
+    rightPadding: 16
     implicitHeight: 40
     Accessible.name: marked ? "My Library, new arc saved" : text
 
@@ -39,7 +39,7 @@ ButtonBase {
     onClicked: buttonState.open()
 
     contentItem: Row {
-        spacing: Theme.space3
+        spacing: 8
         AnimatedLibraryIcon {
             objectName: "animatedLibraryIcon"
             anchors.verticalCenter: parent.verticalCenter

@@ -5,8 +5,8 @@ import Larkmoor.Zivo
 ButtonBase {
     id: control
     padding: 0
-    leftPadding: Theme.space7
-    rightPadding: Theme.space7
+    leftPadding: 16
+    rightPadding: 16
     implicitHeight: 40
 
     contentItem: Text {

@@ -10,8 +10,8 @@ ButtonBase {
     property int iconKind: LineIcon.Upload
 
     padding: 0
-    leftPadding: Theme.space6
-    rightPadding: Theme.space6
+    leftPadding: 14
+    rightPadding: 14
     implicitHeight: 44
 
     contentItem: Item {
@@ -20,7 +20,7 @@ ButtonBase {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: Theme.space3
+            spacing: 8
             LineIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18

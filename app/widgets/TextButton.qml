@@ -4,9 +4,9 @@ import Larkmoor.Zivo
 // A label without fill; the accent highlights hover and press.
 ButtonBase {
     id: control
-    padding: Theme.space2
-    leftPadding: Theme.space3
-    rightPadding: Theme.space3
+    padding: 6
+    leftPadding: 8
+    rightPadding: 8
     shapeRadius: 8
 
     contentItem: Text {

@@ -7,11 +7,11 @@ OutlinedButton {
     objectName: "onboardingBack"
 
     text: "Back"
-    leftPadding: Theme.space6
+    leftPadding: 14
     implicitHeight: 46
 
     contentItem: Row {
-        spacing: Theme.space3
+        spacing: 8
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18

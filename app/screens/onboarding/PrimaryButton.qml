@@ -7,11 +7,11 @@ FilledButton {
     id: control
     objectName: "onboardingPrimary"
 
-    rightPadding: Theme.space7
+    rightPadding: 16
     implicitHeight: 46
 
     contentItem: Row {
-        spacing: Theme.space3
+        spacing: 8
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
