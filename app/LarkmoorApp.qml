@@ -23,7 +23,7 @@ Item {
         anchors.bottom: parent.bottom
         // Clear of the controls that the screen on top keeps along the bottom
         // edge (its messageBarClearance), with a gap of its own.
-        anchors.bottomMargin: 16 + (stack.currentItem ? stack.currentItem.messageBarClearance ?? 0 : 0)
+        anchors.bottomMargin: Theme.space7 + (stack.currentItem ? stack.currentItem.messageBarClearance ?? 0 : 0)
         maximumWidth: Math.min(640, parent.width - 48)
     }
 }

@@ -32,24 +32,24 @@ Rectangle {
     CompareBackLink {
         id: back
         anchors.top: titlebar.bottom
-        anchors.topMargin: 18
+        anchors.topMargin: Theme.space8
         anchors.left: parent.left
-        anchors.leftMargin: 28
+        anchors.leftMargin: Theme.space13
         onClicked: Navigator.pop()
     }
     FailedBadge {
         id: badge
         anchors.top: back.bottom
-        anchors.topMargin: 14
+        anchors.topMargin: Theme.space6
         anchors.left: parent.left
-        anchors.leftMargin: 36
+        anchors.leftMargin: Theme.space16
     }
     // Under the heading, aligned with its words rather than its circle.
     Text {
         id: reason
         objectName: "failureReason"
         anchors.top: badge.bottom
-        anchors.topMargin: visible ? 8 : 0
+        anchors.topMargin: visible ? Theme.space3 : 0
         anchors.left: badge.left
         anchors.leftMargin: badge.textInset
         width: Math.min(560, screen.width - x - 36)
@@ -60,7 +60,7 @@ Rectangle {
         maximumLineCount: 3
         elide: Text.ElideRight
         font.family: Theme.bodyFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.bodyMediumSize
         lineHeight: 1.2
         color: Theme.inkMuted
     }
@@ -68,11 +68,11 @@ Rectangle {
     ComparisonRow {
         objectName: "comparisonStage"
         anchors.top: reason.bottom
-        anchors.topMargin: 24
+        anchors.topMargin: Theme.space11
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 32
+        anchors.margins: Theme.space15
         failed: true
         source: FileSourceColumn {
             fileName: screen.title

@@ -38,27 +38,27 @@ Rectangle {
     CompareBackLink {
         id: back
         anchors.top: titlebar.bottom
-        anchors.topMargin: 18
+        anchors.topMargin: Theme.space8
         anchors.left: parent.left
-        anchors.leftMargin: 28
+        anchors.leftMargin: Theme.space13
         onClicked: Navigator.pop()
     }
     CompleteBadge {
         id: badge
         anchors.top: back.bottom
-        anchors.topMargin: 14
+        anchors.topMargin: Theme.space6
         anchors.left: parent.left
-        anchors.leftMargin: 36
+        anchors.leftMargin: Theme.space16
     }
 
     ComparisonRow {
         objectName: "comparisonStage"
         anchors.top: badge.bottom
-        anchors.topMargin: 24
+        anchors.topMargin: Theme.space11
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 32
+        anchors.margins: Theme.space15
         source: FileSourceColumn {
             fileName: screen.title
             previewUrl: screen.originalPreviewUrl ? String(screen.originalPreviewUrl) : ""

@@ -76,7 +76,7 @@ Rectangle {
             id: column
             anchors.centerIn: parent
             width: Math.min(parent.width - 96, 760)
-            spacing: 22
+            spacing: Theme.space10
 
             UnpluggedCablePainter {
                 objectName: "unpluggedCable"
@@ -91,7 +91,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 text: "Connection lost"
                 font.family: Theme.displayFamily
-                font.pixelSize: 64
+                font.pixelSize: Theme.displaySize
                 font.weight: Font.ExtraBold
                 color: Theme.ink
             }
@@ -102,7 +102,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: "Your work is safe. Check your connection and try again."
                 font.family: Theme.bodyFamily
-                font.pixelSize: 17
+                font.pixelSize: Theme.leadSmallSize
                 color: Theme.inkMuted
             }
             Item {
@@ -111,7 +111,7 @@ Rectangle {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 14
+                spacing: Theme.space6
 
                 OutlinedButton {
                     id: cancelButton

@@ -21,9 +21,9 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.leftMargin: 40
-        anchors.rightMargin: 40
-        anchors.topMargin: 20
+        anchors.leftMargin: Theme.space17
+        anchors.rightMargin: Theme.space17
+        anchors.topMargin: Theme.space9
         spacing: 0
 
         // Pops back to the upload screen when one lies below.
@@ -40,8 +40,8 @@ Rectangle {
         Item {
             objectName: "libraryHeader"
             Layout.fillWidth: true
-            Layout.topMargin: 14
-            Layout.bottomMargin: 18
+            Layout.topMargin: Theme.space6
+            Layout.bottomMargin: Theme.space8
             implicitHeight: Math.max(title.implicitHeight, actions.height)
 
             Text {
@@ -49,7 +49,7 @@ Rectangle {
                 objectName: "libraryTitle"
                 anchors.left: parent.left
                 anchors.right: actions.left
-                anchors.rightMargin: 12
+                anchors.rightMargin: Theme.space5
                 anchors.verticalCenter: parent.verticalCenter
                 text: "My Library"
                 elide: Text.ElideRight
@@ -89,13 +89,13 @@ Rectangle {
                     objectName: "selectionActions"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: screenState.showsHeaderActions && screenState.selectMode
-                    spacing: 10
+                    spacing: Theme.space4
                     Text {
                         objectName: "selectedCount"
                         anchors.verticalCenter: parent.verticalCenter
                         text: screenState.selectedCount + " selected"
                         font.family: Theme.bodyFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodySmallSize
                         font.weight: Font.Medium
                         color: Theme.inkMuted
                         Accessible.role: Accessible.StaticText

@@ -38,7 +38,7 @@ Rectangle {
             y: 24
             width: Math.min(760, scroll.width - 48)
             x: (scroll.width - width) / 2
-            spacing: 24
+            spacing: Theme.space11
 
             PageHeader {
                 title: "Settings"
@@ -77,7 +77,7 @@ Rectangle {
     SavedToast {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
+        anchors.bottomMargin: Theme.space15
         cubit: cubit
     }
 }

@@ -59,10 +59,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 48
-        anchors.rightMargin: 48
-        anchors.topMargin: 30
-        anchors.bottomMargin: 28
+        anchors.leftMargin: Theme.space18
+        anchors.rightMargin: Theme.space18
+        anchors.topMargin: Theme.space14
+        anchors.bottomMargin: Theme.space13
 
         NewArcHeader {
             id: header
@@ -73,11 +73,11 @@ Rectangle {
         Dropzone {
             id: dropzone
             anchors.top: header.bottom
-            anchors.topMargin: 26
+            anchors.topMargin: Theme.space12
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: libraryButtonSlot.top
-            anchors.bottomMargin: libraryButtonSlot.height > 0 ? 20 : 0
+            anchors.bottomMargin: libraryButtonSlot.height > 0 ? Theme.space9 : 0
             controller: screen.controller
         }
 

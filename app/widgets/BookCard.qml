@@ -60,7 +60,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.bodyFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.smallTextSize
             font.weight: Font.DemiBold
             lineHeight: 1.1
             color: Theme.ink
@@ -73,7 +73,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.family: Theme.bodyFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.captionSize
             color: Theme.inkMuted
         }
     }

@@ -77,10 +77,10 @@ Item {
 
         Loader {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 16
-            anchors.bottomMargin: 16
+            anchors.leftMargin: Theme.space5
+            anchors.rightMargin: Theme.space5
+            anchors.topMargin: Theme.space7
+            anchors.bottomMargin: Theme.space7
             active: cover.showing === "placeholder"
             sourceComponent: GhostLines {
                 objectName: "coverPlaceholder"
@@ -171,7 +171,7 @@ Item {
     Loader {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 8
+        anchors.margins: Theme.space3
         width: 22
         height: 22
         active: cover.selectMode

@@ -10,7 +10,7 @@ Item {
 
     DashedRulePainter {
         anchors.fill: parent
-        anchors.topMargin: 28
-        anchors.bottomMargin: 28
+        anchors.topMargin: Theme.space13
+        anchors.bottomMargin: Theme.space13
     }
 }

@@ -22,9 +22,9 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     width: Math.min(440, (parent ? parent.width : 440) - 48)
-    padding: 28
-    topPadding: 26
-    bottomPadding: 22
+    padding: Theme.space13
+    topPadding: Theme.space12
+    bottomPadding: Theme.space10
 
     Overlay.modal: Rectangle { color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.32) }
 
@@ -59,14 +59,14 @@ Dialog {
             text: dialog.bodyText
             wrapMode: Text.Wrap
             font.family: Theme.bodyFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodySmallSize
             lineHeight: 1.3
             color: Theme.inkMuted
         }
         Item { Layout.preferredHeight: 24 }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 10
+            spacing: Theme.space4
             TextButton {
                 id: cancelButton
                 objectName: "deleteDialogCancel"

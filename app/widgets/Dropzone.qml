@@ -85,7 +85,7 @@ Pressable {
         }
         Column {
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Theme.space5
             scale: LayoutMath.fitScale(implicitWidth, implicitHeight, parent.width - 32, parent.height - 32)
 
             DropGlyphCircle {
@@ -103,7 +103,7 @@ Pressable {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.title(false, zone.dragging)
                 font.family: Theme.displayFamily
-                font.pixelSize: 28
+                font.pixelSize: Theme.headlineSmallSize
                 font.weight: Font.Bold
                 color: Theme.ink
             }
@@ -112,7 +112,7 @@ Pressable {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.subtitle(false, zone.dragging)
                 font.family: Theme.bodyFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.bodyLargeSize
                 font.weight: Font.Medium
                 color: Theme.accent
             }
@@ -136,10 +136,10 @@ Pressable {
 
                 Item {
                     anchors.fill: parent
-                    anchors.leftMargin: 32
-                    anchors.rightMargin: 28
-                    anchors.topMargin: 22
-                    anchors.bottomMargin: 24
+                    anchors.leftMargin: Theme.space15
+                    anchors.rightMargin: Theme.space13
+                    anchors.topMargin: Theme.space10
+                    anchors.bottomMargin: Theme.space11
 
                     Item {
                         id: queueHeader
@@ -152,7 +152,7 @@ Pressable {
                             anchors.verticalCenter: parent.verticalCenter
                             text: DropzoneTexts.countLabel(zone.shownCount)
                             font.family: Theme.bodyFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.DemiBold
                             font.letterSpacing: 1.6
                             color: Theme.inkFaint
@@ -171,7 +171,7 @@ Pressable {
                         id: cardsArea
                         objectName: "queueCards"
                         anchors.top: queueHeader.bottom
-                        anchors.topMargin: 8
+                        anchors.topMargin: Theme.space3
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
@@ -183,7 +183,7 @@ Pressable {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 26
+                            spacing: Theme.space12
 
                             Repeater {
                                 model: zone.controller ? zone.controller.files : null
@@ -222,7 +222,7 @@ Pressable {
                 }
                 Column {
                     anchors.centerIn: parent
-                    spacing: 10
+                    spacing: Theme.space4
                     scale: LayoutMath.fitScale(implicitWidth, implicitHeight, parent.width - 32, parent.height - 32)
 
                     DropGlyphCircle {
@@ -240,7 +240,7 @@ Pressable {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: DropzoneTexts.title(true, zone.dragging)
                         font.family: Theme.displayFamily
-                        font.pixelSize: 28
+                        font.pixelSize: Theme.headlineSmallSize
                         font.weight: Font.Bold
                         color: Theme.ink
                     }
@@ -249,7 +249,7 @@ Pressable {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: DropzoneTexts.subtitle(true, zone.dragging)
                         font.family: Theme.bodyFamily
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.bodyLargeSize
                         font.weight: Font.Medium
                         color: Theme.accent
                     }

@@ -62,7 +62,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.family: Theme.bodyFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.bodyMediumSize
             lineHeight: 1.25
             color: Theme.inkMuted
         }

@@ -11,7 +11,7 @@ Column {
     signal removeRequested()
 
     width: 280
-    spacing: 20
+    spacing: Theme.space9
 
     Item {
         width: 280

@@ -12,7 +12,7 @@ Item {
     Column {
         anchors.centerIn: parent
         width: parent.width - 48
-        spacing: 16
+        spacing: Theme.space7
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -38,7 +38,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.bodyFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.bodyMediumSize
             font.weight: Font.DemiBold
             color: Theme.ink
         }

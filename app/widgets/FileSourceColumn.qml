@@ -17,7 +17,7 @@ Column {
     readonly property alias preview: preview
 
     width: 280
-    spacing: 20
+    spacing: Theme.space9
 
     DocCard {
         objectName: "sourceCard"

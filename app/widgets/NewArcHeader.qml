@@ -5,7 +5,7 @@ import Larkmoor.Zivo
 Column {
     id: header
     objectName: "newArcHeader"
-    spacing: 10
+    spacing: Theme.space4
 
     LogoMark {
         objectName: "headerLogo"
@@ -20,7 +20,7 @@ Column {
         text: "The Larkmoor Zivo\u2122"
         wrapMode: Text.Wrap
         font.family: Theme.displayFamily
-        font.pixelSize: 40
+        font.pixelSize: Theme.headlineLargeSize
         font.weight: Font.ExtraBold
         color: Theme.ink
         Accessible.role: Accessible.Heading
@@ -32,7 +32,7 @@ Column {
         text: "Drop a file and The Larkmoor Zivo\u2122 reshapes it into a customizable gentle arc."
         wrapMode: Text.Wrap
         font.family: Theme.bodyFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.bodyLargeSize
         color: Theme.inkMuted
     }
 }

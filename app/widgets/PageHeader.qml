@@ -14,7 +14,7 @@ Column {
     /// The back button, for screens that place focus on it.
     readonly property alias backButton: back
 
-    spacing: 10
+    spacing: Theme.space4
 
     Item {
         width: back.width - back.iconInset

@@ -22,16 +22,16 @@ Rectangle {
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 12
+        anchors.margins: Theme.space9
+        spacing: Theme.space5
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.space5
             Text {
                 text: "LIVE PREVIEW"
                 font.family: Theme.bodyFamily
-                font.pixelSize: 11
+                font.pixelSize: Theme.overlineSize
                 font.weight: Font.Bold
                 font.letterSpacing: 1.4
                 color: Theme.accent
@@ -42,7 +42,7 @@ Rectangle {
                 text: SettingValueFormat.caption(card.settings.arcRadius, card.settings.fontSize,
                                                  card.settings.lineSpacing, card.settings.pageWidth)
                 font.family: Theme.bodyFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
                 color: Theme.inkMuted
             }
         }

@@ -13,7 +13,7 @@ Item {
         wrapMode: Text.Wrap
         lineHeight: 1.3
         font.family: Theme.bodyFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.bodyMediumSize
         color: Theme.inkMuted
     }
 }

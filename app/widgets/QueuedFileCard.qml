@@ -34,7 +34,7 @@ Pressable {
     Column {
         id: column
         width: parent.width
-        spacing: 10
+        spacing: Theme.space4
 
         PageThumbnail {
             objectName: "pageThumbnail"
@@ -56,7 +56,7 @@ Pressable {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.bodyFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodySmallSize
             font.weight: Font.DemiBold
             color: Theme.ink
         }
@@ -68,7 +68,7 @@ Pressable {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.bodyFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.captionSize
             color: Theme.inkFaint
         }
     }

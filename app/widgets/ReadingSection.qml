@@ -12,13 +12,13 @@ Column {
     required property SettingsCubit cubit
     readonly property readingSettings settings: cubit.state
 
-    spacing: 16
+    spacing: Theme.space7
 
     Text {
         width: parent.width
         text: "Shape how text bends along the arc as you read."
         font.family: Theme.bodyFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.bodyMediumSize
         color: Theme.inkMuted
         wrapMode: Text.WordWrap
     }
@@ -30,7 +30,7 @@ Column {
 
     Column {
         width: parent.width
-        topPadding: 8
+        topPadding: Theme.space3
 
         SettingRow {
             objectName: "arcRadiusRow"
@@ -42,8 +42,9 @@ Column {
                 objectName: "arcRadiusSlider"
                 anchors.fill: parent
                 Accessible.name: "Arc radius"
-                from: 400
-                to: 1200
+                from: ReadingSettingsRanges.arcRadius.minimum
+                to: ReadingSettingsRanges.arcRadius.maximum
+                stepSize: ReadingSettingsRanges.arcRadius.step
                 settingValue: section.settings.arcRadius
                 onEdited: (value) => section.cubit.setArcRadius(value)
                 onEditingFinished: section.cubit.commit()
@@ -59,8 +60,9 @@ Column {
                 objectName: "fontSizeSlider"
                 anchors.fill: parent
                 Accessible.name: "Font size"
-                from: 10
-                to: 24
+                from: ReadingSettingsRanges.fontSize.minimum
+                to: ReadingSettingsRanges.fontSize.maximum
+                stepSize: ReadingSettingsRanges.fontSize.step
                 settingValue: section.settings.fontSize
                 onEdited: (value) => section.cubit.setFontSize(value)
                 onEditingFinished: section.cubit.commit()
@@ -76,8 +78,9 @@ Column {
                 objectName: "lineSpacingSlider"
                 anchors.fill: parent
                 Accessible.name: "Line spacing"
-                from: 1
-                to: 3
+                from: ReadingSettingsRanges.lineSpacing.minimum
+                to: ReadingSettingsRanges.lineSpacing.maximum
+                stepSize: ReadingSettingsRanges.lineSpacing.step
                 settingValue: section.settings.lineSpacing
                 onEdited: (value) => section.cubit.setLineSpacing(value)
                 onEditingFinished: section.cubit.commit()
@@ -93,8 +96,9 @@ Column {
                 objectName: "pageWidthSlider"
                 anchors.fill: parent
                 Accessible.name: "Page width"
-                from: 40
-                to: 90
+                from: ReadingSettingsRanges.pageWidth.minimum
+                to: ReadingSettingsRanges.pageWidth.maximum
+                stepSize: ReadingSettingsRanges.pageWidth.step
                 settingValue: section.settings.pageWidth
                 onEdited: (value) => section.cubit.setPageWidth(value)
                 onEditingFinished: section.cubit.commit()

@@ -13,7 +13,7 @@ Row {
     /// Where the label starts, from the badge's left edge.
     readonly property real textInset: circle.width + spacing
 
-    spacing: 12
+    spacing: Theme.space5
     Accessible.role: Accessible.StaticText
     Accessible.name: label
 

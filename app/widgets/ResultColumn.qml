@@ -16,7 +16,7 @@ Column {
     readonly property alias preview: preview
 
     width: 280
-    spacing: 20
+    spacing: Theme.space9
 
     DocCard {
         objectName: "resultCard"
@@ -34,7 +34,7 @@ Column {
     }
     Row {
         width: parent.width
-        spacing: 12
+        spacing: Theme.space5
         SecondaryButton {
             objectName: "openButton"
             width: (parent.width - parent.spacing) / 2

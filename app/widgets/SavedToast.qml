@@ -55,7 +55,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: Theme.space3
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
@@ -67,7 +67,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: "Setting saved"
             font.family: Theme.bodyFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodySmallSize
             font.weight: Font.DemiBold
             color: Theme.accent
         }

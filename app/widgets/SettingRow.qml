@@ -30,18 +30,18 @@ Item {
     RowLayout {
         anchors.fill: parent
         anchors.topMargin: 1
-        spacing: 24
+        spacing: Theme.space11
 
         Column {
             id: texts
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 4
+            spacing: Theme.space1
             Text {
                 width: parent.width
                 text: row.label
                 font.family: Theme.bodyFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.bodyMediumSize
                 font.weight: Font.DemiBold
                 color: Theme.ink
                 elide: Text.ElideRight
@@ -50,7 +50,7 @@ Item {
                 width: parent.width
                 text: row.description
                 font.family: Theme.bodyFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.smallTextSize
                 color: Theme.inkFaint
                 wrapMode: Text.WordWrap
             }
@@ -60,7 +60,7 @@ Item {
             Layout.preferredWidth: 320
             Layout.maximumWidth: 320
             Layout.alignment: Qt.AlignVCenter
-            spacing: 12
+            spacing: Theme.space5
             Item {
                 id: sliderSlot
                 Layout.fillWidth: true
@@ -72,7 +72,7 @@ Item {
                 text: row.valueText
                 horizontalAlignment: Text.AlignRight
                 font.family: Theme.bodyFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodySmallSize
                 font.weight: Font.DemiBold
                 color: Theme.ink
             }

@@ -23,8 +23,8 @@ GridView {
     cellWidth: Math.floor((width - leftMargin - rightMargin) / columns)
     cellHeight: 182 + 12 + 36 + 4 + 18 + 28
     boundsBehavior: Flickable.StopAtBounds
-    topMargin: 12
-    bottomMargin: 24
+    topMargin: Theme.space5
+    bottomMargin: Theme.space11
     leftMargin: 6
     rightMargin: 0
 

@@ -61,7 +61,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.title
             font.family: Theme.displayFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.titleMediumSize
             font.weight: Font.ExtraBold
             color: Theme.ink
         }

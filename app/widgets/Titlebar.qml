@@ -32,8 +32,8 @@ Rectangle {
     Item {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        anchors.leftMargin: Theme.space9
+        anchors.rightMargin: Theme.space9
 
         LogoMark {
             id: logo
@@ -80,7 +80,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.bodyFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodySmallSize
                 font.weight: Font.Medium
                 color: Theme.inkMuted
             }

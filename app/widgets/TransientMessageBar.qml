@@ -25,13 +25,13 @@ Rectangle {
         id: label
         objectName: "transientMessageText"
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        anchors.leftMargin: Theme.space9
+        anchors.rightMargin: Theme.space9
         verticalAlignment: Text.AlignVCenter
         text: bar.text
         color: Theme.surface
         font.family: Theme.bodyFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodySmallSize
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight

@@ -14,8 +14,8 @@ Column {
     /// A face was chosen, by its index.
     signal chosen(int index)
 
-    spacing: 14
-    bottomPadding: 18
+    spacing: Theme.space6
+    bottomPadding: Theme.space8
     Accessible.role: Accessible.Grouping
     Accessible.name: "Typeface"
 
@@ -27,13 +27,13 @@ Column {
 
     Column {
         width: parent.width
-        topPadding: 4
-        spacing: 4
+        topPadding: Theme.space1
+        spacing: Theme.space1
         Text {
             width: parent.width
             text: "Typeface"
             font.family: Theme.bodyFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.bodyMediumSize
             font.weight: Font.DemiBold
             color: Theme.ink
             elide: Text.ElideRight
@@ -42,7 +42,7 @@ Column {
             width: parent.width
             text: "The face of the arced text, in the preview and in every PDF."
             font.family: Theme.bodyFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.smallTextSize
             color: Theme.inkFaint
             wrapMode: Text.WordWrap
         }
@@ -50,7 +50,7 @@ Column {
 
     Flow {
         width: parent.width
-        spacing: 8
+        spacing: Theme.space3
 
         Repeater {
             id: options
@@ -68,7 +68,7 @@ Column {
                     options.itemAt(target).forceActiveFocus(Qt.TabFocusReason)
                 }
 
-                width: optionRow.implicitWidth + 24
+                width: optionRow.implicitWidth + Theme.space11
                 height: 46
                 ringRadius: Theme.buttonRadius
                 Accessible.role: Accessible.RadioButton
@@ -91,7 +91,7 @@ Column {
                 Row {
                     id: optionRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.space2
                     // The radio mark: a ring, filled in for the chosen face.
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -106,7 +106,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: option.modelData
                         font.family: option.modelData
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.bodyLargeSize
                         color: Theme.ink
                     }
                 }

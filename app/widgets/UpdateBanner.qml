@@ -44,8 +44,8 @@ Item {
                 Item {
                     id: row
                     anchors.fill: parent
-                    anchors.leftMargin: 20
-                    anchors.rightMargin: 12
+                    anchors.leftMargin: Theme.space9
+                    anchors.rightMargin: Theme.space5
                     anchors.bottomMargin: 1
 
                     LineIcon {
@@ -64,7 +64,7 @@ Item {
                         text: "A new version of Larkmoor is available."
                         elide: Text.ElideRight
                         font.family: Theme.bodyFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.bodySmallSize
                         font.weight: Font.Medium
                         color: Theme.ink
                     }
@@ -143,7 +143,7 @@ Item {
                         anchors.centerIn: parent
                         text: "Dismiss"
                         font.family: Theme.bodyFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.smallTextSize
                         color: Theme.ink
                     }
                 }

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "Dropzone.h"
 #include "FeatureTourRepository.h"
+#include "ItemSearch.h"
 #include "LibraryRepository.h"
 #include "LibraryScreenState.h"
 #include "MessageBar.h"
@@ -37,18 +38,6 @@ constexpr const char* kReopenBook = "LARKMOOR_WALK_REOPEN_BOOK";
 
 constexpr int kConversionMs = 90000;
 
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// A one-page PDF with real text on it.
 bool writePdf(const QString& path)
@@ -95,7 +84,7 @@ class TestWalk : public QObject {
 
     QQuickItem* card(const QString& id) const
     {
-        return findIn(m_app->currentScreen(), QStringLiteral("queuedFileCard_") + id);
+        return findVisibleItem(m_app->currentScreen(), QStringLiteral("queuedFileCard_") + id);
     }
 
     QString cardStatus(const QString& id) const
@@ -260,7 +249,7 @@ private slots:
         QTemporaryDir chosen;
         const QString target = chosen.filePath(QStringLiteral("Walk notes (arced).pdf"));
         m_app->services->saveTarget = target;
-        m_app->click(findIn(m_app->currentScreen(), QStringLiteral("saveButton")));
+        m_app->click(findVisibleItem(m_app->currentScreen(), QStringLiteral("saveButton")));
         QTRY_COMPARE(m_app->services->saveDialogs, 1);
         QTRY_VERIFY(readFile(target).startsWith("%PDF"));
         QCOMPARE(readFile(target), readFile(m_app->currentScreen()->property("pdfPath").toString()));
@@ -355,11 +344,7 @@ private slots:
         QTRY_VERIFY(settledOn(QStringLiteral("SettingsScreen")));
         auto* cubit = m_app->currentScreen()->property("cubit").value<SettingsCubit*>();
         QVERIFY(cubit);
-        QQuickItem* slider = nullptr;
-        for (QQuickItem* item : m_app->find(QStringLiteral("fontSizeRow"))->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickSlider"))
-                slider = item;
-        }
+        QQuickItem* slider = findItemOfType(m_app->find(QStringLiteral("fontSizeRow")), "QQuickSlider");
         QVERIFY(slider);
         // A click just past the end of the track: the slider's largest size.
         const QPoint end = slider->mapToScene(QPointF(slider->width() - 1.0, slider->height() / 2.0)).toPoint();
@@ -401,7 +386,7 @@ private slots:
         const int port = m_service.port();
         QVERIFY2(m_service.start(), "the conversion service did not start again");
         QCOMPARE(m_service.port(), port);
-        m_app->click(findIn(m_app->currentScreen(), QStringLiteral("tryAgainButton")));
+        m_app->click(findVisibleItem(m_app->currentScreen(), QStringLiteral("tryAgainButton")));
         QTRY_VERIFY_WITH_TIMEOUT(settledOn(QStringLiteral("UploadScreen")), 20000);
         QVERIFY(!dropzone()->batchPending());
         QTRY_COMPARE(queue()->count(), 1);

@@ -31,11 +31,6 @@
 
 namespace {
 
-QQuickItem* findIn(QQuickItem* item, const QString& objectName)
-{
-    return findItem(item, objectName);
-}
-
 bool settledOn(const AppHarness& app, const QString& screen)
 {
     QQuickItem* stack = app.find(QStringLiteral("navigationStack"));
@@ -265,7 +260,7 @@ private slots:
         NativeServices::install(services);
         QVERIFY(app.start());
 
-        app.click(findIn(app.currentScreen(), QStringLiteral("emptyZone")));
+        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = shownDialog()));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose documents"));
@@ -280,7 +275,7 @@ private slots:
         const QueuedFile file = queue->state().constFirst();
         QCOMPARE(file.name, QStringLiteral("Harbour notes.txt"));
         QCOMPARE(file.path, m_file);
-        QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("queuedFileCard_") + file.id));
+        QTRY_VERIFY(findItem(app.currentScreen(), QStringLiteral("queuedFileCard_") + file.id));
     }
 
     void cancellingADialogDoesNothing_data()
@@ -306,7 +301,7 @@ private slots:
         const QString button = save ? QStringLiteral("saveButton") : QStringLiteral("emptyZone");
         // Twice: a cancelled dialog has ended, and the button opens a new one.
         for (int round = 0; round < 2; ++round) {
-            app.click(findIn(app.currentScreen(), button));
+            app.click(findItem(app.currentScreen(), button));
             QFileDialog* dialog = nullptr;
             QTRY_VERIFY((dialog = shownDialog()));
             dialog->reject();
@@ -342,7 +337,7 @@ private slots:
         QTemporaryDir target;
         openCompareScreen(app, pdfPath);
 
-        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        app.click(findItem(app.currentScreen(), QStringLiteral("saveButton")));
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = shownDialog()));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save your arc"));
@@ -375,7 +370,7 @@ private slots:
         QTemporaryDir target;
         openCompareScreen(app, pdfPath);
 
-        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        app.click(findItem(app.currentScreen(), QStringLiteral("saveButton")));
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = shownDialog()));
         typeName(dialog, QDir(target.path()).filePath(QStringLiteral("copy.pdf")));
@@ -398,7 +393,7 @@ private slots:
         NativeServices::install(services);
         QVERIFY(app.start(true, {1000, 760}));
 
-        app.click(findIn(app.currentScreen(), QStringLiteral("emptyZone")));
+        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = shownDialog()));
         app.screenshot(QStringLiteral("dialogs-1-choose"));
@@ -407,7 +402,7 @@ private slots:
         QTRY_COMPARE(queue->count(), 1);
         const QString id = queue->state().constFirst().id;
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = findIn(app.currentScreen(), QStringLiteral("queuedFileCard_") + id)));
+        QTRY_VERIFY((card = findItem(app.currentScreen(), QStringLiteral("queuedFileCard_") + id)));
         QTRY_VERIFY_WITH_TIMEOUT(card->property("openable").toBool(), 90000);
         app.screenshot(QStringLiteral("dialogs-2-converted"));
 
@@ -415,7 +410,7 @@ private slots:
         QTRY_VERIFY(settledOn(app, QStringLiteral("CompareScreen")));
         const QString pdfPath = app.currentScreen()->property("pdfPath").toString();
         const QString documentId = app.currentScreen()->property("documentId").toString();
-        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        app.click(findItem(app.currentScreen(), QStringLiteral("saveButton")));
         QTRY_VERIFY((dialog = shownDialog()));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
                  CompareActions::suggestedName(documentId));

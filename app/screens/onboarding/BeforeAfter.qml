@@ -4,7 +4,7 @@ import Larkmoor.Zivo
 // The plain sample page, a squiggly arrow, and the same page arced.
 Row {
     objectName: "beforeAfter"
-    spacing: 22
+    spacing: Theme.space10
 
     MiniPageCard {
         label: "Plain text"

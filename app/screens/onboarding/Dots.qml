@@ -12,7 +12,7 @@ Row {
     /// Index of the current step.
     property int current: 0
 
-    spacing: 8
+    spacing: Theme.space3
     Accessible.role: Accessible.ProgressBar
     Accessible.name: "Step " + (current + 1) + " of " + count
 

@@ -40,7 +40,7 @@ Rectangle {
 
     OnboardingBackButton {
         anchors.left: parent.left
-        anchors.leftMargin: 40
+        anchors.leftMargin: Theme.space17
         anchors.verticalCenter: parent.verticalCenter
         visible: footer.showBack
         onClicked: footer.backClicked()
@@ -55,7 +55,7 @@ Rectangle {
     PrimaryButton {
         id: primary
         anchors.right: parent.right
-        anchors.rightMargin: 40
+        anchors.rightMargin: Theme.space17
         anchors.verticalCenter: parent.verticalCenter
         text: footer.primaryLabel
         onClicked: footer.primaryClicked()

@@ -11,14 +11,14 @@ Column {
     property string text: ""
 
     width: 620
-    spacing: 10
+    spacing: Theme.space4
 
     Text {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: intro.overline
         font.family: Theme.bodyFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.smallTextSize
         font.weight: Font.Bold
         font.letterSpacing: 2
         font.capitalization: Font.AllUppercase
@@ -30,7 +30,7 @@ Column {
         wrapMode: Text.Wrap
         text: intro.heading
         font.family: Theme.displayFamily
-        font.pixelSize: 34
+        font.pixelSize: Theme.headlineMediumSize
         font.weight: Font.ExtraBold
         color: Theme.ink
         Accessible.role: Accessible.Heading
@@ -43,7 +43,7 @@ Column {
         lineHeight: 1.35
         text: intro.text
         font.family: Theme.bodyFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.bodyLargeSize
         color: Theme.inkMuted
     }
 }

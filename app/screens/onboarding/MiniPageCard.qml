@@ -13,7 +13,7 @@ Column {
     /// Makes the page content, laid out 136 wide.
     property Component page
 
-    spacing: 12
+    spacing: Theme.space5
     Accessible.role: Accessible.Graphic
     Accessible.name: label + " sample page"
 
@@ -28,7 +28,7 @@ Column {
         FitBox {
             id: fit
             anchors.fill: parent
-            anchors.margins: 18
+            anchors.margins: Theme.space8
             upscale: true
             Loader {
                 sourceComponent: card.page
@@ -39,7 +39,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: card.label
         font.family: Theme.bodyFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.bodySmallSize
         font.weight: Font.DemiBold
         color: card.labelColor
     }

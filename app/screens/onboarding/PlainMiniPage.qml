@@ -14,17 +14,17 @@ Item {
         width: 272
         scale: 0.5
         transformOrigin: Item.TopLeft
-        spacing: 8
+        spacing: Theme.space3
 
         Text {
             width: parent.width
             text: "Chapter 4 · The Water Cycle"
             wrapMode: Text.Wrap
             font.family: Theme.bodyFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.bodyLargeSize
             font.weight: Font.Bold
             color: Theme.ink
-            bottomPadding: 4
+            bottomPadding: Theme.space1
         }
         Repeater {
             model: [
@@ -40,7 +40,7 @@ Item {
                 wrapMode: Text.Wrap
                 lineHeight: 1.55
                 font.family: Theme.bodyFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.smallTextSize
                 color: Theme.ink
             }
         }

@@ -63,13 +63,13 @@ Item {
             x: 22
             y: 20
             width: card.width - 2 * x
-            spacing: 8
+            spacing: Theme.space3
 
             Text {
                 objectName: "tourCounter"
                 text: tooltip.number + " of " + tooltip.total
                 font.family: Theme.bodyFamily
-                font.pixelSize: 11
+                font.pixelSize: Theme.overlineSize
                 font.weight: Font.DemiBold
                 font.capitalization: Font.AllUppercase
                 font.letterSpacing: 1.4
@@ -81,7 +81,7 @@ Item {
                 text: tooltip.step.title
                 wrapMode: Text.Wrap
                 font.family: Theme.displayFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.titleSmallSize
                 font.weight: Font.Bold
                 color: Theme.ink
             }
@@ -92,7 +92,7 @@ Item {
                 wrapMode: Text.Wrap
                 lineHeight: 1.3
                 font.family: Theme.bodyFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodySmallSize
                 color: Theme.inkMuted
             }
             Item {

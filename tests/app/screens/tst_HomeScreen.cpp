@@ -45,27 +45,6 @@ QByteArray previewPng(QColor heading)
     return bytes;
 }
 
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-int countIn(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return 0;
-    int count = item->objectName() == name && item->isVisible() ? 1 : 0;
-    for (QQuickItem* child : item->childItems())
-        count += countIn(child, name);
-    return count;
-}
 } // namespace
 
 class TestHomeScreen : public QObject {
@@ -76,7 +55,7 @@ class TestHomeScreen : public QObject {
     LibraryRepository& repository() { return LibraryRepository::instance(); }
 
     // Anything shown in the window, dialogs included (they live in the overlay).
-    QQuickItem* find(const QString& name) { return findIn(m_app->view().contentItem(), name); }
+    QQuickItem* find(const QString& name) { return findVisibleItem(m_app->view().contentItem(), name); }
 
     QQuickItem* screen()
     {
@@ -157,7 +136,7 @@ private slots:
             QTRY_VERIFY(Navigator::instance().depth() < depth);
             QTRY_VERIFY(!stackBusy());
         }
-        QTRY_VERIFY(!findIn(m_app->root(), QStringLiteral("HomeScreen")));
+        QTRY_VERIFY(!findVisibleItem(m_app->root(), QStringLiteral("HomeScreen")));
     }
 
     void emptyLibraryShowsTheEmptyStateWithoutHeaderActions()
@@ -194,15 +173,15 @@ private slots:
         QVERIFY(!find(QStringLiteral("selectButton")));
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("0 selected"));
         QCOMPARE(find(QStringLiteral("deleteSelection"))->isEnabled(), false);
-        QVERIFY(findIn(book("1"), QStringLiteral("selectionCheck")));
+        QVERIFY(findVisibleItem(book("1"), QStringLiteral("selectionCheck")));
 
         click(book("1"));
         click(book("3"));
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("2 selected"));
         QCOMPARE(find(QStringLiteral("deleteSelection"))->isEnabled(), true);
-        QVERIFY(findIn(book("1"), QStringLiteral("selectionBorder")));
-        QVERIFY(!findIn(book("2"), QStringLiteral("selectionBorder")));
-        QTRY_COMPARE(findIn(book("3"), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
+        QVERIFY(findVisibleItem(book("1"), QStringLiteral("selectionBorder")));
+        QVERIFY(!findVisibleItem(book("2"), QStringLiteral("selectionBorder")));
+        QTRY_COMPARE(findVisibleItem(book("3"), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
         m_app->screenshot(QStringLiteral("library-select-two"));
 
         // A second click takes a book out again; Cancel leaves select mode.
@@ -210,8 +189,8 @@ private slots:
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("1 selected"));
         click(find(QStringLiteral("cancelSelection")));
         QTRY_VERIFY(find(QStringLiteral("selectButton")));
-        QVERIFY(!findIn(book("1"), QStringLiteral("selectionBorder")));
-        QVERIFY(!findIn(book("1"), QStringLiteral("selectionCheck")));
+        QVERIFY(!findVisibleItem(book("1"), QStringLiteral("selectionBorder")));
+        QVERIFY(!findVisibleItem(book("1"), QStringLiteral("selectionCheck")));
     }
 
     void dialogTextsAndCancelKeepsTheSelection_data()
@@ -239,7 +218,7 @@ private slots:
         for (int i = 1; i <= count; ++i)
             click(book(QString::number(i)));
         for (int i = 1; i <= count; ++i)
-            QTRY_COMPARE(findIn(book(QString::number(i)), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
+            QTRY_COMPARE(findVisibleItem(book(QString::number(i)), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
 
         click(find(QStringLiteral("deleteSelection")));
         QTRY_VERIFY(find(QStringLiteral("deleteDialogTitle")));
@@ -384,30 +363,30 @@ private slots:
 
         QVERIFY(openLibrary());
         QTRY_VERIFY(book("original"));
-        const auto cover = [this](const QString& id) { return findIn(book(id), QStringLiteral("cover")); };
+        const auto cover = [this](const QString& id) { return findVisibleItem(book(id), QStringLiteral("cover")); };
 
         QTRY_COMPARE(cover("original")->property("showing").toString(), QStringLiteral("picture"));
-        QCOMPARE(findIn(cover("original"), QStringLiteral("coverPicture"))->property("source").toUrl(),
+        QCOMPARE(findVisibleItem(cover("original"), QStringLiteral("coverPicture"))->property("source").toUrl(),
                  QUrl(*original.originalPreviewUrl));
         QTRY_COMPARE(cover("arced")->property("showing").toString(), QStringLiteral("picture"));
-        QCOMPARE(findIn(cover("arced"), QStringLiteral("coverPicture"))->property("source").toUrl(),
+        QCOMPARE(findVisibleItem(cover("arced"), QStringLiteral("coverPicture"))->property("source").toUrl(),
                  QUrl(*arced.previewUrl));
         QTRY_COMPARE(cover("broken")->property("showing").toString(), QStringLiteral("text"));
         QCOMPARE(cover("plain")->property("showing").toString(), QStringLiteral("text"));
 
         // The text cover: the cut title and at most three lines.
-        QTRY_VERIFY(findIn(cover("broken"), QStringLiteral("coverTitle")));
-        QCOMPARE(findIn(cover("broken"), QStringLiteral("coverTitle"))->property("text").toString(),
+        QTRY_VERIFY(findVisibleItem(cover("broken"), QStringLiteral("coverTitle")));
+        QCOMPARE(findVisibleItem(cover("broken"), QStringLiteral("coverTitle"))->property("text").toString(),
                  QString::fromUtf8("Fractions and decima…"));
-        QCOMPARE(countIn(cover("plain"), QStringLiteral("coverLine")), 3);
-        QCOMPARE(countIn(cover("bare"), QStringLiteral("coverLine")), 0);
-        QCOMPARE(findIn(cover("bare"), QStringLiteral("coverTitle"))->property("text").toString(),
+        QCOMPARE(countVisibleItems(cover("plain"), QStringLiteral("coverLine")), 3);
+        QCOMPARE(countVisibleItems(cover("bare"), QStringLiteral("coverLine")), 0);
+        QCOMPARE(findVisibleItem(cover("bare"), QStringLiteral("coverTitle"))->property("text").toString(),
                  QStringLiteral("Notes"));
-        QCOMPARE(findIn(book("plain"), QStringLiteral("bookMeta"))->property("text").toString(),
+        QCOMPARE(findVisibleItem(book("plain"), QStringLiteral("bookMeta"))->property("text").toString(),
                  QString::fromUtf8("PDF · 1.2 MB"));
 
         QVERIFY(screens::requestsFor(pictures, "/original.png") + screens::requestsFor(pictures, "/arced.png") > 0);
-        QTRY_COMPARE(findIn(cover("original"), QStringLiteral("coverPicture"))->opacity(), 1.0);
+        QTRY_COMPARE(findVisibleItem(cover("original"), QStringLiteral("coverPicture"))->opacity(), 1.0);
         m_app->screenshot(QStringLiteral("library-shelf"));
     }
 
@@ -441,9 +420,9 @@ private slots:
         QVERIFY(openLibrary());
         QTRY_VERIFY(book("from-other"));
         for (const char* id : {"from-file", "from-resource", "from-other"}) {
-            QQuickItem* cover = findIn(book(QString::fromLatin1(id)), QStringLiteral("cover"));
+            QQuickItem* cover = findVisibleItem(book(QString::fromLatin1(id)), QStringLiteral("cover"));
             QTRY_COMPARE(cover->property("showing").toString(), QStringLiteral("text"));
-            QCOMPARE(findIn(cover, QStringLiteral("coverPicture")), nullptr);
+            QCOMPARE(findVisibleItem(cover, QStringLiteral("coverPicture")), nullptr);
         }
         QCOMPARE(other.connectionCount(), 0);
     }

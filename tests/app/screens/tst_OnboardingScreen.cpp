@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "FitBox.h"
+#include "ItemSearch.h"
 #include "Navigator.h"
 #include "OnboardingFlow.h"
 #include "SetupRecord.h"
@@ -11,19 +12,6 @@
 class TestOnboardingScreen : public QObject {
     Q_OBJECT
 
-    static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
-    static QQuickItem* visibleChild(QQuickItem* item, const QString& name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = visibleChild(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
 private slots:
     void flowSteps()

@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "Navigator.h"
+#include "ReadingSettings.h"
 #include "ReducedMotion.h"
 #include "SavedToastState.h"
 #include "ScreenTestSupport.h"
@@ -48,11 +49,7 @@ struct Screen {
         return value ? value->property("text").toString() : QString();
     }
 
-    [[nodiscard]] QString text(const QString& objectName) const
-    {
-        QQuickItem* item = app.find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
+    [[nodiscard]] QString text(const QString& objectName) const { return textOf(app.find(objectName)); }
 
     [[nodiscard]] SavedToastState* notice() const
     {
@@ -80,14 +77,7 @@ struct Screen {
     /// Presses and releases the left button on a row's slider at fraction of its track.
     void dragSlider(const QString& row, double fraction)
     {
-        QQuickItem* slider = nullptr;
-        const auto sliders = app.find(row)->findChildren<QQuickItem*>();
-        for (QQuickItem* item : sliders) {
-            if (item->inherits("QQuickSlider")) {
-                slider = item;
-                break;
-            }
-        }
+        QQuickItem* slider = findItemOfType(app.find(row), "QQuickSlider");
         // The thumb's centre runs over the available width less one thumb.
         constexpr double kThumb = 18.0;
         const double left = slider->property("leftPadding").toDouble() + kThumb / 2.0;
@@ -250,6 +240,41 @@ private slots:
                  QStringLiteral("OpenDyslexic"));
         s.app.click(s.app.find(QStringLiteral("backButton")));
         QTRY_COMPARE(s.storedSetting(QStringLiteral("reading_font")).toString(), QStringLiteral("dyslexic"));
+    }
+
+    // The sliders offer exactly the range the store clamps a record to: a
+    // slider that reached past it would save a value the next load changes.
+    void slidersOfferTheStoredRanges_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("defaultValue");
+        const ReadingSettings& defaults = ReadingSettings::defaults();
+        QTest::addRow("arc radius") << QStringLiteral("arcRadiusSlider") << ReadingSettings::kMinArcRadius
+                                    << ReadingSettings::kMaxArcRadius << defaults.arcRadius();
+        QTest::addRow("font size") << QStringLiteral("fontSizeSlider") << ReadingSettings::kMinFontSize
+                                   << ReadingSettings::kMaxFontSize << defaults.fontSize();
+        QTest::addRow("line spacing") << QStringLiteral("lineSpacingSlider") << ReadingSettings::kMinLineSpacing
+                                      << ReadingSettings::kMaxLineSpacing << defaults.lineSpacing();
+        QTest::addRow("page width") << QStringLiteral("pageWidthSlider") << ReadingSettings::kMinPageWidth
+                                    << ReadingSettings::kMaxPageWidth << defaults.pageWidth();
+    }
+    void slidersOfferTheStoredRanges()
+    {
+        QFETCH(QString, slider);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, defaultValue);
+        Screen s;
+        QVERIFY(s.open());
+        QQuickItem* item = s.app.find(slider);
+        QVERIFY(item);
+        QCOMPARE(item->property("from").toDouble(), minimum);
+        QCOMPARE(item->property("to").toDouble(), maximum);
+        // Continuous: no steps between the ends.
+        QCOMPARE(item->property("stepSize").toDouble(), 0.0);
+        QCOMPARE(item->property("value").toDouble(), defaultValue);
     }
 
     void previewAreaFollowsTheSettings_data()

@@ -3,6 +3,7 @@
 #include "FeatureTour.h"
 #include "FeatureTourHost.h"
 #include "FeatureTourTarget.h"
+#include "ItemSearch.h"
 #include "Screenshot.h"
 #include "TourArrowAim.h"
 #include "TourOverlay.h"
@@ -116,18 +117,6 @@ Rectangle {
 }
 )";
 
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -173,7 +162,7 @@ class TestFeatureTour : public QObject {
         return QTest::qWaitForWindowExposed(m_view.get());
     }
 
-    QQuickItem* find(const QString& name) const { return findItem(m_view->contentItem(), name); }
+    QQuickItem* find(const QString& name) const { return findVisibleItem(m_view->contentItem(), name); }
 
     void click(QQuickItem* item)
     {
@@ -181,11 +170,7 @@ class TestFeatureTour : public QObject {
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    QString counter() const
-    {
-        QQuickItem* item = find(QStringLiteral("tourCounter"));
-        return item ? item->property("text").toString() : QString();
-    }
+    QString counter() const { return textOf(find(QStringLiteral("tourCounter"))); }
 
     void screenshot(const QString& name)
     {
@@ -446,7 +431,7 @@ private slots:
     void hostLeavingBeforeTheAnswerStartsNothing()
     {
         QVERIFY(load(kScene, false));
-        auto* host = qobject_cast<FeatureTourHost*>(findItem(m_view->contentItem(), QStringLiteral("tourHost")));
+        auto* host = qobject_cast<FeatureTourHost*>(findVisibleItem(m_view->contentItem(), QStringLiteral("tourHost")));
         QVERIFY(host);
         // Runs right after the host asked whether the tour was seen, before the answer can arrive.
         connect(m_view.get(), &QQuickWindow::frameSwapped, this, [host] { host->setParentItem(nullptr); },

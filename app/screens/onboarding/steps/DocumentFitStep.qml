@@ -6,11 +6,11 @@ Item {
     FitBox {
         objectName: "documentFitStep"
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: Theme.space11
 
         Column {
             width: 820
-            spacing: 28
+            spacing: Theme.space13
 
             IntroCopy {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -6,10 +6,10 @@ Item {
     FitBox {
         objectName: "howItWorksStep"
         anchors.fill: parent
-        anchors.margins: 24
+        anchors.margins: Theme.space11
 
         Column {
-            spacing: 32
+            spacing: Theme.space15
 
             IntroCopy {
                 anchors.horizontalCenter: parent.horizontalCenter

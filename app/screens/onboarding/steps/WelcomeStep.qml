@@ -18,11 +18,11 @@ Item {
 
     FitBox {
         anchors.fill: parent
-        anchors.margins: 32
+        anchors.margins: Theme.space15
 
         Column {
             width: 500
-            spacing: 20
+            spacing: Theme.space9
 
             LogoMark {
                 height: 64
@@ -35,7 +35,7 @@ Item {
                 text: "The Larkmoor Zivo™"
                 wrapMode: Text.Wrap
                 font.family: Theme.displayFamily
-                font.pixelSize: 40
+                font.pixelSize: Theme.headlineLargeSize
                 font.weight: Font.ExtraBold
                 color: Theme.ink
                 Accessible.role: Accessible.Heading
@@ -48,7 +48,7 @@ Item {
                 wrapMode: Text.Wrap
                 lineHeight: 1.4
                 font.family: Theme.bodyFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.leadSize
                 color: Theme.inkMuted
             }
         }
