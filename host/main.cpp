@@ -62,10 +62,10 @@ int main(int argc, char* argv[])
     // Reported before the work that follows the first frame starts.
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
         reportFirstFrame(started);
-    // Started once the window has drawn: on a busy machine they would slow the
-    // first frame (the desktop's motion preference is asked of another process).
+    // Started once the window has drawn its first screen: on a busy machine they
+    // would slow the first frame (the desktop's motion preference is asked of another process).
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &service,
+        &Navigator::instance(), &Navigator::firstScreenShown, &service,
         [&service] {
             service.start();
             ReducedMotion::instance().queryDesktop();
