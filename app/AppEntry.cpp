@@ -55,7 +55,7 @@ QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
     // Compiled while the workers read setup.json and register the typefaces;
     // held until the root is built, which then finds their types ready.
     const QQmlComponent root(view.engine(), QUrl(QString::fromLatin1(kRootUrl)));
-    const QQmlComponent firstScreen(view.engine(), Navigator::screenUrl(QStringLiteral("UploadScreen")));
+    const QQmlComponent firstScreen(view.engine(), Navigator::screenUrl(Navigator::Screen::upload));
     const bool setupComplete = co_await setupRead;
     co_await FontLibrary::loadAhead();
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -15,7 +15,7 @@ Item {
         objectName: "navigationStack"
         anchors.fill: parent
         focus: true
-        initialScreen: Navigator.urlOf(root.setupComplete ? "UploadScreen" : "OnboardingScreen")
+        initialScreen: Navigator.startScreenUrl(root.setupComplete)
     }
 
     TransientMessageBar {

@@ -1,7 +1,49 @@
 #include "Navigator.h"
 
+#include "Conversion.h"
+#include "FileIntake.h"
+#include "QueuedFile.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
+
+#include <array>
+
+namespace {
+
+/// One screen's QML file (below the module's folder) and how it moves.
+struct Route {
+    Navigator::Screen screen;
+    const char* file;
+    Navigator::Transition transition;
+};
+
+// The connection-lost screen fades in and out over the upload screen; all others slide.
+constexpr std::array kRoutes{
+    Route{Navigator::Screen::onboarding, "screens/onboarding/OnboardingScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::upload, "screens/UploadScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::settings, "screens/SettingsScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::library, "screens/HomeScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::compare, "screens/CompareScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::arcFailed, "screens/ArcFailedScreen.qml", Navigator::Transition::standard},
+    Route{Navigator::Screen::connectionLost, "screens/ConnectionLostScreen.qml", Navigator::Transition::fade},
+};
+
+const Route& routeOf(Navigator::Screen screen)
+{
+    for (const Route& route : kRoutes) {
+        if (route.screen == screen)
+            return route;
+    }
+    Q_UNREACHABLE();
+}
+
+QString textOrEmpty(const std::optional<QString>& text)
+{
+    return text.value_or(QString());
+}
+
+} // namespace
 
 Navigator& Navigator::instance()
 {
@@ -16,21 +58,77 @@ Navigator* Navigator::create(QQmlEngine*, QJSEngine*)
     return navigator;
 }
 
-QUrl Navigator::screenUrl(const QString& screen)
+QUrl Navigator::screenUrl(Screen screen)
 {
-    const QString folder = screen == QLatin1String("OnboardingScreen") ? QStringLiteral("screens/onboarding/")
-                                                                       : QStringLiteral("screens/");
-    return QUrl(QStringLiteral("qrc:/Larkmoor/Zivo/") + folder + screen + QStringLiteral(".qml"));
+    return QUrl(QStringLiteral("qrc:/Larkmoor/Zivo/") + QLatin1String(routeOf(screen).file));
 }
 
-void Navigator::push(const QString& screen, const QVariantMap& properties, bool fade)
+Navigator::Transition Navigator::transitionOf(Screen screen)
 {
-    emit pushRequested(urlOf(screen), properties, fade);
+    return routeOf(screen).transition;
 }
 
-void Navigator::replace(const QString& screen, const QVariantMap& properties)
+Navigator::Screen Navigator::startScreen(bool setupComplete)
 {
-    emit replaceRequested(urlOf(screen), properties);
+    return setupComplete ? Screen::upload : Screen::onboarding;
+}
+
+QString Navigator::startScreenUrl(bool setupComplete) const
+{
+    return screenUrl(startScreen(setupComplete)).toString();
+}
+
+void Navigator::push(Screen screen, const QVariantMap& properties)
+{
+    emit pushRequested(screenUrl(screen).toString(), properties, transitionOf(screen) == Transition::fade);
+}
+
+void Navigator::showCompare(const Conversion& entry)
+{
+    if (!entry.pdfPath)
+        return;
+    QVariantMap properties{
+        {QStringLiteral("title"), entry.title},
+        {QStringLiteral("pdfPath"), *entry.pdfPath},
+        {QStringLiteral("documentId"), entry.id},
+    };
+    // A preview that is not there stays unset: the screen shows its placeholder.
+    if (entry.previewUrl)
+        properties.insert(QStringLiteral("previewUrl"), *entry.previewUrl);
+    if (entry.originalPreviewUrl)
+        properties.insert(QStringLiteral("originalPreviewUrl"), *entry.originalPreviewUrl);
+    push(Screen::compare, properties);
+}
+
+void Navigator::showArcFailed(const QueuedFile& file, FileIntake* intake)
+{
+    push(Screen::arcFailed, {
+                                {QStringLiteral("title"), file.name},
+                                {QStringLiteral("originalPreviewUrl"), textOrEmpty(file.previewUrl)},
+                                {QStringLiteral("fileId"), file.id},
+                                {QStringLiteral("failureReason"), textOrEmpty(file.failureReason)},
+                                {QStringLiteral("intake"), QVariant::fromValue(intake)},
+                            });
+}
+
+void Navigator::showConnectionLost(FileIntake* intake)
+{
+    push(Screen::connectionLost, {{QStringLiteral("intake"), QVariant::fromValue(intake)}});
+}
+
+void Navigator::showSettings()
+{
+    push(Screen::settings);
+}
+
+void Navigator::showLibrary()
+{
+    push(Screen::library);
+}
+
+void Navigator::replaceWithUpload()
+{
+    emit replaceRequested(screenUrl(Screen::upload).toString(), {}, transitionOf(Screen::upload) == Transition::fade);
 }
 
 void Navigator::pop()
@@ -45,4 +143,12 @@ void Navigator::setDepth(int depth)
         return;
     m_depth = depth;
     emit depthChanged();
+}
+
+void Navigator::reportFirstScreenShown()
+{
+    if (m_firstScreenShown)
+        return;
+    m_firstScreenShown = true;
+    emit firstScreenShown();
 }

@@ -6,49 +6,78 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class FileIntake;
 class QQmlEngine;
 class QJSEngine;
+struct Conversion;
+struct QueuedFile;
 
 /// @brief The one navigation stack's moves, callable from QML and C++.
 ///
-/// The root view performs the moves on its ScreenStack; screens and the intake
-/// flow only say which screen goes where.
+/// Each screen is opened by its own operation with typed arguments; one table
+/// holds every screen's QML file and transition. The root view performs the
+/// moves on its ScreenStack.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
     /// @brief Number of screens on the stack, kept by the root view.
-    Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 
 public:
+    /// The screens of the stack.
+    enum class Screen { onboarding, upload, settings, library, compare, arcFailed, connectionLost };
+    Q_ENUM(Screen)
+    /// How a screen arrives and leaves: the standard page transition or a plain fade.
+    enum class Transition { standard, fade };
+    Q_ENUM(Transition)
+
     static Navigator* create(QQmlEngine*, QJSEngine*);
     static Navigator& instance();
 
-    /// Address of a screen by its name ("UploadScreen", "OnboardingScreen", ...).
-    [[nodiscard]] static QUrl screenUrl(const QString& screen);
-    /// @brief screenUrl() as text, the form the stack and QML take.
-    Q_INVOKABLE QString urlOf(const QString& screen) const { return screenUrl(screen).toString(); }
+    /// Address of a screen's QML file.
+    [[nodiscard]] static QUrl screenUrl(Screen screen);
+    /// How a screen moves, in both directions.
+    [[nodiscard]] static Transition transitionOf(Screen screen);
+    /// The bottom screen: the upload screen once set-up is complete, the onboarding before.
+    [[nodiscard]] static Screen startScreen(bool setupComplete);
+    /// @brief Address of the start screen, for the root's stack.
+    Q_INVOKABLE QString startScreenUrl(bool setupComplete) const;
 
-    /// Puts screen on top with the standard transition (or the fade of the connection-lost route).
-    Q_INVOKABLE void push(const QString& screen, const QVariantMap& properties = {}, bool fade = false);
-    /// Puts screen in place of the current one.
-    Q_INVOKABLE void replace(const QString& screen, const QVariantMap& properties = {});
-    /// Removes the current screen when one lies below it; does nothing otherwise.
+    /// Pushes the compare screen of a library entry; an entry without a PDF opens nothing.
+    void showCompare(const Conversion& entry);
+    /// Pushes the failure screen of a failed queued file; "Remove doc" takes it out of intake's queue.
+    void showArcFailed(const QueuedFile& file, FileIntake* intake);
+    /// Pushes the connection-lost screen over intake's waiting batch.
+    void showConnectionLost(FileIntake* intake);
+    /// @brief Pushes the settings screen (the title bar's settings button).
+    Q_INVOKABLE void showSettings();
+    /// @brief Pushes the library screen.
+    Q_INVOKABLE void showLibrary();
+    /// Puts a new upload screen in place of the current one (the end of the onboarding).
+    void replaceWithUpload();
+    /// @brief Removes the current screen when one lies below it; does nothing otherwise.
     Q_INVOKABLE void pop();
-    /// The title bar's settings button.
-    Q_INVOKABLE void openSettings() { push(QStringLiteral("SettingsScreen")); }
 
     [[nodiscard]] int depth() const { return m_depth; }
+    /// Kept by the root view's stack.
     void setDepth(int depth);
+    /// Said by the root view's stack once its first screen is on the window.
+    void reportFirstScreenShown();
 
 signals:
     void pushRequested(const QString& url, const QVariantMap& properties, bool fade);
-    void replaceRequested(const QString& url, const QVariantMap& properties);
+    void replaceRequested(const QString& url, const QVariantMap& properties, bool fade);
     void popRequested();
     void depthChanged();
+    /// The window has drawn the first screen; emitted once per run.
+    void firstScreenShown();
 
 private:
     Navigator() = default;
+    void push(Screen screen, const QVariantMap& properties = {});
+
     int m_depth = 0;
+    bool m_firstScreenShown = false;
 };

@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 ScreenStack::ScreenStack(QQuickItem* parent)
     : QQuickItem(parent)
@@ -26,7 +27,7 @@ ScreenStack::ScreenStack(QQuickItem* parent)
     connect(&navigator, &Navigator::pushRequested, this,
             [this](const QString& url, const QVariantMap& properties, bool fade) { push(url, properties, fade); });
     connect(&navigator, &Navigator::replaceRequested, this,
-            [this](const QString& url, const QVariantMap& properties) { replace(url, properties); });
+            [this](const QString& url, const QVariantMap& properties, bool fade) { replace(url, properties, fade); });
     connect(&navigator, &Navigator::popRequested, this, &ScreenStack::pop);
 }
 
@@ -57,10 +58,31 @@ void ScreenStack::componentComplete()
     if (!first)
         return;
     m_screens.append(first);
+    m_fades.append(false);
     emit depthChanged();
     emit currentItemChanged();
     first->forceActiveFocus();
     settle(first);
+    watchFirstFrame();
+}
+
+void ScreenStack::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange && data.window)
+        watchFirstFrame();
+}
+
+void ScreenStack::watchFirstFrame()
+{
+    QQuickWindow* shownOn = window();
+    if (m_watchingFirstFrame || !shownOn || m_screens.isEmpty())
+        return;
+    m_watchingFirstFrame = true;
+    // The window draws the screen it holds now in its next frame.
+    connect(
+        shownOn, &QQuickWindow::frameSwapped, this, [] { Navigator::instance().reportFirstScreenShown(); },
+        Qt::SingleShotConnection);
 }
 
 void ScreenStack::push(const QString& url, const QVariantMap& properties, bool fade)
@@ -71,25 +93,28 @@ void ScreenStack::push(const QString& url, const QVariantMap& properties, bool f
     if (!screen)
         return;
     m_screens.append(screen);
+    m_fades.append(fade);
     emit depthChanged();
     emit currentItemChanged();
     animate(Move::Push, screen, covered, fade);
 }
 
-void ScreenStack::replace(const QString& url, const QVariantMap& properties)
+void ScreenStack::replace(const QString& url, const QVariantMap& properties, bool fade)
 {
     finishTransition();
     if (m_screens.isEmpty()) {
-        push(url, properties);
+        push(url, properties, fade);
         return;
     }
     QQuickItem* screen = build(url, properties);
     if (!screen)
         return;
     QQuickItem* replaced = m_screens.takeLast();
+    m_fades.removeLast();
     m_screens.append(screen);
+    m_fades.append(fade);
     emit currentItemChanged();
-    animate(Move::Replace, screen, replaced, false);
+    animate(Move::Replace, screen, replaced, fade);
 }
 
 void ScreenStack::pop()
@@ -98,10 +123,11 @@ void ScreenStack::pop()
         return;
     finishTransition();
     QQuickItem* popped = m_screens.takeLast();
+    const bool fade = m_fades.takeLast();
     QQuickItem* uncovered = m_screens.last();
     emit depthChanged();
     emit currentItemChanged();
-    animate(Move::Pop, uncovered, popped, popped->property("fadeRoute").toBool());
+    animate(Move::Pop, uncovered, popped, fade);
 }
 
 QQuickItem* ScreenStack::build(const QString& url, const QVariantMap& properties)

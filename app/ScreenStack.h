@@ -13,7 +13,8 @@
 ///
 /// It carries out the Navigator's moves: push, replace and pop, each with the
 /// standard page transition (the new screen slides in a little while it fades
-/// in, the covered one dims) or, for a route that asks for it, a plain fade.
+/// in, the covered one dims) or, for a screen pushed with a fade, a plain fade
+/// in both directions.
 /// Screens below the top one are kept alive but hidden; a popped or replaced
 /// screen is destroyed once it has left. While a transition runs the stack
 /// takes no pointer input.
@@ -48,7 +49,7 @@ public:
     /// Builds the screen at url with properties and puts it on top.
     Q_INVOKABLE void push(const QString& url, const QVariantMap& properties = {}, bool fade = false);
     /// Builds the screen at url with properties in place of the top one.
-    Q_INVOKABLE void replace(const QString& url, const QVariantMap& properties = {});
+    Q_INVOKABLE void replace(const QString& url, const QVariantMap& properties = {}, bool fade = false);
     /// Removes the top screen when one lies below it.
     Q_INVOKABLE void pop();
 
@@ -74,6 +75,7 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
     enum class Move { Push, Replace, Pop };
@@ -84,12 +86,17 @@ private:
     void finishTransition();
     void settle(QQuickItem* top);
     void setStatus(QQuickItem* screen, bool active);
+    /// Tells the Navigator once the window has drawn the first screen.
+    void watchFirstFrame();
 
     QString m_initialScreen;
     QList<QQuickItem*> m_screens;
+    /// Whether each screen of m_screens came with a fade, and so leaves with one.
+    QList<bool> m_fades;
     QParallelAnimationGroup m_transition;
     /// What to do with the screen that moved away once the transition ends.
     QPointer<QQuickItem> m_leaving;
     bool m_leavingEnds = false;
     bool m_moving = false;
+    bool m_watchingFirstFrame = false;
 };

@@ -2,7 +2,7 @@
 // each body and answers 201 with a small PDF: the longest stall of the UI
 // thread (gaps between the ticks of a 5 ms timer) and the process's peak memory.
 #include "BenchServices.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "NativeServices.h"
 #include "UploadQueueCubit.h"
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir support;
     LibraryRepository library(support.path());
-    Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), support.path(), &library);
+    FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), support.path(), &library);
 
     QElapsedTimer clock;
     qint64 lastTick = 0;

@@ -1,5 +1,6 @@
 #include "AppEntry.h"
 #include "ArcApiClient.h"
+#include "Navigator.h"
 #include "QtNativeServices.h"
 #include "ReducedMotion.h"
 #include "ServiceLauncher.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
 
@@ -23,20 +23,16 @@ namespace {
 /// test): once the window has drawn its start screen (the upload screen, or
 /// the onboarding on a first start), print "first frame <ms since main()>"
 /// and quit.
-void reportFirstFrame(QQuickView& view, QElapsedTimer started)
+void reportFirstFrame(QElapsedTimer started)
 {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, started, connection] {
-        QQuickItem* root = view.rootObject();
-        auto* stack = root ? root->findChild<QQuickItem*>(QStringLiteral("navigationStack")) : nullptr;
-        auto* screen = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-        if (!screen)
-            return;
-        QObject::disconnect(*connection);
-        std::printf("first frame %lld\n", static_cast<long long>(started.elapsed()));
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
+    QObject::connect(
+        &Navigator::instance(), &Navigator::firstScreenShown, &Navigator::instance(),
+        [started] {
+            std::printf("first frame %lld\n", static_cast<long long>(started.elapsed()));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -65,11 +61,11 @@ int main(int argc, char* argv[])
     QQuickView view(&engine, nullptr);
     // Reported before the work that follows the first frame starts.
     if (qEnvironmentVariable("LARKMOOR_REPORT_FIRST_FRAME") == QLatin1String("1"))
-        reportFirstFrame(view, started);
-    // Started once the window has drawn: on a busy machine they would slow the
-    // first frame (the desktop's motion preference is asked of another process).
+        reportFirstFrame(started);
+    // Started once the window has drawn its first screen: on a busy machine they
+    // would slow the first frame (the desktop's motion preference is asked of another process).
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &service,
+        &Navigator::instance(), &Navigator::firstScreenShown, &service,
         [&service] {
             service.start();
             ReducedMotion::instance().queryDesktop();

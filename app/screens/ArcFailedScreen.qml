@@ -18,8 +18,8 @@ Rectangle {
     property string failureReason: ""
     /// The queued file this screen is about.
     property string fileId: ""
-    /// The drop zone whose queue holds the file.
-    property DropzoneController dropzone
+    /// The intake whose queue holds the file.
+    property FileIntake intake
 
     Titlebar {
         id: titlebar
@@ -81,8 +81,8 @@ Rectangle {
         result: FailedColumn {
             onRemoveRequested: {
                 // The file leaves the queue before the screen closes.
-                if (screen.dropzone)
-                    screen.dropzone.removeFile(screen.fileId)
+                if (screen.intake)
+                    screen.intake.removeFile(screen.fileId)
                 Navigator.pop()
             }
         }

@@ -3,60 +3,23 @@ import Larkmoor.Zivo
 
 // Shown when a batch was handed over while the conversion service could not
 // be reached: "Try again" checks once more and starts the batch, "Cancel
-// conversion" drops it. Pushed and popped with a fade.
+// conversion" drops it. Pushed and popped with a fade; its state holder
+// decides when it closes.
 Rectangle {
     id: screen
     objectName: "ConnectionLostScreen"
     color: Theme.canvas
 
-    /// The drop zone whose batch waits; it retries and cancels it.
-    property DropzoneController dropzone
+    /// The intake whose batch waits; it retries and cancels it.
+    property FileIntake intake
     /// True while a retry runs: both buttons are disabled.
-    property bool checking: false
-    /// The root fades this screen in and out instead of sliding it.
-    readonly property bool fadeRoute: true
+    readonly property bool checking: retry.checking
 
-    // A retry that succeeded while another screen covered this one closes it
-    // once it is shown again, so the covering screen is not the one removed.
-    property bool closeWhenShown: false
-
-    /// "Try again": checks the service and starts the batch; closes on success.
-    function tryAgain() {
-        if (checking || !dropzone)
-            return
-        checking = true
-        dropzone.retryBatch().then(function (started) {
-            // The screen may have left the stack while the check ran.
-            if (typeof screen === "undefined" || !screen || !screen.ScreenStack.onStack)
-                return
-            screen.retryFinished(started === true)
-        })
-    }
-
-    function retryFinished(started) {
-        if (!started) {
-            checking = false
-            return
-        }
-        if (ScreenStack.active)
-            Navigator.pop()
-        else
-            closeWhenShown = true
-    }
-
-    /// "Cancel conversion": closes the screen, then drops the batch.
-    function cancel() {
-        if (checking)
-            return
-        const zone = dropzone
-        Navigator.pop()
-        if (zone)
-            zone.cancelBatch()
-    }
-
-    ScreenStack.onActivated: {
-        if (closeWhenShown)
-            Navigator.pop()
+    ConnectionLostState {
+        id: retry
+        intake: screen.intake
+        onStack: screen.ScreenStack.onStack
+        active: screen.ScreenStack.active
     }
 
     Titlebar {
@@ -122,7 +85,7 @@ Rectangle {
                     text: "Cancel conversion"
                     enabled: !screen.checking
                     opacity: enabled ? 1 : 0.5
-                    onClicked: screen.cancel()
+                    onClicked: retry.cancel()
                 }
                 Item {
                     width: tryAgainButton.width
@@ -149,7 +112,7 @@ Rectangle {
                         iconKind: LineIcon.Forward
                         iconAfter: true
                         enabled: !screen.checking
-                        onClicked: screen.tryAgain()
+                        onClicked: retry.tryAgain()
                     }
                 }
             }

@@ -11,8 +11,8 @@ Rectangle {
 
     /// The screen's upload queue; it ends with the screen.
     property UploadQueueCubit queue: UploadQueueCubit { objectName: "uploadQueue" }
-    /// The drop zone's logic, working on this screen's queue.
-    property DropzoneController controller: DropzoneController { objectName: "dropzoneController" }
+    /// The intake of the files handed to the drop zone, working on this screen's queue.
+    property FileIntake controller: FileIntake { objectName: "fileIntake" }
 
     /// The controls the feature tour points at.
     readonly property alias header: header

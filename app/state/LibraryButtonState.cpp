@@ -32,5 +32,5 @@ void LibraryButtonState::open()
         m_marked = false;
         emit markedChanged();
     }
-    Navigator::instance().push(QStringLiteral("HomeScreen"));
+    Navigator::instance().showLibrary();
 }

@@ -109,16 +109,7 @@ void LibraryScreenState::activate(int row)
     }
     if (!entry.pdfPath)
         return;
-    QVariantMap properties{
-        {QStringLiteral("title"), entry.title},
-        {QStringLiteral("pdfPath"), *entry.pdfPath},
-        {QStringLiteral("documentId"), entry.id},
-    };
-    if (entry.previewUrl)
-        properties.insert(QStringLiteral("previewUrl"), *entry.previewUrl);
-    if (entry.originalPreviewUrl)
-        properties.insert(QStringLiteral("originalPreviewUrl"), *entry.originalPreviewUrl);
-    Navigator::instance().push(QStringLiteral("CompareScreen"), properties);
+    Navigator::instance().showCompare(entry);
 }
 
 bool LibraryScreenState::isActionable(int row) const

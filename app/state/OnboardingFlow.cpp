@@ -61,6 +61,6 @@ void OnboardingFlow::finish()
     if (m_finished)
         return;
     m_finished = true;
-    Navigator::instance().replace(QStringLiteral("UploadScreen"));
+    Navigator::instance().replaceWithUpload();
     recordSetupComplete();
 }

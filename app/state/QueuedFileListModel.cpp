@@ -1,6 +1,6 @@
 #include "QueuedFileListModel.h"
 
-#include "Dropzone.h"
+#include "CardTarget.h"
 #include "LibraryRepository.h"
 #include "UploadQueueCubit.h"
 
@@ -53,9 +53,8 @@ LibraryRepository& QueuedFileListModel::library() const
 
 QueuedFileListModel::Row QueuedFileListModel::rowFor(const QueuedFile& file) const
 {
-    const std::optional<OpenTarget> target = Dropzone::openHandlerFor(file, library());
-    return Row{file, target.has_value(),
-               target ? target->properties.value(QStringLiteral("pdfPath")).toString() : QString()};
+    const std::optional<CardTarget> target = CardTarget::of(file, library());
+    return Row{file, target.has_value(), target && target->entry ? target->entry->pdfPath.value_or(QString()) : QString()};
 }
 
 void QueuedFileListModel::sync()

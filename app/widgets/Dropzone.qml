@@ -9,7 +9,7 @@ Pressable {
     objectName: "dropzone"
 
     /// The zone's logic: drops, browsing, the queue and what a card opens.
-    property DropzoneController controller
+    property FileIntake controller
     /// True while files are dragged over the zone.
     readonly property bool dragging: controller ? controller.dragging : false
     /// Number of cards shown (the newest three files at most).

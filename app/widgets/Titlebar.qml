@@ -95,7 +95,7 @@ Rectangle {
             height: 36
             ringRadius: 18
             Accessible.name: "Settings"
-            onActivated: Navigator.openSettings()
+            onActivated: Navigator.showSettings()
 
             Rectangle {
                 anchors.fill: parent

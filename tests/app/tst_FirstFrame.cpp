@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "LibraryRepository.h"
+#include "Navigator.h"
 #include "ScriptedHttpServer.h"
 #include "UpdateCheck.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -66,8 +68,19 @@ private slots:
                 decodersAtFirstFrame = decoderPluginsLoaded();
             });
         };
+        // The host learns of the first frame from the navigator, once the start screen is drawn.
+        std::optional<QString> screenWhenShown;
+        std::optional<bool> drawnWhenShown;
+        QSignalSpy shown(&Navigator::instance(), &Navigator::firstScreenShown);
+        connect(&Navigator::instance(), &Navigator::firstScreenShown, this, [&] {
+            screenWhenShown = app.currentScreen() ? app.currentScreen()->objectName() : QString();
+            drawnWhenShown = opensAtFirstFrame.has_value();
+        });
         QVERIFY(app.start(true));
         QTRY_VERIFY(opensAtFirstFrame.has_value());
+        QTRY_VERIFY(screenWhenShown.has_value());
+        QCOMPARE(*screenWhenShown, QStringLiteral("UploadScreen"));
+        QCOMPARE(*drawnWhenShown, true);
         QCOMPARE(app.currentScreen()->objectName(), QStringLiteral("UploadScreen"));
         QCOMPARE(*opensAtFirstFrame, 0);
         QCOMPARE(*connectionsAtFirstFrame, 0);
@@ -80,6 +93,7 @@ private slots:
         QCOMPARE(services->libraryOpens.load(), 0);
         app.click(app.find(QStringLiteral("myLibraryButton")));
         QTRY_COMPARE(services->libraryOpens.load(), 1);
+        QCOMPARE(shown.count(), 1);
     }
 };
 

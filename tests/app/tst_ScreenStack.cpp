@@ -19,7 +19,6 @@ constexpr const char* kScreen = R"(import QtQuick
 import Larkmoor.Zivo
 Rectangle {
     property string label
-    property bool fadeRoute: false
     property int clicks: 0
     property int activations: 0
     readonly property bool onStack: ScreenStack.onStack
@@ -146,7 +145,7 @@ private slots:
 
     void theNavigatorsMovesReachTheStack()
     {
-        Navigator::instance().push(QStringLiteral("Nowhere"));
+        emit Navigator::instance().pushRequested(QStringLiteral("qrc:/Nowhere.qml"), {}, false);
         QCOMPARE(stack()->depth(), 1); // an address that builds nothing changes nothing
 
         emit Navigator::instance().pushRequested(screenUrl(), {{"label", "from navigator"}}, false);
@@ -195,7 +194,6 @@ private slots:
         QTRY_VERIFY(settled());
         QVERIFY(!bottom->property("active").toBool());
 
-        stack()->currentItem()->setProperty("fadeRoute", true);
         stack()->pop();
         QVERIFY(!bottom->property("active").toBool()); // still moving
         QTRY_VERIFY(settled());

@@ -1,5 +1,5 @@
 #include "AppHarness.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "FeatureTourRepository.h"
 #include "ItemSearch.h"
 #include "LibraryRepository.h"
@@ -69,10 +69,10 @@ class TestWalk : public QObject {
         return screen ? screen->property("queue").value<UploadQueueCubit*>() : nullptr;
     }
 
-    Dropzone* dropzone() const
+    FileIntake* dropzone() const
     {
         QQuickItem* screen = m_app->find(QStringLiteral("UploadScreen"));
-        return screen ? screen->property("controller").value<Dropzone*>() : nullptr;
+        return screen ? screen->property("controller").value<FileIntake*>() : nullptr;
     }
 
     bool settledOn(const QString& screen) const
@@ -209,7 +209,7 @@ private slots:
     {
         if (reopening())
             QSKIP("part of the first run");
-        Dropzone* zone = dropzone();
+        FileIntake* zone = dropzone();
         QVERIFY(zone);
         zone->handleDrop({QUrl::fromLocalFile(document(QStringLiteral("Walk notes.md"))),
                           QUrl::fromLocalFile(document(QStringLiteral("Lighthouse log.pdf"))),

@@ -1,10 +1,11 @@
 #include "AppHarness.h"
 #include "CompareActions.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "ItemSearch.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
 #include "Navigator.h"
+#include "ScreenArguments.h"
 #include "QtNativeServices.h"
 #include "ServiceProcess.h"
 #include "TestFiles.h"
@@ -129,7 +130,7 @@ void choose(QFileDialog* dialog, const QString& path, Choice choice)
 
 UploadQueueCubit* queueOf(AppHarness& app)
 {
-    auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+    auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
     return dropzone ? dropzone->queue() : nullptr;
 }
 
@@ -206,7 +207,7 @@ private slots:
         QTest::addColumn<FileFilter>("filter");
         QTest::addColumn<QStringList>("labels");
         QTest::addRow("open: documents") << false
-                                         << FileFilter{QStringLiteral("Documents"), Dropzone::acceptedExtensions()}
+                                         << FileFilter{QStringLiteral("Documents"), FileIntake::acceptedExtensions()}
                                          << QStringList{QStringLiteral("Documents (*.txt *.md *.html *.htm *.pdf "
                                                                        "*.png *.jpg *.jpeg *.tif *.tiff)")};
         QTest::addRow("save: the arc") << true << CompareActions::saveFilter()
@@ -430,10 +431,7 @@ private slots:
 private:
     static void openCompareScreen(AppHarness& app, const QString& pdfPath)
     {
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("Harbour notes.txt")},
-                                    {QStringLiteral("pdfPath"), pdfPath},
-                                    {QStringLiteral("documentId"), QStringLiteral("abc123")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("Harbour notes.txt"), pdfPath, QStringLiteral("abc123")));
         QTRY_VERIFY(settledOn(app, QStringLiteral("CompareScreen")));
     }
 

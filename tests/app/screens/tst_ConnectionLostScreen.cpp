@@ -1,5 +1,5 @@
 #include "AppHarness.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
@@ -67,7 +67,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start(true, window));
         FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
+        FileIntake* dropzone = useIntake(app, service.url());
         dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
         QQuickItem* screen = app.currentScreen();
@@ -89,7 +89,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
+        FileIntake* dropzone = useIntake(app, service.url());
         dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
         QQuickItem* screen = app.currentScreen();
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(screen->property("checking").toBool());
         // Disabled while checking, usable again once the check failed.
         QTRY_COMPARE(tryAgainEnabled.count(), 2);
-        QVERIFY2(sinceClick.elapsed() >= Dropzone::kRetryShownMs, qPrintable(QString::number(sinceClick.elapsed())));
+        QVERIFY2(sinceClick.elapsed() >= FileIntake::kRetryShownMs, qPrintable(QString::number(sinceClick.elapsed())));
         QCOMPARE(cancelEnabled.count(), 2);
         QVERIFY(tryAgain->isEnabled());
         QVERIFY(cancel->isEnabled());
@@ -121,7 +121,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
+        FileIntake* dropzone = useIntake(app, service.url());
         const QString second = m_dir.filePath(QStringLiteral("more.md"));
         QVERIFY(QFile::copy(m_file, second));
         dropzone->handleDrop({QUrl::fromLocalFile(m_file), QUrl::fromLocalFile(second)});
@@ -141,7 +141,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
+        FileIntake* dropzone = useIntake(app, service.url());
         dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
         app.click(findIn(app.currentScreen(), QStringLiteral("cancelConversionButton")));
@@ -156,7 +156,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         FlakyService service;
-        Dropzone* dropzone = useDropzone(app, service.url());
+        FileIntake* dropzone = useIntake(app, service.url());
         dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
         QQuickItem* screen = app.currentScreen();
@@ -170,9 +170,9 @@ private slots:
 
 private:
     /// Gives the upload screen a drop zone that talks to url.
-    Dropzone* useDropzone(AppHarness& app, const QUrl& url)
+    FileIntake* useIntake(AppHarness& app, const QUrl& url)
     {
-        auto* dropzone = new Dropzone(url, app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
+        auto* dropzone = new FileIntake(url, app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
         app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
         return dropzone;
     }

@@ -69,7 +69,7 @@ class TestHomeScreen : public QObject {
 
     bool openLibrary()
     {
-        Navigator::instance().push(QStringLiteral("HomeScreen"));
+        Navigator::instance().showLibrary();
         return QTest::qWaitFor([this] { return screen() && state()->loaded() && !stackBusy(); }, 5000);
     }
 

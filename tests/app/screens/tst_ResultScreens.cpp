@@ -1,8 +1,9 @@
 #include "AppHarness.h"
 #include "CompareActions.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "MessageBar.h"
 #include "Navigator.h"
+#include "ScreenArguments.h"
 #include "ScreenTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "UploadQueueCubit.h"
@@ -62,12 +63,7 @@ private slots:
     {
         AppHarness app;
         QVERIFY(app.start());
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("field notes.txt")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("abc123")},
-                                    {QStringLiteral("previewUrl"), QString()},
-                                    {QStringLiteral("originalPreviewUrl"), QString()}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("field notes.txt"), m_pdf, QStringLiteral("abc123"), QString(), QString()));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QQuickItem* screen = app.currentScreen();
         QCOMPARE(findIn(screen, QStringLiteral("titlebarTitle"))->property("text").toString(),
@@ -94,13 +90,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start(true, window));
         const QString base = previews.url().toString();
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("Chapter 3 - The Marsh.pdf")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("abc123")},
-                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/previews/abc123-arc.png")},
-                                    {QStringLiteral("originalPreviewUrl"),
-                                     base + QStringLiteral("/previews/abc123-original.png")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("Chapter 3 - The Marsh.pdf"), m_pdf, QStringLiteral("abc123"), base + QStringLiteral("/previews/abc123-arc.png"), base + QStringLiteral("/previews/abc123-original.png")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QQuickItem* screen = app.currentScreen();
         QTRY_VERIFY(findIn(screen, QStringLiteral("sourcePreview"))->property("loaded").toBool());
@@ -120,12 +110,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         const QString base = missing.url().toString();
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("scan.png")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("d1")},
-                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/a.png")},
-                                    {QStringLiteral("originalPreviewUrl"), base + QStringLiteral("/b.png")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("scan.png"), m_pdf, QStringLiteral("d1"), base + QStringLiteral("/a.png"), base + QStringLiteral("/b.png")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("previewFallback")));
@@ -173,10 +158,7 @@ private slots:
 
         AppHarness app;
         QVERIFY(app.start());
-        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("scan.png")},
-                                    {QStringLiteral("originalPreviewUrl"), address},
-                                    {QStringLiteral("fileId"), QStringLiteral("file-1")}});
+        Navigator::instance().showArcFailed(screenArguments::failedFile(QStringLiteral("scan.png"), address, QStringLiteral("file-1")), nullptr);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
         QVERIFY(!findIn(app.currentScreen(), QStringLiteral("sourcePreview"))->property("loaded").toBool());
@@ -200,12 +182,7 @@ private slots:
         AppHarness app;
         QVERIFY(app.start());
         const QString base = forgetful.url().toString();
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("kept.pdf")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("arc")},
-                                    {QStringLiteral("previewUrl"), base + QStringLiteral("/arced.png")},
-                                    {QStringLiteral("originalPreviewUrl"), base + QStringLiteral("/original.png")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("kept.pdf"), m_pdf, QStringLiteral("arc"), base + QStringLiteral("/arced.png"), base + QStringLiteral("/original.png")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QQuickItem* screen = app.currentScreen();
         QTRY_VERIFY(findIn(screen, QStringLiteral("sourcePreview"))->property("loaded").toBool());
@@ -231,10 +208,7 @@ private slots:
         QFETCH(bool, scaled);
         AppHarness app;
         QVERIFY(app.start(true, window));
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("a.txt")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("d1")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("a.txt"), m_pdf, QStringLiteral("d1")));
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
         QQuickItem* row = findIn(app.currentScreen(), QStringLiteral("comparisonRow"));
         QQuickItem* stage = findIn(app.currentScreen(), QStringLiteral("comparisonStage"));
@@ -353,12 +327,7 @@ private slots:
         const screens::ServiceAddress service(previews.url());
         AppHarness app;
         QVERIFY(app.start(true, window));
-        Navigator::instance().push(
-            QStringLiteral("ArcFailedScreen"),
-            {{QStringLiteral("title"), QStringLiteral("scan-0042.tiff")},
-             {QStringLiteral("originalPreviewUrl"), previews.url().toString() + QStringLiteral("/original.png")},
-             {QStringLiteral("fileId"), QStringLiteral("file-1")},
-             {QStringLiteral("failureReason"), kServiceMessage}});
+        Navigator::instance().showArcFailed(screenArguments::failedFile(QStringLiteral("scan-0042.tiff"), previews.url().toString() + QStringLiteral("/original.png"), QStringLiteral("file-1"), kServiceMessage), nullptr);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         QQuickItem* screen = app.currentScreen();
         QCOMPARE(findIn(screen, QStringLiteral("badgeLabel"))->property("text").toString(),
@@ -395,17 +364,13 @@ private slots:
     {
         AppHarness app;
         QVERIFY(app.start());
-        auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+        auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
         QVERIFY(dropzone);
         UploadQueueCubit* queue = dropzone->queue();
         const QString kept = queue->addFile(QStringLiteral("kept.txt"), QStringLiteral("/tmp/kept.txt"), 10);
         const QString id = queue->addFile(QStringLiteral("broken.txt"), QStringLiteral("/tmp/broken.txt"), 10);
         queue->updateStatus(id, QueuedFileStatus::failed);
-        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("broken.txt")},
-                                    {QStringLiteral("originalPreviewUrl"), QString()},
-                                    {QStringLiteral("fileId"), id},
-                                    {QStringLiteral("dropzone"), QVariant::fromValue(dropzone)}});
+        Navigator::instance().showArcFailed(screenArguments::failedFile(QStringLiteral("broken.txt"), QString(), id), dropzone);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         QTRY_VERIFY(findIn(app.currentScreen(), QStringLiteral("filePlaceholder")));
 
@@ -424,14 +389,11 @@ private slots:
     {
         AppHarness app;
         QVERIFY(app.start());
-        auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+        auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
         UploadQueueCubit* queue = dropzone->queue();
         const QString id = queue->addFile(QStringLiteral("broken.txt"), QStringLiteral("/tmp/broken.txt"), 10);
         queue->updateStatus(id, QueuedFileStatus::failed);
-        Navigator::instance().push(QStringLiteral("ArcFailedScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("broken.txt")},
-                                    {QStringLiteral("fileId"), id},
-                                    {QStringLiteral("dropzone"), QVariant::fromValue(dropzone)}});
+        Navigator::instance().showArcFailed(screenArguments::failedFile(QStringLiteral("broken.txt"), {}, id), dropzone);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ArcFailedScreen")));
         // Without a reason the heading stands alone.
         QVERIFY(!findIn(app.currentScreen(), QStringLiteral("failureReason"))->isVisible());
@@ -443,10 +405,7 @@ private slots:
 private:
     void pushCompare()
     {
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), QStringLiteral("notes.md")},
-                                    {QStringLiteral("pdfPath"), m_pdf},
-                                    {QStringLiteral("documentId"), QStringLiteral("abc123")}});
+        Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("notes.md"), m_pdf, QStringLiteral("abc123")));
     }
 
     QTemporaryDir m_dir;

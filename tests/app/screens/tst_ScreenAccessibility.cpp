@@ -1,5 +1,5 @@
 #include "AppHarness.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryFixtures.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
@@ -32,7 +32,7 @@ Exposed exposed(QQuickItem* item)
 
 UploadQueueCubit* queueOf(AppHarness& app)
 {
-    auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+    auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
     return dropzone ? dropzone->queue() : nullptr;
 }
 } // namespace
@@ -119,7 +119,7 @@ private slots:
         AppHarness& app = *m_app;
         const QString pdf = LibraryFixtures::writePdf(app.supportDir(), QStringLiteral("b1"));
         QCoro::waitFor(LibraryRepository::instance().add(LibraryFixtures::entry("b1", "Walden.pdf", 1, pdf)));
-        Navigator::instance().push(QStringLiteral("HomeScreen"));
+        Navigator::instance().showLibrary();
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("HomeScreen")));
         QQuickItem* book = nullptr;
         QTRY_VERIFY((book = app.find(QStringLiteral("bookCard"))));
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(double, value);
         AppHarness& app = *m_app;
-        Navigator::instance().openSettings();
+        Navigator::instance().showSettings();
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("SettingsScreen")));
         QQuickItem* slider = app.find(objectName);
         QCOMPARE(exposed(slider).role, QAccessible::Slider);

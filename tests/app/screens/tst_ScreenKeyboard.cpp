@@ -1,8 +1,9 @@
 #include "AppHarness.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryFixtures.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
+#include "ScreenArguments.h"
 #include "ScreenTestSupport.h"
 #include "Theme.h"
 #include "UploadQueueCubit.h"
@@ -20,7 +21,7 @@ using screens::findIn;
 namespace {
 UploadQueueCubit* queueOf(AppHarness& app)
 {
-    auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+    auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
     return dropzone ? dropzone->queue() : nullptr;
 }
 
@@ -51,11 +52,34 @@ bool openLibraryWithOneBook(AppHarness& app)
     LibraryFixtures::clear(LibraryRepository::instance());
     const QString pdf = LibraryFixtures::writePdf(app.supportDir(), QStringLiteral("k1"));
     QCoro::waitFor(LibraryRepository::instance().add(LibraryFixtures::entry("k1", "Walden.pdf", 1, pdf)));
-    Navigator::instance().push(QStringLiteral("HomeScreen"));
+    Navigator::instance().showLibrary();
     return QTest::qWaitFor([&app] {
         return screens::settledOn(app, QStringLiteral("HomeScreen")) && app.find(QStringLiteral("bookCard"));
     });
 }
+
+/// Opens a screen that Escape leaves, with what it needs.
+void open(Navigator::Screen screen)
+{
+    switch (screen) {
+    case Navigator::Screen::settings:
+        Navigator::instance().showSettings();
+        break;
+    case Navigator::Screen::library:
+        Navigator::instance().showLibrary();
+        break;
+    case Navigator::Screen::compare:
+        Navigator::instance().showCompare(screenArguments::compareEntry(
+            QStringLiteral("Walden.pdf"), QStringLiteral("/tmp/walden.pdf"), QStringLiteral("d1")));
+        break;
+    case Navigator::Screen::arcFailed:
+        Navigator::instance().showArcFailed(screenArguments::failedFile(QStringLiteral("scan.tiff")), nullptr);
+        break;
+    default:
+        QFAIL("not a screen that Escape leaves");
+    }
+}
+
 } // namespace
 
 class TestScreenKeyboard : public QObject {
@@ -174,26 +198,22 @@ private slots:
     void escapeLeavesAsTheBackControlDoes_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QVariantMap>("properties");
-        QTest::addRow("settings") << QStringLiteral("SettingsScreen") << QVariantMap{};
-        QTest::addRow("library") << QStringLiteral("HomeScreen") << QVariantMap{};
-        QTest::addRow("compare") << QStringLiteral("CompareScreen")
-                                 << QVariantMap{{QStringLiteral("title"), QStringLiteral("Walden.pdf")},
-                                                {QStringLiteral("pdfPath"), QStringLiteral("/tmp/walden.pdf")},
-                                                {QStringLiteral("documentId"), QStringLiteral("d1")}};
-        QTest::addRow("failure") << QStringLiteral("ArcFailedScreen")
-                                 << QVariantMap{{QStringLiteral("title"), QStringLiteral("scan.tiff")}};
+        QTest::addColumn<Navigator::Screen>("opened");
+        QTest::addRow("settings") << QStringLiteral("SettingsScreen") << Navigator::Screen::settings;
+        QTest::addRow("library") << QStringLiteral("HomeScreen") << Navigator::Screen::library;
+        QTest::addRow("compare") << QStringLiteral("CompareScreen") << Navigator::Screen::compare;
+        QTest::addRow("failure") << QStringLiteral("ArcFailedScreen") << Navigator::Screen::arcFailed;
     }
     void escapeLeavesAsTheBackControlDoes()
     {
         QFETCH(QString, screen);
-        QFETCH(QVariantMap, properties);
+        QFETCH(Navigator::Screen, opened);
         AppHarness& app = *m_app;
         // Alone on the stack, the upload screen stays.
         QTest::keyClick(&app.view(), Qt::Key_Escape);
         QCOMPARE(Navigator::instance().depth(), 1);
 
-        Navigator::instance().push(screen, properties);
+        open(opened);
         QTRY_VERIFY(screens::settledOn(app, screen));
         // From the screen itself and from a control inside it.
         QTest::keyClick(&app.view(), Qt::Key_Tab);
@@ -202,7 +222,7 @@ private slots:
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
         QCOMPARE(Navigator::instance().depth(), 1);
 
-        Navigator::instance().push(screen, properties);
+        open(opened);
         QTRY_VERIFY(screens::settledOn(app, screen));
         QTest::keyClick(&app.view(), Qt::Key_Escape);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("UploadScreen")));
@@ -242,7 +262,7 @@ private slots:
         QVERIFY(!ringShown(settings));
 
         // A click focuses a slider without the ring; Tab to the next one shows it there.
-        Navigator::instance().openSettings();
+        Navigator::instance().showSettings();
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("SettingsScreen")));
         QQuickItem* fontSize = app.find(QStringLiteral("fontSizeSlider"));
         QQuickItem* lineSpacing = app.find(QStringLiteral("lineSpacingSlider"));
@@ -263,7 +283,7 @@ private slots:
         AppHarness& app = *m_app;
         // A short window: the last sliders start below its bottom edge.
         app.view().resize(900, 340);
-        Navigator::instance().openSettings();
+        Navigator::instance().showSettings();
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("SettingsScreen")));
         const auto inView = [&app](const QString& name) {
             QQuickItem* item = app.find(name);

@@ -1,7 +1,7 @@
 #include "AppHarness.h"
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
@@ -46,7 +46,7 @@ private slots:
         QTemporaryDir documents;
         AppHarness app(m_home.path());
         QVERIFY(app.start());
-        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Reading notes.txt")),
+        FileIntake* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Reading notes.txt")),
                                           "The heron stood in the reeds at the edge of the marsh.\n\n"
                                           "Each line of this page should come back along a gentle arc, "
                                           "with the words in the order they were written.\n");
@@ -77,7 +77,7 @@ private slots:
         QTemporaryDir documents;
         AppHarness app(m_home.path());
         QVERIFY(app.start());
-        Dropzone* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Heron.md")),
+        FileIntake* dropzone = dropDocument(app, documents.filePath(QStringLiteral("Heron.md")),
                                           "# The heron\n\nThe heron stood in the reeds at the edge of the marsh, "
                                           "and the water moved slowly past its legs.\n");
         QTRY_COMPARE(dropzone->queue()->count(), 1);
@@ -115,14 +115,14 @@ private slots:
 
 private:
     /// Writes text at path and drops it on the upload screen's zone, which converts through the real service.
-    Dropzone* dropDocument(AppHarness& app, const QString& path, const QByteArray& text)
+    FileIntake* dropDocument(AppHarness& app, const QString& path, const QByteArray& text)
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write %s", qPrintable(path));
         file.close();
         auto* dropzone =
-            new Dropzone(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
+            new FileIntake(m_service.url(), app.supportDir(), &LibraryRepository::instance(), app.currentScreen());
         app.currentScreen()->setProperty("controller", QVariant::fromValue(dropzone));
         dropzone->handleDrop({QUrl::fromLocalFile(path)});
         return dropzone;
@@ -131,12 +131,7 @@ private:
     /// What the compare screen of entry draws in its two cards, once both previews have loaded.
     static QImage compareCards(AppHarness& app, const Conversion& entry)
     {
-        Navigator::instance().push(QStringLiteral("CompareScreen"),
-                                   {{QStringLiteral("title"), entry.title},
-                                    {QStringLiteral("pdfPath"), *entry.pdfPath},
-                                    {QStringLiteral("documentId"), entry.id},
-                                    {QStringLiteral("previewUrl"), entry.previewUrl.value_or(QString())},
-                                    {QStringLiteral("originalPreviewUrl"), entry.originalPreviewUrl.value_or(QString())}});
+        Navigator::instance().showCompare(entry);
         if (!QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("CompareScreen")); }, 10000))
             return {};
         QQuickItem* screen = app.currentScreen();
@@ -163,7 +158,7 @@ private:
     /// What the library draws as the book's cover.
     static QImage cover(AppHarness& app, const QString& id)
     {
-        Navigator::instance().push(QStringLiteral("HomeScreen"));
+        Navigator::instance().showLibrary();
         QQuickItem* found = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             found = nullptr;

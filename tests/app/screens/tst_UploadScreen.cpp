@@ -1,6 +1,6 @@
 #include "AppHarness.h"
 #include "Conversion.h"
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
 #include "Navigator.h"
@@ -319,7 +319,7 @@ private slots:
 private:
     static UploadQueueCubit* queueOf(AppHarness& app)
     {
-        auto* dropzone = app.currentScreen()->property("controller").value<Dropzone*>();
+        auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
         return dropzone ? dropzone->queue() : nullptr;
     }
 };

@@ -213,7 +213,7 @@ private slots:
         QVERIFY(state.isActionable(0));
         state.activate(0);
         QCOMPARE(pushed.size(), 1);
-        QCOMPARE(pushed.first().at(0).toString(), Navigator::instance().urlOf(QStringLiteral("CompareScreen")));
+        QCOMPARE(pushed.first().at(0).toString(), Navigator::screenUrl(Navigator::Screen::compare).toString());
         const QVariantMap properties = pushed.first().at(1).toMap();
         QCOMPARE(properties.value("title").toString(), QStringLiteral("Fractions.pdf"));
         QCOMPARE(properties.value("pdfPath").toString(), *withPdf.pdfPath);

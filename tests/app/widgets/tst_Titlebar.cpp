@@ -104,7 +104,7 @@ private slots:
         const QPointF centre = sceneRect(button).center();
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(pushes.size(), 1);
-        QCOMPARE(pushes.at(0).at(0).toString(), Navigator::screenUrl(QStringLiteral("SettingsScreen")).toString());
+        QCOMPARE(pushes.at(0).at(0).toString(), Navigator::screenUrl(Navigator::Screen::settings).toString());
 
         // From the keyboard: Tab reaches the button, Enter and Space press it.
         QTest::keyClick(m_view.get(), Qt::Key_Tab);

@@ -2,6 +2,7 @@
 #include "ItemSearch.h"
 #include "MessageBar.h"
 #include "Navigator.h"
+#include "ScreenArguments.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -51,9 +52,8 @@ private slots:
         AppHarness app;
         QVERIFY(app.start(true, window));
         if (screen == u"CompareScreen") {
-            Navigator::instance().push(screen, {{QStringLiteral("title"), QStringLiteral("notes.txt")},
-                                                {QStringLiteral("pdfPath"), QStringLiteral("/tmp/none.pdf")},
-                                                {QStringLiteral("documentId"), QStringLiteral("abc123")}});
+            Navigator::instance().showCompare(screenArguments::compareEntry(
+                QStringLiteral("notes.txt"), QStringLiteral("/tmp/none.pdf"), QStringLiteral("abc123")));
         }
         QTRY_VERIFY(settledOn(app, screen));
         // The longest message there is, wrapped at the smallest window.

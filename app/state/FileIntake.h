@@ -1,12 +1,10 @@
 #pragma once
 
 #include "Conversion.h"
-#include "QueuedFile.h"
 #include "QueuedFileListModel.h"
 #include "SourceHandle.h"
 #include "UploadQueueCubit.h"
 
-#include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QList>
@@ -14,20 +12,11 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class LibraryRepository;
-
-/// @brief What a click on a queued file's card opens: a screen and its properties.
-struct OpenTarget {
-    QString screen;
-    QVariantMap properties;
-
-    bool operator==(const OpenTarget&) const = default;
-};
 
 /// @brief A file handed to the drop zone: its full path, its name and, once
 /// checked, the file opened for reading.
@@ -39,19 +28,19 @@ struct BatchFile {
     bool operator==(const BatchFile&) const = default;
 };
 
-/// @brief The drop zone's logic: takes dropped and chosen files, refuses the
-/// kinds the service cannot read and whatever is not a regular file, checks
-/// that the service can be reached and converts every file of a batch into the
-/// upload queue and the library: all of them show at once, and a few at a time
-/// are uploaded.
+/// @brief The intake of files handed to the upload screen's drop zone: takes
+/// dropped and chosen files, refuses the kinds the service cannot read and
+/// whatever is not a regular file, checks that the service can be reached and
+/// converts every file of a batch into the upload queue and the library: all
+/// of them show at once, and a few at a time are uploaded.
 ///
-/// Each conversion outlives the zone if it must: it keeps what it needs and
+/// Each conversion outlives the intake if it must: it keeps what it needs and
 /// touches the queue only while the queue exists.
-class Dropzone : public QObject {
+class FileIntake : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(DropzoneController)
+    QML_ELEMENT
 
-    /// @brief The upload screen's queue; the zone makes its own until one is given.
+    /// @brief The upload screen's queue; the intake makes its own until one is given.
     Q_PROPERTY(UploadQueueCubit* queue READ queue WRITE setQueue NOTIFY queueChanged)
     /// @brief The queue's files as a list model, with each card's open action.
     Q_PROPERTY(QueuedFileListModel* files READ files CONSTANT)
@@ -63,11 +52,11 @@ class Dropzone : public QObject {
     Q_PROPERTY(bool batchPending READ batchPending NOTIFY batchPendingChanged)
 
 public:
-    explicit Dropzone(QObject* parent = nullptr);
+    explicit FileIntake(QObject* parent = nullptr);
     /// @param baseUrl the conversion service; @param supportDirectory holds arcs/
     ///        (empty: the support directory); @param library where entries go.
-    Dropzone(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent = nullptr);
-    ~Dropzone() override;
+    FileIntake(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent = nullptr);
+    ~FileIntake() override;
 
     [[nodiscard]] UploadQueueCubit* queue() const { return m_queue; }
     void setQueue(UploadQueueCubit* queue);
@@ -81,9 +70,6 @@ public:
     Q_INVOKABLE void handleDrop(const QList<QUrl>& urls);
     /// @brief Opens the open-file dialog and converts what the user chose.
     Q_INVOKABLE void browse();
-    /// @brief "Try again": checks the service again and starts the waiting
-    /// batch; resolves to true when it started.
-    Q_INVOKABLE QCoro::QmlTask retryBatch();
     /// @brief "Cancel conversion": drops the waiting batch.
     Q_INVOKABLE void cancelBatch();
     /// @brief A click on a card: opens the compare or failure screen, or nothing.
@@ -99,7 +85,8 @@ public:
     QCoro::Task<bool> checkAndStart(QList<BatchFile> batch);
     /// Converts one checked file; every failure ends in the queued file's failed state.
     QCoro::Task<void> enqueue(BatchFile file);
-    /// The C++ side of retryBatch(): false when no batch waits or the service is still away.
+    /// "Try again": checks the service again and starts the waiting batch;
+    /// false when no batch waits or the service is still away.
     QCoro::Task<bool> retry();
 
     /// The refusal message for a dropped file, or nothing when it is accepted.
@@ -108,9 +95,6 @@ public:
     /// folders, pipes, sockets and devices are refused.
     [[nodiscard]] static std::optional<QString> validateKind(SourceHandle::Kind kind);
     [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
-    /// What a click on file's card opens, judged against library's entries now.
-    [[nodiscard]] static std::optional<OpenTarget> openHandlerFor(const QueuedFile& file,
-                                                                  const LibraryRepository& library);
     /// Waits until kPulseHoldMs have passed since started.
     static QCoro::Task<void> holdPulse(QElapsedTimer started);
     /// Waits until ms have passed since started; at once when they have.

@@ -1,4 +1,4 @@
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "FailureReason.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
@@ -105,7 +105,7 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-class TestDropzoneConversion : public QObject {
+class TestFileIntakeConversion : public QObject {
     Q_OBJECT
 
 private:
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_documents;
     std::unique_ptr<ScriptedHttpServer> m_server;
     std::unique_ptr<LibraryRepository> m_library;
-    std::unique_ptr<Dropzone> m_zone;
+    std::unique_ptr<FileIntake> m_zone;
     QLocalServer m_socket;
 
     UploadQueueCubit& queue() { return *m_zone->queue(); }
@@ -187,7 +187,7 @@ private slots:
         m_server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(m_server->listen());
         m_library = std::make_unique<LibraryRepository>(supportDir());
-        m_zone = std::make_unique<Dropzone>(m_server->url(), supportDir(), m_library.get());
+        m_zone = std::make_unique<FileIntake>(m_server->url(), supportDir(), m_library.get());
     }
 
     void cleanup()
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(m_server->requests().constFirst().path, QByteArray("/api/v1/documents"));
         QCOMPARE(only().previewUrl, QStringLiteral("http://svc/previews/doc-42-original.png"));
         QCOMPARE(only().documentId, QStringLiteral("doc-42"));
-        QVERIFY2(clock.processingMs(only().id) >= Dropzone::kPulseHoldMs - 5,
+        QVERIFY2(clock.processingMs(only().id) >= FileIntake::kPulseHoldMs - 5,
                  qPrintable(QString::number(clock.processingMs(only().id))));
 
         const QString pdfPath = QDir(arcsDir()).filePath(QStringLiteral("doc-42.pdf"));
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(only().previewUrl.value_or(QString()), previewUrl);
         QCOMPARE(only().documentId.value_or(QString()), documentId);
         QCOMPARE(only().failureReason, reason);
-        QVERIFY2(clock.processingMs(only().id) >= Dropzone::kPulseHoldMs - 5,
+        QVERIFY2(clock.processingMs(only().id) >= FileIntake::kPulseHoldMs - 5,
                  qPrintable(QString::number(clock.processingMs(only().id))));
         QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
         QVERIFY(!QDir(arcsDir()).exists() || QDir(arcsDir()).isEmpty());
@@ -315,7 +315,7 @@ private slots:
             while (QTcpSocket* socket = acceptor.nextPendingConnection())
                 socket->abort();
         });
-        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
+        FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
                       m_library.get());
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("a.pdf"), "%PDF"))});
         QTRY_COMPARE(zone.queue()->count(), 1);
@@ -414,7 +414,7 @@ private slots:
         ScriptedResponse large = created("doc-big", false);
         large.body = kPdf + QByteArray(2 * 1024 * 1024, ' ');
         m_server->enqueue(large);
-        Dropzone zone(m_server->url(), disk.path(), m_library.get());
+        FileIntake zone(m_server->url(), disk.path(), m_library.get());
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("big.pdf"), "%PDF-1.4 source"))});
         QTRY_COMPARE(zone.queue()->count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
@@ -588,7 +588,7 @@ private slots:
                 socket->abort();
             }
         });
-        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
+        FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
                       m_library.get());
         qint64 cardAt = -1;
         connect(zone.queue(), &UploadQueueCubit::stateChanged, this, [&] {
@@ -740,7 +740,7 @@ private slots:
         m_zone->openFile(queue().state().at(1).id);
         QCOMPARE(pushes.count(), 2);
 
-        QCOMPARE(pushes.at(0).at(0).toString(), Navigator::screenUrl(QStringLiteral("CompareScreen")).toString());
+        QCOMPARE(pushes.at(0).at(0).toString(), Navigator::screenUrl(Navigator::Screen::compare).toString());
         const QVariantMap compare = pushes.at(0).at(1).toMap();
         QCOMPARE(compare.value(QStringLiteral("title")).toString(), QStringLiteral("ok.pdf"));
         QCOMPARE(compare.value(QStringLiteral("pdfPath")).toString(),
@@ -751,13 +751,13 @@ private slots:
         QCOMPARE(compare.value(QStringLiteral("originalPreviewUrl")).toString(),
                  QStringLiteral("http://svc/previews/doc-ok-original.png"));
 
-        QCOMPARE(pushes.at(1).at(0).toString(), Navigator::screenUrl(QStringLiteral("ArcFailedScreen")).toString());
+        QCOMPARE(pushes.at(1).at(0).toString(), Navigator::screenUrl(Navigator::Screen::arcFailed).toString());
         const QVariantMap failed = pushes.at(1).at(1).toMap();
         QCOMPARE(failed.value(QStringLiteral("title")).toString(), QStringLiteral("no.txt"));
         QCOMPARE(failed.value(QStringLiteral("originalPreviewUrl")).toString(), QString());
         QCOMPARE(failed.value(QStringLiteral("fileId")).toString(), queue().state().at(1).id);
         QCOMPARE(failed.value(QStringLiteral("failureReason")).toString(), QStringLiteral("No"));
-        QCOMPARE(failed.value(QStringLiteral("dropzone")).value<Dropzone*>(), m_zone.get());
+        QCOMPARE(failed.value(QStringLiteral("intake")).value<FileIntake*>(), m_zone.get());
 
         // "Remove doc" takes the failed file out of the queue.
         m_zone->removeFile(queue().state().at(1).id);
@@ -765,5 +765,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDropzoneConversion)
-#include "tst_DropzoneConversion.moc"
+QTEST_GUILESS_MAIN(TestFileIntakeConversion)
+#include "tst_FileIntakeConversion.moc"

@@ -1,7 +1,8 @@
-#include "Dropzone.h"
+#include "FileIntake.h"
 
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
+#include "CardTarget.h"
 #include "FailureReason.h"
 #include "FileDigest.h"
 #include "LibraryRepository.h"
@@ -32,11 +33,6 @@ QString nameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString textOrEmpty(const std::optional<QString>& text)
-{
-    return text.value_or(QString());
-}
-
 const QStringList& wordExtensions()
 {
     static const QStringList extensions{QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("rtf")};
@@ -45,12 +41,12 @@ const QStringList& wordExtensions()
 
 } // namespace
 
-Dropzone::Dropzone(QObject* parent)
-    : Dropzone(ArcApiClient::defaultBaseUrl(), QString(), &LibraryRepository::instance(), parent)
+FileIntake::FileIntake(QObject* parent)
+    : FileIntake(ArcApiClient::defaultBaseUrl(), QString(), &LibraryRepository::instance(), parent)
 {
 }
 
-Dropzone::Dropzone(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent)
+FileIntake::FileIntake(QUrl baseUrl, QString supportDirectory, LibraryRepository* library, QObject* parent)
     : QObject(parent)
     , m_baseUrl(std::move(baseUrl))
     , m_supportDirectory(std::move(supportDirectory))
@@ -62,9 +58,9 @@ Dropzone::Dropzone(QUrl baseUrl, QString supportDirectory, LibraryRepository* li
     m_files->setCubit(m_queue);
 }
 
-Dropzone::~Dropzone() = default;
+FileIntake::~FileIntake() = default;
 
-const QStringList& Dropzone::acceptedExtensions()
+const QStringList& FileIntake::acceptedExtensions()
 {
     static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("html"),
                                         QStringLiteral("htm"),  QStringLiteral("pdf"), QStringLiteral("png"),
@@ -73,7 +69,7 @@ const QStringList& Dropzone::acceptedExtensions()
     return extensions;
 }
 
-void Dropzone::setQueue(UploadQueueCubit* queue)
+void FileIntake::setQueue(UploadQueueCubit* queue)
 {
     if (queue == m_queue)
         return;
@@ -84,7 +80,7 @@ void Dropzone::setQueue(UploadQueueCubit* queue)
     emit queueChanged();
 }
 
-void Dropzone::setDragging(bool dragging)
+void FileIntake::setDragging(bool dragging)
 {
     if (dragging == m_dragging)
         return;
@@ -92,7 +88,7 @@ void Dropzone::setDragging(bool dragging)
     emit draggingChanged();
 }
 
-void Dropzone::setChecks(int checks)
+void FileIntake::setChecks(int checks)
 {
     const bool was = checking();
     m_checks = checks;
@@ -100,7 +96,7 @@ void Dropzone::setChecks(int checks)
         emit checkingChanged();
 }
 
-void Dropzone::setPending(std::optional<QList<BatchFile>> pending)
+void FileIntake::setPending(std::optional<QList<BatchFile>> pending)
 {
     const bool was = batchPending();
     m_pending = std::move(pending);
@@ -108,12 +104,12 @@ void Dropzone::setPending(std::optional<QList<BatchFile>> pending)
         emit batchPendingChanged();
 }
 
-LibraryRepository& Dropzone::library() const
+LibraryRepository& FileIntake::library() const
 {
     return m_library ? *m_library : LibraryRepository::instance();
 }
 
-std::optional<QString> Dropzone::validate(const QString& name)
+std::optional<QString> FileIntake::validate(const QString& name)
 {
     const QString extension = extensionOf(name);
     if (acceptedExtensions().contains(extension))
@@ -125,7 +121,7 @@ std::optional<QString> Dropzone::validate(const QString& name)
     return QStringLiteral("Larkmoor can't read that kind of file yet. Try a text file, a PDF, or a photo of the page.");
 }
 
-std::optional<QString> Dropzone::validateKind(SourceHandle::Kind kind)
+std::optional<QString> FileIntake::validateKind(SourceHandle::Kind kind)
 {
     switch (kind) {
     case SourceHandle::Kind::folder:
@@ -143,7 +139,7 @@ std::optional<QString> Dropzone::validateKind(SourceHandle::Kind kind)
     return std::nullopt;
 }
 
-SourceType Dropzone::sourceTypeFor(const QString& name)
+SourceType FileIntake::sourceTypeFor(const QString& name)
 {
     const QString extension = extensionOf(name);
     if (extension == QLatin1String("pdf"))
@@ -153,7 +149,7 @@ SourceType Dropzone::sourceTypeFor(const QString& name)
     return images.contains(extension) ? SourceType::image : SourceType::text;
 }
 
-void Dropzone::handleDrop(const QList<QUrl>& urls)
+void FileIntake::handleDrop(const QList<QUrl>& urls)
 {
     setDragging(false);
     QList<BatchFile> batch;
@@ -175,14 +171,14 @@ void Dropzone::handleDrop(const QList<QUrl>& urls)
     auto starting = intake(std::move(batch), refusal.has_value());
 }
 
-void Dropzone::browse()
+void FileIntake::browse()
 {
     auto browsing = browseFiles();
 }
 
-QCoro::Task<void> Dropzone::browseFiles()
+QCoro::Task<void> FileIntake::browseFiles()
 {
-    QPointer<Dropzone> self(this);
+    QPointer<FileIntake> self(this);
     const QStringList paths = co_await NativeServices::instance().openFiles(
         QStringLiteral("Choose documents"), FileFilter{QStringLiteral("Documents"), acceptedExtensions()}, true);
     if (!self)
@@ -193,7 +189,7 @@ QCoro::Task<void> Dropzone::browseFiles()
     co_await intake(std::move(batch), false);
 }
 
-QCoro::Task<void> Dropzone::intake(QList<BatchFile> batch, bool refusalShown)
+QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, bool refusalShown)
 {
     if (batch.isEmpty())
         co_return;
@@ -203,7 +199,7 @@ QCoro::Task<void> Dropzone::intake(QList<BatchFile> batch, bool refusalShown)
         auto open = [path = file.path] { return SourceHandle::open(path); };
         opening.append(ReadingThreads::start(std::move(open)));
     }
-    QPointer<Dropzone> self(this);
+    QPointer<FileIntake> self(this);
     QList<BatchFile> accepted;
     std::optional<QString> refusal;
     for (qsizetype i = 0; i < batch.size(); ++i) {
@@ -225,11 +221,11 @@ QCoro::Task<void> Dropzone::intake(QList<BatchFile> batch, bool refusalShown)
     co_await beginBatch(std::move(accepted));
 }
 
-QCoro::Task<void> Dropzone::beginBatch(QList<BatchFile> batch)
+QCoro::Task<void> FileIntake::beginBatch(QList<BatchFile> batch)
 {
     if (batch.isEmpty())
         co_return;
-    QPointer<Dropzone> self(this);
+    QPointer<FileIntake> self(this);
     const bool started = co_await checkAndStart(batch);
     if (started || !self)
         co_return;
@@ -241,13 +237,12 @@ QCoro::Task<void> Dropzone::beginBatch(QList<BatchFile> batch)
         co_return;
     }
     setPending(std::move(batch));
-    Navigator::instance().push(QStringLiteral("ConnectionLostScreen"),
-                               {{QStringLiteral("dropzone"), QVariant::fromValue(this)}}, true);
+    Navigator::instance().showConnectionLost(this);
 }
 
-QCoro::Task<bool> Dropzone::checkAndStart(QList<BatchFile> batch)
+QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch)
 {
-    QPointer<Dropzone> self(this);
+    QPointer<FileIntake> self(this);
     setChecks(m_checks + 1);
     const ArcApiClient client(m_baseUrl);
     const bool reachable = co_await client.isReachable();
@@ -263,16 +258,11 @@ QCoro::Task<bool> Dropzone::checkAndStart(QList<BatchFile> batch)
     co_return true;
 }
 
-QCoro::QmlTask Dropzone::retryBatch()
-{
-    return retry();
-}
-
-QCoro::Task<bool> Dropzone::retry()
+QCoro::Task<bool> FileIntake::retry()
 {
     if (!m_pending)
         co_return false;
-    QPointer<Dropzone> self(this);
+    QPointer<FileIntake> self(this);
     QElapsedTimer asked;
     asked.start();
     const QList<BatchFile> batch = *m_pending;
@@ -286,17 +276,17 @@ QCoro::Task<bool> Dropzone::retry()
     co_return started;
 }
 
-void Dropzone::cancelBatch()
+void FileIntake::cancelBatch()
 {
     setPending(std::nullopt);
 }
 
-QCoro::Task<void> Dropzone::holdPulse(QElapsedTimer started)
+QCoro::Task<void> FileIntake::holdPulse(QElapsedTimer started)
 {
     co_await waitUntilElapsed(started, kPulseHoldMs);
 }
 
-QCoro::Task<void> Dropzone::waitUntilElapsed(QElapsedTimer started, qint64 ms)
+QCoro::Task<void> FileIntake::waitUntilElapsed(QElapsedTimer started, qint64 ms)
 {
     const qint64 remaining = ms - started.elapsed();
     if (remaining <= 0)
@@ -309,9 +299,9 @@ QCoro::Task<void> Dropzone::waitUntilElapsed(QElapsedTimer started, qint64 ms)
     co_await timer;
 }
 
-QCoro::Task<void> Dropzone::enqueue(BatchFile file)
+QCoro::Task<void> FileIntake::enqueue(BatchFile file)
 {
-    // Everything the conversion needs is taken now: the zone may go before it ends.
+    // Everything the conversion needs is taken now: the intake may go before it ends.
     const QPointer<UploadQueueCubit> queue = m_queue;
     const QPointer<LibraryRepository> library = &this->library();
     const QUrl baseUrl = m_baseUrl;
@@ -426,55 +416,22 @@ QCoro::Task<void> Dropzone::enqueue(BatchFile file)
         queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
 }
 
-std::optional<OpenTarget> Dropzone::openHandlerFor(const QueuedFile& file, const LibraryRepository& library)
-{
-    switch (file.status) {
-    case QueuedFileStatus::processing:
-        return std::nullopt;
-    case QueuedFileStatus::failed:
-        return OpenTarget{QStringLiteral("ArcFailedScreen"),
-                          {{QStringLiteral("title"), file.name},
-                           {QStringLiteral("originalPreviewUrl"), textOrEmpty(file.previewUrl)},
-                           {QStringLiteral("fileId"), file.id},
-                           {QStringLiteral("failureReason"), textOrEmpty(file.failureReason)}}};
-    case QueuedFileStatus::done:
-        break;
-    }
-    if (!file.documentId)
-        return std::nullopt;
-    const std::optional<Conversion> entry = library.find(*file.documentId);
-    if (!entry || !entry->pdfPath)
-        return std::nullopt;
-    return OpenTarget{QStringLiteral("CompareScreen"),
-                      {{QStringLiteral("title"), entry->title},
-                       {QStringLiteral("pdfPath"), *entry->pdfPath},
-                       {QStringLiteral("documentId"), entry->id},
-                       {QStringLiteral("previewUrl"), textOrEmpty(entry->previewUrl)},
-                       {QStringLiteral("originalPreviewUrl"), textOrEmpty(entry->originalPreviewUrl)}}};
-}
-
-void Dropzone::openFile(const QString& fileId)
-{
-    if (!m_queue)
-        return;
-    const std::optional<QueuedFile> file = m_queue->file(fileId);
-    if (!file)
-        return;
-    std::optional<OpenTarget> target = openHandlerFor(*file, library());
-    if (!target)
-        return;
-    if (target->screen == QLatin1String("ArcFailedScreen"))
-        target->properties.insert(QStringLiteral("dropzone"), QVariant::fromValue(this));
-    Navigator::instance().push(target->screen, target->properties);
-}
-
-bool Dropzone::canOpen(const QString& fileId) const
+void FileIntake::openFile(const QString& fileId)
 {
     const std::optional<QueuedFile> file = m_queue ? m_queue->file(fileId) : std::nullopt;
-    return file && openHandlerFor(*file, library()).has_value();
+    if (!file)
+        return;
+    if (const std::optional<CardTarget> target = CardTarget::of(*file, library()))
+        target->open(this);
 }
 
-void Dropzone::removeFile(const QString& fileId)
+bool FileIntake::canOpen(const QString& fileId) const
+{
+    const std::optional<QueuedFile> file = m_queue ? m_queue->file(fileId) : std::nullopt;
+    return file && CardTarget::of(*file, library()).has_value();
+}
+
+void FileIntake::removeFile(const QString& fileId)
 {
     if (m_queue)
         m_queue->remove(fileId);

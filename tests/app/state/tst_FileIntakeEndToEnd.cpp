@@ -1,4 +1,4 @@
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
 #include "ServiceProcess.h"
@@ -14,7 +14,7 @@
 #include <QTest>
 
 // One batch through the real conversion service, larkmoor-arcd, started here.
-class TestDropzoneEndToEnd : public QObject {
+class TestFileIntakeEndToEnd : public QObject {
     Q_OBJECT
 
 private:
@@ -52,7 +52,7 @@ private slots:
 
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(m_service.url(), support.path(), &library);
+        FileIntake zone(m_service.url(), support.path(), &library);
         zone.handleDrop({QUrl::fromLocalFile(paths.at(0)), QUrl::fromLocalFile(paths.at(1))});
         QTRY_COMPARE(zone.queue()->count(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
@@ -106,7 +106,7 @@ private slots:
 
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(m_service.url(), support.path(), &library);
+        FileIntake zone(m_service.url(), support.path(), &library);
         QElapsedTimer clock;
         clock.start();
         zone.handleDrop(urls);
@@ -128,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDropzoneEndToEnd)
-#include "tst_DropzoneEndToEnd.moc"
+QTEST_GUILESS_MAIN(TestFileIntakeEndToEnd)
+#include "tst_FileIntakeEndToEnd.moc"

@@ -1,4 +1,4 @@
-#include "Dropzone.h"
+#include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
@@ -32,7 +32,7 @@ quint16 closedPort()
 
 } // namespace
 
-class TestDropzone : public QObject {
+class TestFileIntake : public QObject {
     Q_OBJECT
 
 private:
@@ -78,7 +78,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, message);
-        QCOMPARE(Dropzone::validate(name).value_or(QString()), message);
+        QCOMPARE(FileIntake::validate(name).value_or(QString()), message);
     }
 
     void sourceTypeFor_data()
@@ -96,7 +96,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(SourceType, type);
-        QCOMPARE(Dropzone::sourceTypeFor(name), type);
+        QCOMPARE(FileIntake::sourceTypeFor(name), type);
     }
 
     void refusedDrops_data()
@@ -113,7 +113,7 @@ private slots:
         ScriptedHttpServer server;
         QVERIFY(server.listen());
         LibraryRepository library(m_home.path());
-        Dropzone zone(server.url(), m_home.path(), &library);
+        FileIntake zone(server.url(), m_home.path(), &library);
         QList<QUrl> urls;
         for (const QString& name : names)
             urls << QUrl::fromLocalFile(document(name));
@@ -133,7 +133,7 @@ private slots:
         server.setDefaultResponse({201, "Created", {{"x-document-id", "doc-1"}}, "%PDF-1.4", 0, 0, false});
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(server.url(), support.path(), &library);
+        FileIntake zone(server.url(), support.path(), &library);
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("letter.docx"))),
                          QUrl::fromLocalFile(document(QStringLiteral("letter.pdf"))),
                          QUrl(QStringLiteral("https://example.com/page.pdf"))});
@@ -152,7 +152,7 @@ private slots:
         server.setDefaultResponse({201, "Created", {{"x-document-id", "doc-b"}}, "%PDF-1.4", 0, 0, false});
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(server.url(), support.path(), &library);
+        FileIntake zone(server.url(), support.path(), &library);
 
         // Files chosen in the dialog are not checked again.
         m_services->filesToOpen = {document(QStringLiteral("one.txt")), document(QStringLiteral("two.webp"))};
@@ -182,15 +182,15 @@ private slots:
         const quint16 port = closedPort();
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), support.path(), &library);
+        FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), support.path(), &library);
         QSignalSpy pushes(&Navigator::instance(), &Navigator::pushRequested);
 
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("a.pdf"))),
                          QUrl::fromLocalFile(document(QStringLiteral("b.txt")))});
         QTRY_COMPARE(pushes.count(), 1);
         QCOMPARE(pushes.constFirst().at(0).toString(),
-                 Navigator::screenUrl(QStringLiteral("ConnectionLostScreen")).toString());
-        QCOMPARE(pushes.constFirst().at(1).toMap().value(QStringLiteral("dropzone")).value<Dropzone*>(), &zone);
+                 Navigator::screenUrl(Navigator::Screen::connectionLost).toString());
+        QCOMPARE(pushes.constFirst().at(1).toMap().value(QStringLiteral("intake")).value<FileIntake*>(), &zone);
         QCOMPARE(pushes.constFirst().at(2).toBool(), true);
         QCOMPARE(zone.queue()->count(), 0);
         QVERIFY(zone.batchPending());
@@ -217,7 +217,7 @@ private slots:
     {
         QTemporaryDir support;
         LibraryRepository library(support.path());
-        Dropzone zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), support.path(), &library);
+        FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), support.path(), &library);
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("a.pdf")))});
         QTRY_VERIFY(zone.batchPending());
         zone.cancelBatch();
@@ -234,8 +234,8 @@ private slots:
         QTemporaryDir support;
         LibraryRepository library(support.path());
         UploadQueueCubit screenQueue;
-        Dropzone zone(server.url(), support.path(), &library);
-        QSignalSpy changed(&zone, &Dropzone::queueChanged);
+        FileIntake zone(server.url(), support.path(), &library);
+        QSignalSpy changed(&zone, &FileIntake::queueChanged);
         zone.setQueue(&screenQueue);
         QCOMPARE(changed.count(), 1);
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("q.md")))});
@@ -244,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDropzone)
-#include "tst_Dropzone.moc"
+QTEST_GUILESS_MAIN(TestFileIntake)
+#include "tst_FileIntake.moc"
