@@ -189,6 +189,9 @@ std::optional<QString> ArcApiClient::mediaTypeFor(const QString& path)
         {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
         {QStringLiteral("tif"), QStringLiteral("image/tiff")},
         {QStringLiteral("tiff"), QStringLiteral("image/tiff")},
+        {QStringLiteral("docx"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
+        {QStringLiteral("odt"), QStringLiteral("application/vnd.oasis.opendocument.text")},
+        {QStringLiteral("epub"), QStringLiteral("application/epub+zip")},
     };
     const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     const auto found = types.constFind(extension);

@@ -4,12 +4,13 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<SourceType, const char*>, 5> kSourceTypes{{
+constexpr std::array<std::pair<SourceType, const char*>, 6> kSourceTypes{{
     {SourceType::pdf, "pdf"},
     {SourceType::word, "word"},
     {SourceType::text, "text"},
     {SourceType::image, "image"},
     {SourceType::pasted, "pasted"},
+    {SourceType::ebook, "ebook"},
 }};
 
 constexpr std::array<std::pair<ConversionStatus, const char*>, 3> kStatuses{{

@@ -7,12 +7,12 @@
 #include <optional>
 
 /// @brief Kind of source document of a library entry; stored by member name.
-enum class SourceType { pdf, word, text, image, pasted };
+enum class SourceType { pdf, word, text, image, pasted, ebook };
 
 /// @brief State of a library entry's conversion; stored by member name.
 enum class ConversionStatus { processing, ready, failed };
 
-/// "pdf", "word", "text", "image" or "pasted".
+/// "pdf", "word", "text", "image", "pasted" or "ebook".
 [[nodiscard]] QString sourceTypeName(SourceType type);
 /// The member with exactly this name, or nothing.
 [[nodiscard]] std::optional<SourceType> sourceTypeFromName(const QString& name);

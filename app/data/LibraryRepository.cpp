@@ -24,13 +24,6 @@ std::runtime_error goneError()
     return std::runtime_error("the library closed while it was in use");
 }
 
-// The arcs folder deletes each PDF with the previews kept beside it, on a
-// worker; a file that cannot be deleted is left alone.
-QCoro::Task<void> deleteFiles(QStringList paths)
-{
-    co_await ArcFolder::remove(std::move(paths));
-}
-
 } // namespace
 
 LibraryRepository::LibraryRepository(QString directory, QObject* parent)
@@ -167,7 +160,7 @@ std::optional<Conversion> LibraryRepository::find(const QString& id) const
     return it == m_entries.cend() ? std::nullopt : std::optional<Conversion>(*it);
 }
 
-QCoro::Task<void> LibraryRepository::add(Conversion entry)
+QCoro::Task<QStringList> LibraryRepository::add(Conversion entry)
 {
     QPointer<LibraryRepository> self(this);
     co_await ensureLoaded();
@@ -205,12 +198,9 @@ QCoro::Task<void> LibraryRepository::add(Conversion entry)
     // A file another entry still names stays.
     oldPaths.removeIf([this](const QString& path) { return namedByAnEntry(path); });
     emit entriesChanged();
-
-    co_await deleteFiles(std::move(oldPaths));
-    if (!self)
-        co_return;
     ++m_savedCount;
     emit savedCountChanged();
+    co_return oldPaths;
 }
 
 QCoro::Task<QStringList> LibraryRepository::deleteByIds(QSet<QString> ids)

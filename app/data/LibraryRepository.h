@@ -21,8 +21,8 @@ class QJSEngine;
 /// mirrored in memory, loaded once per run, with the paths of the arced PDFs.
 ///
 /// The files themselves are ArcFolder's: deleteByIds() hands back the PDFs it
-/// released for the caller to have deleted, and add() has ArcFolder delete the
-/// PDF of an entry it replaced.
+/// released and add() those of the entries it replaced, for the caller to have
+/// ArcFolder delete them.
 ///
 /// Operations that need the entries wait for the one shared load; a failed load
 /// is kept and every later such operation fails the same way. Failures are
@@ -58,9 +58,10 @@ public:
     [[nodiscard]] std::optional<Conversion> findByHash(const QString& digest) const;
     /// The entry with this id among those loaded so far.
     [[nodiscard]] std::optional<Conversion> find(const QString& id) const;
-    /// Stores entry; an entry with the same digest (or id) gives way and its PDF
-    /// is deleted when the new entry's path differs.
-    [[nodiscard]] QCoro::Task<void> add(Conversion entry);
+    /// Stores entry; an entry with the same digest (or id) gives way. Yields the
+    /// paths of the PDFs that no entry names any more (a replaced entry's PDF
+    /// when the new entry's path differs), for ArcFolder to delete.
+    [[nodiscard]] QCoro::Task<QStringList> add(Conversion entry);
     /// Deletes the entries with these ids; unknown ids are ignored. Yields the
     /// paths of the PDFs that no entry names any more: deleting those files
     /// is ArcFolder's, asked by whoever deletes the books.

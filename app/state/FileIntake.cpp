@@ -35,7 +35,7 @@ QString nameOf(const QString& path)
 
 const QStringList& wordExtensions()
 {
-    static const QStringList extensions{QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("rtf")};
+    static const QStringList extensions{QStringLiteral("doc"), QStringLiteral("rtf")};
     return extensions;
 }
 
@@ -65,7 +65,8 @@ const QStringList& FileIntake::acceptedExtensions()
     static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("html"),
                                         QStringLiteral("htm"),  QStringLiteral("pdf"), QStringLiteral("png"),
                                         QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                        QStringLiteral("tiff")};
+                                        QStringLiteral("tiff"), QStringLiteral("docx"), QStringLiteral("odt"),
+                                        QStringLiteral("epub")};
     return extensions;
 }
 
@@ -144,6 +145,10 @@ SourceType FileIntake::sourceTypeFor(const QString& name)
     const QString extension = extensionOf(name);
     if (extension == QLatin1String("pdf"))
         return SourceType::pdf;
+    if (extension == QLatin1String("docx") || extension == QLatin1String("odt"))
+        return SourceType::word;
+    if (extension == QLatin1String("epub"))
+        return SourceType::ebook;
     static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                     QStringLiteral("tif"), QStringLiteral("tiff")};
     return images.contains(extension) ? SourceType::image : SourceType::text;
@@ -387,7 +392,8 @@ QCoro::Task<void> FileIntake::enqueue(BatchFile file)
             }
             if (!library)
                 throw std::runtime_error("the library is gone");
-            co_await library->add(entry);
+            const QStringList replaced = co_await library->add(entry);
+            co_await ArcFolder::remove(replaced);
             if (!library)
                 throw std::runtime_error("the library is gone");
             co_await arcs.settle(result->documentId());

@@ -104,6 +104,8 @@ QString LibraryShelfModel::sourceTypeLabel(SourceType type)
         return QStringLiteral("Image");
     case SourceType::pasted:
         return QStringLiteral("Pasted");
+    case SourceType::ebook:
+        return QStringLiteral("EPUB");
     }
     return {};
 }

@@ -152,7 +152,7 @@ private slots:
                           "# Walk notes\n\nThe path climbs past the **old mill** and turns along the river.\n\n"
                           "- Bring water\n- Watch for herons\n"));
         QVERIFY(writePdf(document(QStringLiteral("Lighthouse log.pdf"))));
-        QVERIFY(writeFile(document(QStringLiteral("Minutes.docx")), QByteArray("PK\x03\x04") + " not really a document"));
+        QVERIFY(writeFile(document(QStringLiteral("Minutes.doc")), QByteArray("PK\x03\x04") + " not really a document"));
         QVERIFY(writeFile(document(QStringLiteral("Font check.txt")), "A short page to see the new type size.\n"));
         QVERIFY(writeFile(document(QStringLiteral("While away.txt")), "Written while the service was away.\n"));
 
@@ -213,9 +213,9 @@ private slots:
         QVERIFY(zone);
         zone->handleDrop({QUrl::fromLocalFile(document(QStringLiteral("Walk notes.md"))),
                           QUrl::fromLocalFile(document(QStringLiteral("Lighthouse log.pdf"))),
-                          QUrl::fromLocalFile(document(QStringLiteral("Minutes.docx")))});
+                          QUrl::fromLocalFile(document(QStringLiteral("Minutes.doc")))});
         QCOMPARE(MessageBar::instance().message(),
-                 QStringLiteral("Larkmoor can't read .docx files just yet. Export the document as a PDF or plain "
+                 QStringLiteral("Larkmoor can't read .doc files just yet. Export the document as a PDF or plain "
                                 "text and try again."));
         QTRY_COMPARE(queue()->count(), 2);
         QStringList names;

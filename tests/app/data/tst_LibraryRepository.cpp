@@ -269,8 +269,13 @@ private slots:
         await(library.add(entry(QStringLiteral("first"), QStringLiteral("other"))));
         await(library.add(entry(QStringLiteral("old"), QStringLiteral("same-digest"), QDateTime::currentDateTime(), oldPath)));
         await(library.add(entry(QStringLiteral("last"), QStringLiteral("another"))));
-        await(library.add(entry(QStringLiteral("new"), QStringLiteral("same-digest"), QDateTime::currentDateTime(),
-                                newHasPath ? std::optional<QString>(newPath) : std::nullopt)));
+        const QStringList released =
+            await(library.add(entry(QStringLiteral("new"), QStringLiteral("same-digest"), QDateTime::currentDateTime(),
+                                    newHasPath ? std::optional<QString>(newPath) : std::nullopt)));
+        // The store only hands the replaced PDF back; the arcs folder deletes it.
+        QCOMPARE(QFile::exists(oldPath), oldFileExists);
+        QCOMPARE(released.contains(oldPath), !oldFileKept);
+        QCoro::waitFor(ArcFolder::remove(released));
 
         QCOMPARE(library.savedCount(), 4);
         QCOMPARE(saved.count(), 4);
@@ -302,8 +307,7 @@ private slots:
         LibraryRepository library(m_dir.path());
         auto one = library.add(entry(QStringLiteral("a"), QStringLiteral("digest"), QDateTime::currentDateTime(), first));
         auto two = library.add(entry(QStringLiteral("b"), QStringLiteral("digest"), QDateTime::currentDateTime(), second));
-        QCoro::waitFor(std::move(one));
-        QCoro::waitFor(std::move(two));
+        QCoro::waitFor(ArcFolder::remove(QCoro::waitFor(std::move(one)) + QCoro::waitFor(std::move(two))));
         QTRY_COMPARE(library.savedCount(), 2);
         QCOMPARE(idsOf(await(library.fetchAll())), QStringList{QStringLiteral("b")});
         QVERIFY(!QFile::exists(first));

@@ -108,14 +108,14 @@ private slots:
         QQuickItem* screen = app.currentScreen();
         QQuickItem* zone = findIn(screen, QStringLiteral("dropzone"));
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Report.DOCX"))});
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Report.DOC"))});
         const QPoint centre = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
         QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&app.view(), &enter);
         QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&app.view(), &drop);
         QTRY_COMPARE(MessageBar::instance().message(),
-                     QStringLiteral("Larkmoor can't read .docx files just yet. Export the document as a PDF or "
+                     QStringLiteral("Larkmoor can't read .doc files just yet. Export the document as a PDF or "
                                     "plain text and try again."));
         QCOMPARE(text(screen, QStringLiteral("dropTitle")), QStringLiteral("Drop your document here"));
         QCOMPARE(queueOf(app)->count(), 0);

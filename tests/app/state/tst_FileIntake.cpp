@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kExportDocx = QStringLiteral(
-    "Larkmoor can't read .docx files just yet. Export the document as a PDF or plain text and try again.");
+const QString kExportDoc = QStringLiteral(
+    "Larkmoor can't read .doc files just yet. Export the document as a PDF or plain text and try again.");
 const QString kGeneral =
     QStringLiteral("Larkmoor can't read that kind of file yet. Try a text file, a PDF, or a photo of the page.");
 
@@ -65,7 +65,10 @@ private slots:
         QTest::addRow("tiff picture") << "page.tiff" << "";
         QTest::addRow("markdown") << "notes.md" << "";
         QTest::addRow("htm") << "index.htm" << "";
-        QTest::addRow("docx gets the export advice") << "Essay.DOCX" << kExportDocx;
+        QTest::addRow("docx") << "Essay.DOCX" << "";
+        QTest::addRow("odt") << "minutes.odt" << "";
+        QTest::addRow("epub") << "novel.epub" << "";
+        QTest::addRow("doc gets the export advice") << "Essay.DOC" << kExportDoc;
         QTest::addRow("rtf gets the export advice")
             << "old.rtf"
             << "Larkmoor can't read .rtf files just yet. Export the document as a PDF or plain text and try again.";
@@ -90,6 +93,9 @@ private slots:
         QTest::addRow("jpeg") << "photo.jpeg" << SourceType::image;
         QTest::addRow("tif") << "scan.tif" << SourceType::image;
         QTest::addRow("html") << "page.html" << SourceType::text;
+        QTest::addRow("docx") << "essay.docx" << SourceType::word;
+        QTest::addRow("odt") << "Minutes.ODT" << SourceType::word;
+        QTest::addRow("epub") << "novel.epub" << SourceType::ebook;
         QTest::addRow("unknown extension counts as text") << "data.xyz" << SourceType::text;
     }
     void sourceTypeFor()
@@ -103,7 +109,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("message");
-        QTest::addRow("a docx alone") << QStringList{"Essay.docx"} << kExportDocx;
+        QTest::addRow("a doc alone") << QStringList{"Essay.doc"} << kExportDoc;
         QTest::addRow("only the first refusal shows") << QStringList{"a.zip", "b.doc"} << kGeneral;
     }
     void refusedDrops()
@@ -134,11 +140,10 @@ private slots:
         QTemporaryDir support;
         LibraryRepository library(support.path());
         FileIntake zone(server.url(), support.path(), &library);
-        zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("letter.docx"))),
+        zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("letter.doc"))),
                          QUrl::fromLocalFile(document(QStringLiteral("letter.pdf"))),
                          QUrl(QStringLiteral("https://example.com/page.pdf"))});
-        QCOMPARE(MessageBar::instance().message(), QStringLiteral("Larkmoor can't read .docx files just yet. Export "
-                                                                 "the document as a PDF or plain text and try again."));
+        QCOMPARE(MessageBar::instance().message(), kExportDoc);
         QTRY_COMPARE(zone.queue()->count(), 1);
         QCOMPARE(zone.queue()->state().constFirst().name, QStringLiteral("letter.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::done, 10000);
@@ -166,7 +171,8 @@ private slots:
         QCOMPARE(names, (QStringList{"one.txt", "two.webp"}));
         QCOMPARE(m_services->lastOpenFilter.name, QStringLiteral("Documents"));
         QCOMPARE(m_services->lastOpenFilter.extensions,
-                 (QStringList{"txt", "md", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif", "tiff"}));
+                 (QStringList{"txt", "md", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif", "tiff", "docx", "odt",
+                              "epub"}));
 
         // Cancelling the dialog starts nothing.
         m_services->filesToOpen = {};

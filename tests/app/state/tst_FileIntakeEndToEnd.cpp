@@ -1,6 +1,7 @@
 #include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
+#include "PackagedDocuments.h"
 #include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
 
@@ -89,6 +90,62 @@ private slots:
         // Each PDF with its two previews beside it, and nothing else.
         QCOMPARE(arcs.entryList({QStringLiteral("*.png")}, QDir::Files).size(), 4);
         QCOMPARE(arcs.entryList(QDir::Files | QDir::Hidden).size(), 6);
+    }
+
+    void wordProcessorFilesAndBooksBecomeDoneBooks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<SourceType>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("docx") << "Tides.docx"
+                              << PackagedDocuments::docx(
+                                     "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:r><w:t>Tides</w:t></w:r></w:p>"
+                                     "<w:p><w:r><w:t>The moon pulls the sea.</w:t></w:r></w:p>")
+                              << SourceType::word << "Tides The moon pulls the sea.";
+        QTest::addRow("odt") << "Bees.odt"
+                             << PackagedDocuments::odt("<text:h text:outline-level=\"1\">Bees</text:h>"
+                                                       "<text:p>Bees make honey.</text:p>")
+                             << SourceType::word << "Bees Bees make honey.";
+        QTest::addRow("epub") << "Night.epub"
+                              << PackagedDocuments::epub(
+                                     {{QStringLiteral("one.xhtml"), "<h1>Night</h1><p>The owl woke up.</p>"},
+                                      {QStringLiteral("two.xhtml"), "<p>It flew over the barn.</p>"}})
+                              << SourceType::ebook << "Night The owl woke up. It flew over the barn.";
+    }
+    void wordProcessorFilesAndBooksBecomeDoneBooks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(SourceType, type);
+        QFETCH(QString, text);
+        QTemporaryDir documents;
+        const QString path = documents.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        zone.handleDrop({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(zone.queue()->count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(zone.queue()->state().constFirst().status != QueuedFileStatus::processing, 60000);
+        const QueuedFile done = zone.queue()->state().constFirst();
+        QCOMPARE(done.status, QueuedFileStatus::done);
+        QVERIFY(done.documentId);
+        const auto entry = library.find(*done.documentId);
+        QVERIFY(entry && entry->pdfPath);
+        QCOMPARE(entry->title, name);
+        QCOMPARE(entry->sourceType, type);
+
+        // The arced PDF holds the document's words in their order.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), *entry->pdfPath, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QCOMPARE(pdftotext.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), text);
     }
 
     void sixtyFilesDroppedAtOnceAllEndDone()
