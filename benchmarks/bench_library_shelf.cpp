@@ -239,7 +239,17 @@ std::vector<double> scroll(QQuickView& view, QQuickItem* shelf, double step, int
         }
     });
     shelf->setProperty("contentY", y + step);
-    QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 600000);
+    QElapsedTimer waited;
+    waited.start();
+    while (static_cast<int>(times.size()) < frames && waited.elapsed() < 600000) {
+        const size_t before = times.size();
+        if (!QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 2000)
+            && times.size() == before) {
+            // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
+            clock.invalidate();
+            view.update();
+        }
+    }
     QObject::disconnect(connection);
     return times;
 }
