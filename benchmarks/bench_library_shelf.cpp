@@ -6,6 +6,9 @@
 // both see the same machine load, and their ratio is what to compare.
 // Run from the build directory: bin/bench_library_shelf (offscreen, software
 // renderer unless QT_QPA_PLATFORM / QT_QUICK_BACKEND say otherwise).
+// With OpenGL (QT_QUICK_BACKEND=rhi under xvfb-run) set QSG_RENDER_LOOP=basic:
+// the scrolling steps at each frame, which the threaded loop reports from its
+// render thread.
 // An optional argument sets the number of scrolled frames (1500 by default).
 // BENCH_SCREENSHOT=<file.png> saves the window after the shelf's last scroll.
 
