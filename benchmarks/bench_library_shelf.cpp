@@ -1,8 +1,16 @@
 // The library with 10,000 books: time from the click on "My Library" to the
 // first frame that shows the shelf, and frame times while scrolling it.
+// Beside the shelf, in the same window and the same run, a floor: the same
+// grid of 10,000 cells of the same size, each a plain rectangle with two plain
+// texts, scrolled the same way. The two take turns in blocks of frames, so
+// both see the same machine load, and their ratio is what to compare.
 // Run from the build directory: bin/bench_library_shelf (offscreen, software
 // renderer unless QT_QPA_PLATFORM / QT_QUICK_BACKEND say otherwise).
+// With OpenGL (QT_QUICK_BACKEND=rhi under xvfb-run) set QSG_RENDER_LOOP=basic:
+// the scrolling steps at each frame, which the threaded loop reports from its
+// render thread.
 // An optional argument sets the number of scrolled frames (1500 by default).
+// BENCH_SCREENSHOT=<file.png> saves the window after the shelf's last scroll.
 
 #include "AppEntry.h"
 #include "BenchServices.h"
@@ -17,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -34,6 +44,58 @@
 namespace {
 
 constexpr int kBooks = 10000;
+/// Frames scrolled in one turn of the shelf or the floor.
+constexpr int kBlockFrames = 100;
+
+/// The floor's cell: what any grid of books must draw at least.
+constexpr char kFloorQml[] = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Larkmoor.Zivo
+
+GridView {
+    model: 10000
+    clip: true
+    reuseItems: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    delegate: Item {
+        required property int index
+        width: 140
+        height: cover.height + 12 + 36 + 4 + 18
+        Rectangle {
+            id: cover
+            width: 140
+            height: 182
+            color: Theme.surface
+        }
+        Text {
+            y: cover.height + 12
+            width: parent.width
+            text: "Worksheet " + index + " - fractions and decimals.pdf"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: Theme.bodyFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            lineHeight: 1.1
+            color: Theme.ink
+        }
+        Text {
+            y: cover.height + 12 + 36 + 4
+            width: parent.width
+            text: (index % 3 == 0 ? "Text" : "PDF") + " \u00b7 " + (100 + index % 900) + " KB"
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            font.family: Theme.bodyFamily
+            font.pixelSize: 12
+            color: Theme.inkMuted
+        }
+    }
+}
+)";
 
 Conversion book(int i)
 {
@@ -167,21 +229,90 @@ std::vector<double> scroll(QQuickView& view, QQuickItem* shelf, double step, int
     std::vector<double> times;
     times.reserve(frames);
     QElapsedTimer clock;
-    const double end = shelf->property("contentHeight").toDouble() - shelf->height();
     double y = shelf->property("contentY").toDouble();
     auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
         if (clock.isValid())
             times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         if (static_cast<int>(times.size()) < frames) {
+            // Read each time: a grid just shown measures its content at its first frame.
+            const double end = shelf->property("contentHeight").toDouble() - shelf->height();
             y = std::min(end, y + step);
             shelf->setProperty("contentY", y);
         }
     });
     shelf->setProperty("contentY", y + step);
-    QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 600000);
+    QElapsedTimer waited;
+    waited.start();
+    while (static_cast<int>(times.size()) < frames && waited.elapsed() < 600000) {
+        const size_t before = times.size();
+        if (!QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 2000)
+            && times.size() == before) {
+            // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
+            clock.invalidate();
+            view.update();
+        }
+    }
     QObject::disconnect(connection);
     return times;
+}
+
+/// The floor, laid exactly over the shelf (which it replaces while it scrolls).
+QQuickItem* makeFloor(QQuickView& view, QQuickItem* shelf)
+{
+    QQmlComponent component(view.engine());
+    component.setData(kFloorQml, QUrl(QStringLiteral("floor.qml")));
+    auto* floor = qobject_cast<QQuickItem*>(component.create());
+    if (!floor) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    floor->setParent(shelf->parentItem());
+    floor->setParentItem(shelf->parentItem());
+    floor->setVisible(false);
+    for (const char* name : {"x", "y", "width", "height", "cellWidth", "cellHeight", "topMargin", "bottomMargin",
+                             "leftMargin", "rightMargin"})
+        floor->setProperty(name, shelf->property(name));
+    return floor;
+}
+
+struct Turns {
+    std::vector<double> shelf;
+    std::vector<double> floor;
+};
+
+/// Scrolls the shelf and the floor in turns of kBlockFrames until each has
+/// scrolled frames frames; each turn starts timing at its second frame, so
+/// the frame that swaps one for the other counts for neither.
+Turns scrollInTurns(QQuickView& view, QQuickItem* shelf, QQuickItem* floor, double step, int frames)
+{
+    Turns turns;
+    while (static_cast<int>(turns.shelf.size()) < frames) {
+        const int block = std::min(kBlockFrames, frames - static_cast<int>(turns.shelf.size()));
+        for (QQuickItem* grid : {shelf, floor}) {
+            shelf->setVisible(grid == shelf);
+            floor->setVisible(grid == floor);
+            std::vector<double>& times = grid == shelf ? turns.shelf : turns.floor;
+            const std::vector<double> part = scroll(view, grid, step, block);
+            times.insert(times.end(), part.cbegin(), part.cend());
+        }
+    }
+    shelf->setVisible(true);
+    floor->setVisible(false);
+    return turns;
+}
+
+void printScrolling(const char* prefix, double step, const std::vector<double>& times)
+{
+    std::printf("%sscrolling %.0f px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", prefix, step,
+                times.size(), percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
+}
+
+void printRatio(double step, const Turns& turns)
+{
+    std::printf("shelf/floor, scrolling %.0f px a frame: p50 %.2f, p99 %.2f\n", step,
+                percentile(turns.shelf, 0.5) / percentile(turns.floor, 0.5),
+                percentile(turns.shelf, 0.99) / percentile(turns.floor, 0.99));
 }
 
 } // namespace
@@ -258,8 +389,15 @@ int main(int argc, char** argv)
         return 1;
     // An optional argument scales the scrolling down for profiling runs.
     const int frames = app.arguments().size() > 1 ? std::max(10, app.arguments().at(1).toInt()) : 1500;
-    const std::vector<double> steady = scroll(view, shelf, 30.0, frames);
-    const std::vector<double> fast = scroll(view, shelf, 300.0, std::max(10, frames / 5));
+    QQuickItem* floor = makeFloor(view, shelf);
+    if (!floor)
+        return 1;
+    const Turns steady = scrollInTurns(view, shelf, floor, 30.0, frames);
+    const Turns fast = scrollInTurns(view, shelf, floor, 300.0, std::max(10, frames / 5));
+    if (const QString shot = qEnvironmentVariable("BENCH_SCREENSHOT"); !shot.isEmpty()) {
+        QTest::qWait(50);
+        view.grabWindow().save(shot);
+    }
 
     std::printf("library of %d books, window 1280x800, %s / %s\n", kBooks, qgetenv("QT_QPA_PLATFORM").constData(),
                 qgetenv("QT_QUICK_BACKEND").constData());
@@ -267,9 +405,11 @@ int main(int argc, char** argv)
     std::printf("click to first shelf frame, first open (library read ahead after the first frame): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));
-    std::printf("scrolling 30 px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", steady.size(),
-                percentile(steady, 0.5), percentile(steady, 0.99), percentile(steady, 1.0));
-    std::printf("scrolling 300 px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", fast.size(),
-                percentile(fast, 0.5), percentile(fast, 0.99), percentile(fast, 1.0));
+    printScrolling("", 30.0, steady.shelf);
+    printScrolling("", 300.0, fast.shelf);
+    printScrolling("floor, ", 30.0, steady.floor);
+    printScrolling("floor, ", 300.0, fast.floor);
+    printRatio(30.0, steady);
+    printRatio(300.0, fast);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QSGRendererInterface>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,7 @@ public:
         m_smooth = smooth;
         m_opaque = opaque;
         m_translucent = QImage();
+        m_cached = {};
         markDirty(QSGNode::DirtyMaterial);
     }
 
@@ -65,8 +67,10 @@ public:
         const double opacity = inheritedOpacity();
         if (qFuzzyCompare(opacity, 1.0)) {
             m_translucent = QImage();
-            resetToFreshState(painter);
             painter->setOpacity(1.0);
+            if (drawCached(painter))
+                return;
+            resetToFreshState(painter);
             painter->drawPicture(QPointF(0.0, 0.0), m_picture);
             return;
         }
@@ -81,6 +85,68 @@ public:
     }
 
 private:
+    /// Where on the device a cached drawing lies: how the item is scaled
+    /// there and the fraction of a pixel by which it is shifted. A
+    /// drawing moved by whole pixels (a scrolled list) looks the same copied.
+    struct Placement {
+        QTransform shape; ///< the item's device transform, shifted by whole pixels to near the origin
+        QPoint pixel;     ///< the whole pixels taken out of it
+    };
+
+    struct Cache {
+        std::optional<Placement> placement; ///< where the drawing was last replayed
+        QImage image;                       ///< the drawing in device pixels at placement, once made
+        QPoint origin;                      ///< the image's top left in device pixels, shifted like placement
+    };
+
+    [[nodiscard]] static std::optional<Placement> placementOf(const QTransform& device)
+    {
+        // A turned item's edge is cut by a turned clip, which comes out differently in an image.
+        if (device.type() > QTransform::TxScale)
+            return std::nullopt;
+        const QPoint pixel(static_cast<int>(std::floor(device.dx())), static_cast<int>(std::floor(device.dy())));
+        return Placement{device * QTransform::fromTranslate(-pixel.x(), -pixel.y()), pixel};
+    }
+
+    /// Copies the drawing from an image made on its second replay at the same
+    /// place but for whole pixels. Replaying costs far more than copying when
+    /// it holds text: turned glyphs are rasterised anew on every replay. A
+    /// drawing that changes at every frame is never copied, so it costs no
+    /// image. Returns false when the drawing is to be replayed instead.
+    bool drawCached(QPainter* painter)
+    {
+        const qreal dpr = painter->device()->devicePixelRatio();
+        const std::optional<Placement> placement = placementOf(matrix()->toTransform() * QTransform::fromScale(dpr, dpr));
+        if (!placement)
+            return false;
+        if (!m_cached.placement || m_cached.placement->shape != placement->shape) {
+            m_cached = {placement, QImage(), QPoint()};
+            return false;
+        }
+        if (m_cached.image.isNull())
+            cache(placement->shape, dpr);
+        const QPoint at = placement->pixel + m_cached.origin;
+        painter->setTransform(QTransform());
+        painter->drawImage(QPointF(at.x() / dpr, at.y() / dpr), m_cached.image);
+        return true;
+    }
+
+    /// Replays the drawing into m_cached.image as the window's painter would draw it through shape.
+    void cache(const QTransform& shape, qreal dpr)
+    {
+        const QRect area = shape.mapRect(m_bounds).toAlignedRect();
+        m_cached.origin = area.topLeft();
+        m_cached.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        m_cached.image.fill(Qt::transparent);
+        QPainter painter(&m_cached.image);
+        painter.setTransform(shape * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.setClipRect(m_bounds);
+        resetToFreshState(&painter);
+        painter.drawPicture(QPointF(0.0, 0.0), m_picture);
+        painter.end();
+        m_cached.image.setDevicePixelRatio(dpr);
+    }
+
     /// The painter as paint() found it when the drawing was recorded, so that
     /// a drawing relying on a default pen or brush comes out the same.
     void resetToFreshState(QPainter* painter) const
@@ -111,6 +177,7 @@ private:
     bool m_smooth = false;
     bool m_opaque = false;
     QImage m_translucent; // the drawing flattened for a translucent item, until it changes
+    Cache m_cached;       // the drawing copied in device pixels, until it changes or is scaled
 };
 
 } // namespace

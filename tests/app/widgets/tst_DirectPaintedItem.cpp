@@ -105,6 +105,13 @@ private slots:
             << QByteArray("x: 30; y: 25; width: 100; height: 80") << true << QColor(Qt::transparent);
         QTest::addRow("fill colour under the drawing")
             << QByteArray("x: 30; y: 25; width: 100; height: 80") << false << QColor(250, 220, 120);
+        QTest::addRow("moved by whole pixels, as a scrolled list moves it")
+            << QByteArray("x: 30; y: 25; width: 100; height: 80; property int moves: 3") << false
+            << QColor(Qt::transparent);
+        QTest::addRow("moved by whole pixels while rotated")
+            << QByteArray("x: 50; y: 20; width: 100; height: 80; rotation: 20; transformOrigin: Item.TopLeft; "
+                          "property int moves: 3")
+            << false << QColor(Qt::transparent);
         QTest::addRow("inside a layer") << QByteArray("x: 30; y: 25; width: 100; height: 80; layer.enabled: true") << false
                                         << QColor(Qt::transparent);
     }
@@ -141,6 +148,11 @@ private slots:
         QTRY_VERIFY2(shownApart().worst <= kTolerance, qPrintable(describe(shownApart())));
         if (changeFigure) {
             scribble.setFigure(1);
+            QTRY_VERIFY2(shownApart().worst <= kTolerance, qPrintable(describe(shownApart())));
+        }
+        // Drawn again at the same place but for whole pixels, the drawing is copied from an image of it.
+        for (int move = 0; move < hostItem->property("moves").toInt(); ++move) {
+            hostItem->setPosition(hostItem->position() + QPointF(7.0, 3.0));
             QTRY_VERIFY2(shownApart().worst <= kTolerance, qPrintable(describe(shownApart())));
         }
         QVERIFY2(grabbedApart().worst <= kTolerance, qPrintable(describe(grabbedApart())));
