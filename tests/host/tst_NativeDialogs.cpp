@@ -209,7 +209,7 @@ private slots:
         QTest::addRow("open: documents") << false
                                          << FileFilter{QStringLiteral("Documents"), FileIntake::acceptedExtensions()}
                                          << QStringList{QStringLiteral("Documents (*.txt *.md *.html *.htm *.pdf "
-                                                                       "*.png *.jpg *.jpeg *.tif *.tiff)")};
+                                                                       "*.png *.jpg *.jpeg *.tif *.tiff *.docx *.odt *.epub)")};
         QTest::addRow("save: the arc") << true << CompareActions::saveFilter()
                                        << QStringList{QStringLiteral("PDF document (*.pdf)")};
         // No type named: no empty "()" entry either.

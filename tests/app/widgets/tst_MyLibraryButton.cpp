@@ -24,7 +24,7 @@ class TestMyLibraryButton : public QObject {
 
     LibraryRepository& repository() { return LibraryRepository::instance(); }
 
-    QCoro::Task<void> save()
+    QCoro::Task<QStringList> save()
     {
         ++m_saves;
         return repository().add(entry(QStringLiteral("saved-%1").arg(m_saves), QStringLiteral("Saved.pdf"), m_saves));
