@@ -23,6 +23,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,6 +35,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -224,35 +226,46 @@ void closeLibrary(QQuickView& view)
 }
 
 // Scrolls by step pixels a frame for frames frames; returns each frame's time in milliseconds.
+// The frames run in an event loop of their own, so a frame's time is the time
+// between two swaps and nothing else: no polling sleep between checks.
 std::vector<double> scroll(QQuickView& view, QQuickItem* shelf, double step, int frames)
 {
     std::vector<double> times;
     times.reserve(frames);
     QElapsedTimer clock;
+    QEventLoop loop;
+    // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
+    QTimer stalled;
+    stalled.setInterval(500);
+    QObject::connect(&stalled, &QTimer::timeout, &view, [&] {
+        clock.invalidate();
+        view.update();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     double y = shelf->property("contentY").toDouble();
     auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
         if (clock.isValid())
             times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        if (static_cast<int>(times.size()) < frames) {
-            // Read each time: a grid just shown measures its content at its first frame.
-            const double end = shelf->property("contentHeight").toDouble() - shelf->height();
-            y = std::min(end, y + step);
-            shelf->setProperty("contentY", y);
+        stalled.start();
+        if (static_cast<int>(times.size()) >= frames) {
+            loop.quit();
+            return;
         }
+        // Read each time: a grid just shown measures its content at its first frame.
+        const double end = shelf->property("contentHeight").toDouble() - shelf->height();
+        y = std::min(end, y + step);
+        shelf->setProperty("contentY", y);
     });
-    shelf->setProperty("contentY", y + step);
-    QElapsedTimer waited;
-    waited.start();
-    while (static_cast<int>(times.size()) < frames && waited.elapsed() < 600000) {
-        const size_t before = times.size();
-        if (!QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 2000)
-            && times.size() == before) {
-            // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
-            clock.invalidate();
-            view.update();
-        }
-    }
+    stalled.start();
+    giveUp.start(600000);
+    // The first step's frame can come no sooner than the loop runs.
+    y += step;
+    shelf->setProperty("contentY", y);
+    view.update();
+    loop.exec();
     QObject::disconnect(connection);
     return times;
 }
@@ -323,6 +336,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // A window asked to update waits 5 ms for other events first; a display's
+    // frame budget has no such pause, so the frame times leave it out.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
