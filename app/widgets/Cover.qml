@@ -51,11 +51,7 @@ Item {
         width: cover.width + 4
         height: cover.height + 4
         radius: cover.cornerRadius + 2
-        // Only the edge shows beside the opaque cover: a border as wide as
-        // the corner leaves the inside, where blending costs most, unpainted.
-        color: "transparent"
-        border.width: radius
-        border.color: cover.shadowColor
+        color: cover.shadowColor
     }
 
     Rectangle {
