@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -356,6 +357,19 @@ void printRatio(const char* prefix, double step, const std::vector<double>& shel
                 percentile(shelf, 0.5) / percentile(floor, 0.5), percentile(shelf, 0.99) / percentile(floor, 0.99));
 }
 
+/// The shelf's, the floor's and their ratios, at 30 and at 300 px a frame, of one kind of frame time.
+void printFigures(const std::string& label, const Turns& steady, const Turns& fast, std::vector<double> Frames::*kind)
+{
+    const std::string floor = "floor, " + label;
+    const std::string ratio = "shelf/floor, " + label;
+    printScrolling(label.c_str(), 30.0, steady.shelf.*kind);
+    printScrolling(label.c_str(), 300.0, fast.shelf.*kind);
+    printScrolling(floor.c_str(), 30.0, steady.floor.*kind);
+    printScrolling(floor.c_str(), 300.0, fast.floor.*kind);
+    printRatio(ratio.c_str(), 30.0, steady.shelf.*kind, steady.floor.*kind);
+    printRatio(ratio.c_str(), 300.0, fast.shelf.*kind, fast.floor.*kind);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -450,17 +464,7 @@ int main(int argc, char** argv)
     std::printf("click to first shelf frame, first open (library read ahead after the first frame): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));
-    printScrolling("", 30.0, steady.shelf.wall);
-    printScrolling("", 300.0, fast.shelf.wall);
-    printScrolling("floor, ", 30.0, steady.floor.wall);
-    printScrolling("floor, ", 300.0, fast.floor.wall);
-    printRatio("shelf/floor, ", 30.0, steady.shelf.wall, steady.floor.wall);
-    printRatio("shelf/floor, ", 300.0, fast.shelf.wall, fast.floor.wall);
-    printScrolling("GUI thread CPU, ", 30.0, steady.shelf.cpu);
-    printScrolling("GUI thread CPU, ", 300.0, fast.shelf.cpu);
-    printScrolling("floor, GUI thread CPU, ", 30.0, steady.floor.cpu);
-    printScrolling("floor, GUI thread CPU, ", 300.0, fast.floor.cpu);
-    printRatio("shelf/floor, GUI thread CPU, ", 30.0, steady.shelf.cpu, steady.floor.cpu);
-    printRatio("shelf/floor, GUI thread CPU, ", 300.0, fast.shelf.cpu, fast.floor.cpu);
+    printFigures("", steady, fast, &Frames::wall);
+    printFigures("GUI thread CPU, ", steady, fast, &Frames::cpu);
     return 0;
 }
