@@ -9,6 +9,9 @@
 // With OpenGL (QT_QUICK_BACKEND=rhi under xvfb-run) set QSG_RENDER_LOOP=basic:
 // the scrolling steps at each frame, which the threaded loop reports from its
 // render thread.
+// Frame times are printed twice: on the clock, and on the GUI thread's CPU
+// (lines with "GUI thread CPU"), which leaves out time the machine gave to
+// other processes; with OpenGL the render thread's share is not in the latter.
 // An optional argument sets the number of scrolled frames (1500 by default).
 // BENCH_SCREENSHOT=<file.png> saves the window after the shelf's last scroll.
 
@@ -23,6 +26,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,10 +38,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -223,36 +230,74 @@ void closeLibrary(QQuickView& view)
     QTest::qWaitFor([&] { return !findItem(view.contentItem(), QStringLiteral("HomeScreen")); }, 5000);
 }
 
-// Scrolls by step pixels a frame for frames frames; returns each frame's time in milliseconds.
-std::vector<double> scroll(QQuickView& view, QQuickItem* shelf, double step, int frames)
+/// Each scrolled frame's time in milliseconds: on the clock, and on the GUI
+/// thread's CPU, which the software renderer draws on. The CPU time is what
+/// the frame costs even while other processes share the machine.
+struct Frames {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void append(const Frames& more)
+    {
+        wall.insert(wall.end(), more.wall.cbegin(), more.wall.cend());
+        cpu.insert(cpu.end(), more.cpu.cbegin(), more.cpu.cend());
+    }
+};
+
+double threadCpuMs()
 {
-    std::vector<double> times;
-    times.reserve(frames);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Scrolls by step pixels a frame for frames frames.
+// The frames run in an event loop of their own, so a frame's time is the time
+// between two swaps and nothing else: no polling sleep between checks.
+Frames scroll(QQuickView& view, QQuickItem* shelf, double step, int frames)
+{
+    Frames times;
+    times.wall.reserve(frames);
+    times.cpu.reserve(frames);
     QElapsedTimer clock;
+    double cpuAt = 0.0;
+    QEventLoop loop;
+    // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
+    QTimer stalled;
+    stalled.setInterval(500);
+    QObject::connect(&stalled, &QTimer::timeout, &view, [&] {
+        clock.invalidate();
+        view.update();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     double y = shelf->property("contentY").toDouble();
     auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
-        if (clock.isValid())
-            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        const double cpuNow = threadCpuMs();
+        if (clock.isValid()) {
+            times.wall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            times.cpu.push_back(cpuNow - cpuAt);
+        }
         clock.restart();
-        if (static_cast<int>(times.size()) < frames) {
-            // Read each time: a grid just shown measures its content at its first frame.
-            const double end = shelf->property("contentHeight").toDouble() - shelf->height();
-            y = std::min(end, y + step);
-            shelf->setProperty("contentY", y);
+        cpuAt = cpuNow;
+        stalled.start();
+        if (static_cast<int>(times.wall.size()) >= frames) {
+            loop.quit();
+            return;
         }
+        // Read each time: a grid just shown measures its content at its first frame.
+        const double end = shelf->property("contentHeight").toDouble() - shelf->height();
+        y = std::min(end, y + step);
+        shelf->setProperty("contentY", y);
     });
-    shelf->setProperty("contentY", y + step);
-    QElapsedTimer waited;
-    waited.start();
-    while (static_cast<int>(times.size()) < frames && waited.elapsed() < 600000) {
-        const size_t before = times.size();
-        if (!QTest::qWaitFor([&] { return static_cast<int>(times.size()) >= frames; }, 2000)
-            && times.size() == before) {
-            // Now and then no frame follows a scroll step: ask for one, untimed, and go on from it.
-            clock.invalidate();
-            view.update();
-        }
-    }
+    stalled.start();
+    giveUp.start(600000);
+    // The first step's frame can come no sooner than the loop runs.
+    y += step;
+    shelf->setProperty("contentY", y);
+    view.update();
+    loop.exec();
     QObject::disconnect(connection);
     return times;
 }
@@ -277,8 +322,8 @@ QQuickItem* makeFloor(QQuickView& view, QQuickItem* shelf)
 }
 
 struct Turns {
-    std::vector<double> shelf;
-    std::vector<double> floor;
+    Frames shelf;
+    Frames floor;
 };
 
 /// Scrolls the shelf and the floor in turns of kBlockFrames until each has
@@ -287,14 +332,12 @@ struct Turns {
 Turns scrollInTurns(QQuickView& view, QQuickItem* shelf, QQuickItem* floor, double step, int frames)
 {
     Turns turns;
-    while (static_cast<int>(turns.shelf.size()) < frames) {
-        const int block = std::min(kBlockFrames, frames - static_cast<int>(turns.shelf.size()));
+    while (static_cast<int>(turns.shelf.wall.size()) < frames) {
+        const int block = std::min(kBlockFrames, frames - static_cast<int>(turns.shelf.wall.size()));
         for (QQuickItem* grid : {shelf, floor}) {
             shelf->setVisible(grid == shelf);
             floor->setVisible(grid == floor);
-            std::vector<double>& times = grid == shelf ? turns.shelf : turns.floor;
-            const std::vector<double> part = scroll(view, grid, step, block);
-            times.insert(times.end(), part.cbegin(), part.cend());
+            (grid == shelf ? turns.shelf : turns.floor).append(scroll(view, grid, step, block));
         }
     }
     shelf->setVisible(true);
@@ -308,11 +351,23 @@ void printScrolling(const char* prefix, double step, const std::vector<double>& 
                 times.size(), percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
 }
 
-void printRatio(double step, const Turns& turns)
+void printRatio(const char* prefix, double step, const std::vector<double>& shelf, const std::vector<double>& floor)
 {
-    std::printf("shelf/floor, scrolling %.0f px a frame: p50 %.2f, p99 %.2f\n", step,
-                percentile(turns.shelf, 0.5) / percentile(turns.floor, 0.5),
-                percentile(turns.shelf, 0.99) / percentile(turns.floor, 0.99));
+    std::printf("%sscrolling %.0f px a frame: p50 %.2f, p99 %.2f\n", prefix, step,
+                percentile(shelf, 0.5) / percentile(floor, 0.5), percentile(shelf, 0.99) / percentile(floor, 0.99));
+}
+
+/// The shelf's, the floor's and their ratios, at 30 and at 300 px a frame, of one kind of frame time.
+void printFigures(const std::string& label, const Turns& steady, const Turns& fast, std::vector<double> Frames::*kind)
+{
+    const std::string floor = "floor, " + label;
+    const std::string ratio = "shelf/floor, " + label;
+    printScrolling(label.c_str(), 30.0, steady.shelf.*kind);
+    printScrolling(label.c_str(), 300.0, fast.shelf.*kind);
+    printScrolling(floor.c_str(), 30.0, steady.floor.*kind);
+    printScrolling(floor.c_str(), 300.0, fast.floor.*kind);
+    printRatio(ratio.c_str(), 30.0, steady.shelf.*kind, steady.floor.*kind);
+    printRatio(ratio.c_str(), 300.0, fast.shelf.*kind, fast.floor.*kind);
 }
 
 } // namespace
@@ -323,6 +378,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // A window asked to update waits 5 ms for other events first; a display's
+    // frame budget has no such pause, so the frame times leave it out.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
@@ -405,11 +464,7 @@ int main(int argc, char** argv)
     std::printf("click to first shelf frame, first open (library read ahead after the first frame): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));
-    printScrolling("", 30.0, steady.shelf);
-    printScrolling("", 300.0, fast.shelf);
-    printScrolling("floor, ", 30.0, steady.floor);
-    printScrolling("floor, ", 300.0, fast.floor);
-    printRatio(30.0, steady);
-    printRatio(300.0, fast);
+    printFigures("", steady, fast, &Frames::wall);
+    printFigures("GUI thread CPU, ", steady, fast, &Frames::cpu);
     return 0;
 }
