@@ -1,10 +1,10 @@
 #include "LargeDocuments.h"
+#include "PointPdf.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QList>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -16,13 +16,8 @@ const QByteArray kSentence = "The river bends slowly through the valley while ch
 
 QByteArray LargeDocuments::bookPdf(int pages)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    PointPdf pdf;
+    QPdfWriter& writer = pdf.writer();
     QPainter painter(&writer);
     QFont heading(QStringLiteral("DejaVu Sans"));
     heading.setPointSizeF(16);
@@ -44,7 +39,7 @@ QByteArray LargeDocuments::bookPdf(int pages)
         }
     }
     painter.end();
-    return bytes;
+    return pdf.bytes();
 }
 
 QByteArray LargeDocuments::tallPagePdf()

@@ -5,6 +5,7 @@
 #include "ArcSettings.h"
 #include "PageTypesetter.h"
 #include "PdfComposer.h"
+#include "PointPdf.h"
 #include "ReadingFonts.h"
 #include "TextBlock.h"
 
@@ -71,17 +72,13 @@ QByteArray composed(const TextBlocks& blocks, const ArcSettings& settings)
 /// The same pages drawn glyph by glyph through QPainter onto QPdfWriter.
 QByteArray painted(const TextBlocks& blocks, const ArcSettings& settings)
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&out);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    PointPdf pdf;
+    QPdfWriter& writer = pdf.writer();
     QPainter painter(&writer);
     PageTypesetter typesetter(settings, PageTypesetter::Shape::Arced, &writer);
     typesetter.typeset(blocks, painter, [&writer](int) { return writer.newPage(); });
     painter.end();
-    return out.data();
+    return pdf.bytes();
 }
 
 /// The decompressed content streams of a PDF's pages, in order.

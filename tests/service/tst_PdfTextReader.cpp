@@ -3,10 +3,10 @@
 // there are; a scan it cannot read whole is refused, never half-read.
 
 #include "PdfTextReader.h"
+#include "PointPdf.h"
 #include "ServiceFailure.h"
 #include "TextBlock.h"
 
-#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,12 +29,8 @@ struct Page {
 /// A PDF of small pages (4 x 1.5 inches), each showing its one line of text.
 QByteArray pdfOf(const QList<Page>& pages, QSizeF inches = {4.0, 1.5})
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&out);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(inches, QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    PointPdf pdf(QPageSize(inches, QPageSize::Inch));
+    QPdfWriter& writer = pdf.writer();
     QPainter painter(&writer);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0)
@@ -59,7 +55,7 @@ QByteArray pdfOf(const QList<Page>& pages, QSizeF inches = {4.0, 1.5})
         }
     }
     painter.end();
-    return out.data();
+    return pdf.bytes();
 }
 
 QString wordsOf(const TextBlocks& blocks)
@@ -96,13 +92,8 @@ struct Line {
 /// A Letter page of text lines 15 points apart, in 11 point type.
 QByteArray textPageOf(const QList<Line>& lines)
 {
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&out);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
+    PointPdf pdf;
+    QPainter painter(&pdf.writer());
     double y = 80.0;
     for (const Line& line : lines) {
         QFont font(line.family);
@@ -112,7 +103,7 @@ QByteArray textPageOf(const QList<Line>& lines)
         y += 15.0;
     }
     painter.end();
-    return out.data();
+    return pdf.bytes();
 }
 
 } // namespace
