@@ -44,11 +44,28 @@ void AppEntry::waitForTypefaces()
     static_cast<void>(FontLibrary::load());
 }
 
+namespace {
+
+void setUpEngine(QQmlEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    // Set before anything loads: the engine makes its network access on first use.
+    engine.setNetworkAccessManagerFactory(&PreviewNetworkFactory::instance());
+}
+
+} // namespace
+
+void AppEntry::compileAhead(QQmlEngine& engine)
+{
+    setUpEngine(engine);
+    // Kept by the engine: the compiled types stay cached while they are referenced.
+    new QQmlComponent(&engine, QUrl(QString::fromLatin1(kRootUrl)), &engine);
+    new QQmlComponent(&engine, Navigator::screenUrl(Navigator::Screen::upload), &engine);
+}
+
 QCoro::Task<void> AppEntry::start(QQuickView& view, QString supportDirectory)
 {
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    // Set before anything loads: the engine makes its network access on first use.
-    view.engine()->setNetworkAccessManagerFactory(&PreviewNetworkFactory::instance());
+    setUpEngine(*view.engine());
     LocalSettingsRepository::instance().useDirectory(supportDirectory);
     const SetupRecord setup(supportDirectory);
     auto setupRead = setup.isComplete();

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+class QQmlEngine;
 class QQuickView;
 
 /// @brief The App library's entry point, called by the host once its window exists.
@@ -17,6 +18,11 @@ public:
     /// after it, so that it does not see the font database change and lay out
     /// its texts a second time.
     static void waitForTypefaces();
+
+    /// Sets engine up as start() does and compiles the root and the upload
+    /// screen into its cache, where start() finds them. Creates nothing, so it
+    /// may run while the typefaces register, before the window exists.
+    static void compileAhead(QQmlEngine& engine);
 
     /// Decides the start screen from the set-up record in supportDirectory and
     /// loads the root into view; returns once the root is built.

@@ -53,10 +53,12 @@ int main(int argc, char* argv[])
     ServiceReadiness::instance().hold();
     QObject::connect(&service, &ServiceLauncher::settled, &service, [] { ServiceReadiness::instance().release(); });
 
-    // The engine is built while a worker registers the typefaces; the window
-    // only once they are in: a window sees every change of the font database
-    // and would lay out all its texts a second time at its first frame.
+    // The engine is built and the first screen compiled while a worker
+    // registers the typefaces; the window only once they are in: a window sees
+    // every change of the font database and would lay out all its texts a
+    // second time at its first frame.
     QQmlEngine engine;
+    AppEntry::compileAhead(engine);
     AppEntry::waitForTypefaces();
     QQuickView view(&engine, nullptr);
     // Reported before the work that follows the first frame starts.
