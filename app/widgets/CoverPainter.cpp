@@ -47,6 +47,9 @@ CoverPainter::CoverPainter(QQuickItem* parent)
     : DirectPaintedItem(parent)
 {
     setAntialiasing(true);
+    // A cover's arced glyphs cost far more to replay than to copy, and a
+    // scrolled cover is copied from its second frame on anyway.
+    setCopiedFromFirstReplay(true);
 }
 
 void CoverPainter::setCoverSize(const QSizeF& size)
