@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickView>
 #include <QScreen>
 #include <QSignalSpy>
