@@ -14,6 +14,8 @@
 // other processes; with OpenGL the render thread's share is not in the latter.
 // An optional argument sets the number of scrolled frames (1500 by default).
 // BENCH_SCREENSHOT=<file.png> saves the window after the shelf's last scroll.
+// BENCH_STEP_FRACTION=<px> adds a fraction of a pixel to each step, as a
+// mouse wheel or a flick scrolls: items then land between pixels.
 
 #include "AppEntry.h"
 #include "BenchServices.h"
@@ -347,27 +349,28 @@ Turns scrollInTurns(QQuickView& view, QQuickItem* shelf, QQuickItem* floor, doub
 
 void printScrolling(const char* prefix, double step, const std::vector<double>& times)
 {
-    std::printf("%sscrolling %.0f px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", prefix, step,
+    std::printf("%sscrolling %g px a frame (%zu frames): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", prefix, step,
                 times.size(), percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
 }
 
 void printRatio(const char* prefix, double step, const std::vector<double>& shelf, const std::vector<double>& floor)
 {
-    std::printf("%sscrolling %.0f px a frame: p50 %.2f, p99 %.2f\n", prefix, step,
+    std::printf("%sscrolling %g px a frame: p50 %.2f, p99 %.2f\n", prefix, step,
                 percentile(shelf, 0.5) / percentile(floor, 0.5), percentile(shelf, 0.99) / percentile(floor, 0.99));
 }
 
-/// The shelf's, the floor's and their ratios, at 30 and at 300 px a frame, of one kind of frame time.
-void printFigures(const std::string& label, const Turns& steady, const Turns& fast, std::vector<double> Frames::*kind)
+/// The shelf's, the floor's and their ratios, at the steady and at the fast step, of one kind of frame time.
+void printFigures(const std::string& label, const Turns& steady, const Turns& fast, std::vector<double> Frames::*kind,
+                  double steadyStep, double fastStep)
 {
     const std::string floor = "floor, " + label;
     const std::string ratio = "shelf/floor, " + label;
-    printScrolling(label.c_str(), 30.0, steady.shelf.*kind);
-    printScrolling(label.c_str(), 300.0, fast.shelf.*kind);
-    printScrolling(floor.c_str(), 30.0, steady.floor.*kind);
-    printScrolling(floor.c_str(), 300.0, fast.floor.*kind);
-    printRatio(ratio.c_str(), 30.0, steady.shelf.*kind, steady.floor.*kind);
-    printRatio(ratio.c_str(), 300.0, fast.shelf.*kind, fast.floor.*kind);
+    printScrolling(label.c_str(), steadyStep, steady.shelf.*kind);
+    printScrolling(label.c_str(), fastStep, fast.shelf.*kind);
+    printScrolling(floor.c_str(), steadyStep, steady.floor.*kind);
+    printScrolling(floor.c_str(), fastStep, fast.floor.*kind);
+    printRatio(ratio.c_str(), steadyStep, steady.shelf.*kind, steady.floor.*kind);
+    printRatio(ratio.c_str(), fastStep, fast.shelf.*kind, fast.floor.*kind);
 }
 
 } // namespace
@@ -451,8 +454,11 @@ int main(int argc, char** argv)
     QQuickItem* floor = makeFloor(view, shelf);
     if (!floor)
         return 1;
-    const Turns steady = scrollInTurns(view, shelf, floor, 30.0, frames);
-    const Turns fast = scrollInTurns(view, shelf, floor, 300.0, std::max(10, frames / 5));
+    const double fraction = qEnvironmentVariable("BENCH_STEP_FRACTION").toDouble();
+    const double steadyStep = 30.0 + fraction;
+    const double fastStep = 300.0 + fraction;
+    const Turns steady = scrollInTurns(view, shelf, floor, steadyStep, frames);
+    const Turns fast = scrollInTurns(view, shelf, floor, fastStep, std::max(10, frames / 5));
     if (const QString shot = qEnvironmentVariable("BENCH_SCREENSHOT"); !shot.isEmpty()) {
         QTest::qWait(50);
         view.grabWindow().save(shot);
@@ -464,7 +470,7 @@ int main(int argc, char** argv)
     std::printf("click to first shelf frame, first open (library read ahead after the first frame): %.1f ms\n", cold);
     std::printf("click to first shelf frame, later opens: median %.1f ms, max %.1f ms\n", percentile(warm, 0.5),
                 percentile(warm, 1.0));
-    printFigures("", steady, fast, &Frames::wall);
-    printFigures("GUI thread CPU, ", steady, fast, &Frames::cpu);
+    printFigures("", steady, fast, &Frames::wall, steadyStep, fastStep);
+    printFigures("GUI thread CPU, ", steady, fast, &Frames::cpu, steadyStep, fastStep);
     return 0;
 }

@@ -1,43 +1,12 @@
 #include "ArcedText.h"
 
-#include "ArcGlyphCache.h"
+#include "ArcedLines.h"
 #include "Theme.h"
 
 #include <QAccessible>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlProperty>
-
-#include <algorithm>
-#include <vector>
-
-namespace {
-// Qt on the desktop has no text-scaling factor of its own: the user's display
-// scale reaches the glyphs through the device pixel ratio instead.
-constexpr double kTextScaling = 1.0;
-
-// A font-size slider makes a new font at every step, so only the latest few
-// fonts' measurements are kept.
-constexpr size_t kCachedFonts = 8;
-
-/// Measurements of each grapheme per font, shared by every arced line of this
-/// thread: dragging the radius or spacing slider then measures nothing anew.
-ArcGlyphCache& glyphCacheFor(const QFont& font)
-{
-    thread_local std::optional<ArcGlyphCache> cache;
-    thread_local std::vector<QFont> fonts;
-    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) {
-        if (fonts.size() >= kCachedFonts) {
-            cache.reset();
-            fonts.clear();
-        }
-        fonts.push_back(font);
-    }
-    if (!cache)
-        cache.emplace();
-    return *cache;
-}
-} // namespace
 
 ArcedText::ArcedText(QQuickItem* parent)
     : DirectPaintedItem(parent)
@@ -145,11 +114,8 @@ void ArcedText::rebuild()
     // Properties arrive one by one while QML builds the item: lay out once, at the end.
     if (!isComponentComplete())
         return;
-    QFont glyphFont(m_fontFamily);
-    if (m_fontWeight)
-        glyphFont.setWeight(static_cast<QFont::Weight>(*m_fontWeight));
-    glyphFont = ArcTextLayout::fontWithPixelSize(glyphFont, m_fontSize);
-    m_layout.emplace(glyphFont, m_text, kTextScaling, m_letterSpacing, m_radius, nullptr, &glyphCacheFor(glyphFont));
+    m_layout = ArcedLines::layout(ArcedLines::glyphFont(m_fontFamily, m_fontWeight, m_fontSize), m_text,
+                                  m_letterSpacing, m_radius);
     setImplicitSize(m_layout->size().width(), m_layout->size().height());
     update();
 }

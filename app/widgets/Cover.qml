@@ -43,37 +43,57 @@ Item {
     implicitWidth: 140
     implicitHeight: 182
 
-    // A soft drop shadow: one faint layer, a little larger and lower than the
-    // cover (one layer keeps scrolling cheap on the software renderer).
-    Rectangle {
-        x: -2
-        y: 1
-        width: cover.width + 4
-        height: cover.height + 4
-        radius: cover.cornerRadius + 2
-        color: cover.shadowColor
-    }
-
-    Rectangle {
-        anchors.fill: parent
+    // The shadow, the card and the text cover, drawn as one piece: under the
+    // software renderer a scrolled cover is then one cached image to copy.
+    CoverPainter {
+        id: painter
+        x: -coverRect.x
+        y: -coverRect.y
+        coverSize: Qt.size(cover.width, cover.height)
         radius: cover.cornerRadius
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.hairline
+        shadowColor: cover.shadowColor
+        showsText: cover.showing === "text"
+        coverTitle: cover.coverTitle
+        coverLines: cover.coverLines
+
+        // The painted title and lines, for screen readers: plain items that draw nothing.
+        Item {
+            objectName: "textCover"
+            anchors.fill: parent
+            visible: painter.showsText
+
+            Item {
+                objectName: "coverTitle"
+                readonly property string text: painter.coverTitle
+                x: painter.titleRect.x
+                y: painter.titleRect.y
+                width: painter.titleRect.width
+                height: painter.titleRect.height
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: painter.lineRects
+                delegate: Item {
+                    required property int index
+                    required property rect modelData
+                    readonly property string text: painter.coverLines[index]
+                    objectName: "coverLine"
+                    x: modelData.x
+                    y: modelData.y
+                    width: modelData.width
+                    height: modelData.height
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
     }
 
     Item {
         anchors.fill: parent
         clip: true
-
-        Loader {
-            anchors.fill: parent
-            active: cover.showing === "text"
-            sourceComponent: TextCover {
-                coverTitle: cover.coverTitle
-                coverLines: cover.coverLines
-            }
-        }
 
         Loader {
             anchors.fill: parent

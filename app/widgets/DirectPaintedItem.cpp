@@ -25,12 +25,13 @@ public:
     {
     }
 
-    void setDrawing(QPicture picture, const QRectF& bounds, bool smooth, bool opaque)
+    void setDrawing(QPicture picture, const QRectF& bounds, bool smooth, bool opaque, bool copiedAtOnce)
     {
         m_picture = std::move(picture);
         m_bounds = bounds;
         m_smooth = smooth;
         m_opaque = opaque;
+        m_copiedAtOnce = copiedAtOnce;
         m_translucent = QImage();
         m_cached = {};
         markDirty(QSGNode::DirtyMaterial);
@@ -112,7 +113,8 @@ private:
     /// place but for whole pixels. Replaying costs far more than copying when
     /// it holds text: turned glyphs are rasterised anew on every replay. A
     /// drawing that changes at every frame is never copied, so it costs no
-    /// image. Returns false when the drawing is to be replayed instead.
+    /// image, unless the item asks for copies from the first replay on.
+    /// Returns false when the drawing is to be replayed instead.
     bool drawCached(QPainter* painter)
     {
         const qreal dpr = painter->device()->devicePixelRatio();
@@ -121,7 +123,8 @@ private:
             return false;
         if (!m_cached.placement || m_cached.placement->shape != placement->shape) {
             m_cached = {placement, QImage(), QPoint()};
-            return false;
+            if (!m_copiedAtOnce)
+                return false;
         }
         if (m_cached.image.isNull())
             cache(placement->shape, dpr);
@@ -176,6 +179,7 @@ private:
     QRectF m_bounds;
     bool m_smooth = false;
     bool m_opaque = false;
+    bool m_copiedAtOnce = false; // copied from the first replay's image rather than the second's
     QImage m_translucent; // the drawing flattened for a translucent item, until it changes
     Cache m_cached;       // the drawing copied in device pixels, until it changes or is scaled
 };
@@ -230,6 +234,6 @@ QSGNode* DirectPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     auto* node = static_cast<DirectPaintNode*>(oldNode);
     if (!node)
         node = new DirectPaintNode(window());
-    node->setDrawing(std::move(picture), bounds, smooth, opaquePainting());
+    node->setDrawing(std::move(picture), bounds, smooth, opaquePainting(), m_copiedFromFirstReplay);
     return node;
 }

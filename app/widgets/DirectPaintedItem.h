@@ -28,6 +28,14 @@ public:
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
+    /// Under the software scene graph, copies the drawing from an image made
+    /// at its first replay rather than its second: for a drawing that is
+    /// costly to replay (much text) and seldom changes, so that it is
+    /// rasterised once instead of twice.
+    void setCopiedFromFirstReplay(bool copied) { m_copiedFromFirstReplay = copied; }
+
 private:
     [[nodiscard]] bool paintsDirectly() const;
+
+    bool m_copiedFromFirstReplay = false;
 };

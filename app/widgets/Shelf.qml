@@ -20,6 +20,9 @@ GridView {
     model: library.shelf
     clip: true
     reuseItems: true
+    // Covers moved by whole pixels are copied from their images; between
+    // pixels each would be drawn anew at every frame of a wheel or a flick.
+    pixelAligned: true
     cellWidth: Math.floor((width - leftMargin - rightMargin) / columns)
     cellHeight: 182 + 12 + 36 + 4 + 18 + 28
     boundsBehavior: Flickable.StopAtBounds

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 #include <memory>
 
 using namespace LibraryFixtures;
@@ -303,6 +305,30 @@ private slots:
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(1).toMap().value("documentId").toString(), QStringLiteral("kept"));
         QTRY_COMPARE(m_app->currentScreen()->objectName(), QStringLiteral("CompareScreen"));
+    }
+
+    void scrolledBooksStandOnWholePixels_data()
+    {
+        QTest::addColumn<double>("contentY");
+        QTest::addRow("between two pixels, as a wheel leaves the shelf") << 40.37;
+        QTest::addRow("just short of a pixel") << 81.9;
+    }
+    void scrolledBooksStandOnWholePixels()
+    {
+        // A cover between two pixels is drawn anew at every frame instead of copied.
+        QFETCH(double, contentY);
+        for (int i = 0; i < 30; ++i)
+            QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Book %1.pdf").arg(i), i)));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(book(QStringLiteral("29")));
+        QQuickItem* shelf = find(QStringLiteral("shelf"));
+        QVERIFY(shelf->property("contentHeight").toDouble() > shelf->height() + contentY);
+
+        shelf->setProperty("contentY", contentY);
+        QTRY_VERIFY(book(QStringLiteral("29")));
+        const QPointF at = book(QStringLiteral("29"))->mapToScene(QPointF(0.0, 0.0));
+        QCOMPARE(at.y(), std::round(at.y()));
+        QCOMPARE(at.x(), std::round(at.x()));
     }
 
     void theKeyboardSelectsAndOpensBooks()

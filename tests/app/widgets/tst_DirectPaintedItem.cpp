@@ -43,6 +43,8 @@ public:
         update();
     }
 
+    void copyFromFirstReplay() { setCopiedFromFirstReplay(true); }
+
 private:
     int m_figure = 0;
 };
@@ -112,6 +114,13 @@ private slots:
             << QByteArray("x: 50; y: 20; width: 100; height: 80; rotation: 20; transformOrigin: Item.TopLeft; "
                           "property int moves: 3")
             << false << QColor(Qt::transparent);
+        QTest::addRow("copied from its first replay, then moved by whole pixels")
+            << QByteArray("x: 30; y: 25; width: 100; height: 80; property bool copiedAtOnce: true; "
+                          "property int moves: 3")
+            << false << QColor(Qt::transparent);
+        QTest::addRow("copied from its first replay, then changed")
+            << QByteArray("x: 30; y: 25; width: 100; height: 80; property bool copiedAtOnce: true") << true
+            << QColor(Qt::transparent);
         QTest::addRow("inside a layer") << QByteArray("x: 30; y: 25; width: 100; height: 80; layer.enabled: true") << false
                                         << QColor(Qt::transparent);
     }
@@ -135,6 +144,8 @@ private slots:
         scribble.setAntialiasing(true);
         scribble.setFillColor(fill);
         scribble.setParentItem(hostItem.get());
+        if (hostItem->property("copiedAtOnce").toBool())
+            scribble.copyFromFirstReplay();
 
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
