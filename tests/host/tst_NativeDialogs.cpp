@@ -69,11 +69,12 @@ void typeName(QFileDialog* dialog, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-    // On a real display the name's completion list may be open and take the
-    // first Return, as it does for a user, who then presses Return again.
+    // On a real display the name's completion list may be open and take a
+    // Return, as it does for a user, who then presses Return again; on a busy
+    // machine the list may open only after the first one.
     const QPointer<QLineEdit> field(edit);
     QTest::keyClick(edit, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return !field || !field->isVisible(); }, 1000) && field)
+    for (int again = 0; again < 4 && field && !QTest::qWaitFor([&] { return !field || !field->isVisible(); }, 1000); ++again)
         QTest::keyClick(field, Qt::Key_Return);
 }
 
