@@ -59,7 +59,6 @@ void CoverPainter::setCoverSize(const QSizeF& size)
     m_coverSize = size;
     setImplicitSize(size.width() + 2.0 * kReachSide, size.height() + kReachTop + kReachBottom);
     placeText();
-    update();
     emit coverSizeChanged();
 }
 
@@ -92,7 +91,6 @@ void CoverPainter::setShowsText(bool shows)
         return;
     m_showsText = shows;
     placeText();
-    update();
     emit showsTextChanged();
 }
 
@@ -102,7 +100,6 @@ void CoverPainter::setCoverTitle(const QString& title)
         return;
     m_coverTitle = title;
     placeText();
-    update();
     emit coverTitleChanged();
 }
 
@@ -112,7 +109,6 @@ void CoverPainter::setCoverLines(const QStringList& lines)
         return;
     m_coverLines = lines;
     placeText();
-    update();
     emit coverLinesChanged();
 }
 
@@ -164,6 +160,7 @@ void CoverPainter::placeText()
         for (const QString& line : std::as_const(m_coverLines))
             place(line, lineFont, kLineStyle, theme.inkFaint);
     }
+    update();
     emit textPlaced();
 }
 

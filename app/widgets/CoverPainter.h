@@ -89,6 +89,7 @@ private:
         [[nodiscard]] QRectF rect() const;
     };
 
+    /// Lays the shown text out anew and repaints.
     void placeText();
 
     QSizeF m_coverSize{0.0, 0.0};
