@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using screens::findIn;
@@ -106,8 +108,13 @@ private slots:
         m_service.stop();
         const QImage compareAfter = compareCards(app, *entry);
         const QImage coverAfter = cover(app, entry->id);
-        QCOMPARE(compareAfter, compareBefore);
-        QCOMPARE(coverAfter, coverBefore);
+        // The same pictures; a shadow of stacked translucent layers may be
+        // blended straight into the window on one visit and copied from its
+        // image on another, which rounds a level or two apart at its edges.
+        QCOMPARE(compareAfter.size(), compareBefore.size());
+        QCOMPARE(coverAfter.size(), coverBefore.size());
+        QCOMPARE_LE(largestDifference(compareAfter, compareBefore), kRounding);
+        QCOMPARE_LE(largestDifference(coverAfter, coverBefore), kRounding);
         QVERIFY(colourCount(compareAfter) > 2);
         QVERIFY(colourCount(coverAfter) > 2);
         app.screenshot(QStringLiteral("previews-after-the-service"));
@@ -183,6 +190,22 @@ private:
         QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("UploadScreen")); }, 5000);
         return shot;
     }
+
+    /// The most that any colour channel of two pictures of one size differs by.
+    static int largestDifference(const QImage& a, const QImage& b)
+    {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        }
+        return largest;
+    }
+    static constexpr int kRounding = 4;
 
     static int colourCount(const QImage& image)
     {
