@@ -1,5 +1,6 @@
 #include "SavedToastState.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,12 +46,16 @@ private slots:
         state.setStatus(SaveStatus::Saved);
         state.setStatus(SaveStatus::Pending);
         state.setStatus(SaveStatus::Saved);
+        QElapsedTimer sinceLastSave;
+        sinceLastSave.start();
         QCOMPARE(shown.count(), 3);
         QVERIFY(state.shown());
-        // The first save's timer was cancelled: the notice stays for the second's full delay.
-        QVERIFY(!shown.wait(200));
-        QVERIFY(shown.wait(1000));
+        // The notice stays for the last save's full delay (a coarse timer may fire 5% early), however
+        // late the event loop runs, and hides once.
+        QVERIFY(shown.wait(10000));
+        QCOMPARE_GE(sinceLastSave.elapsed(), 285);
         QVERIFY(!state.shown());
+        QCOMPARE(shown.count(), 4);
     }
 
     void timeline_data()
