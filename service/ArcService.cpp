@@ -158,7 +158,7 @@ void ArcService::stop(std::chrono::milliseconds grace, const std::function<bool(
     };
     while (!m_server->is_running() && !served())
         std::this_thread::yield();
-    m_server->stop();
+    m_server->closePort();
     const int inHand = m_admission.taken();
     if (inHand > 0)
         qCInfo(lcArcdService, "port closed; answering the %d uploads in hand first", inHand);
