@@ -51,10 +51,11 @@ double RequestLog::seconds() const
 
 QString RequestLog::line(const std::string& method, const std::string& path, int status) const
 {
-    QString text = QStringLiteral("id=%1 %2 %3 status=%4")
-                       .arg(m_id, ServiceLog::quoted(QString::fromStdString(method)),
-                            ServiceLog::quoted(QString::fromStdString(path)))
-                       .arg(status);
+    // A request refused while its first line was read has neither method nor path.
+    const auto field = [](const std::string& value) {
+        return value.empty() ? QStringLiteral("-") : ServiceLog::quoted(QString::fromStdString(value));
+    };
+    QString text = QStringLiteral("id=%1 %2 %3 status=%4").arg(m_id, field(method), field(path)).arg(status);
     if (!m_kind.isEmpty())
         text += QStringLiteral(" kind=") + ServiceLog::quoted(m_kind);
     if (m_bytes >= 0)
