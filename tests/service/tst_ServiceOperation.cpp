@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -49,7 +50,8 @@ private:
     using Answer = ServiceClient::Answer;
 
     /// Starts uploads, each a conversion of a second or so, and waits until
-    /// the service holds them all.
+    /// the service holds them all (on a busy machine the first may be
+    /// answered before the last arrives).
     static std::vector<QNetworkReply*> uploadsInHand(ServiceProcess& service, ServiceClient& client, int count)
     {
         std::vector<QNetworkReply*> replies;
@@ -59,7 +61,9 @@ private:
         const bool held = QTest::qWaitFor(
             [&] {
                 const QByteArray metrics = client.get(service.url(QStringLiteral("/metrics"))).body;
-                return metric(metrics, "larkmoor_arcd_uploads_in_hand") == count;
+                const auto answered = std::count_if(replies.begin(), replies.end(),
+                                                    [](QNetworkReply* reply) { return reply->isFinished(); });
+                return metric(metrics, "larkmoor_arcd_uploads_in_hand") + double(answered) >= count;
             },
             60'000);
         return held ? replies : std::vector<QNetworkReply*>{};
