@@ -108,7 +108,7 @@ make_documents() {
     done
     # Books for the graceful stop: long enough to be caught converting.
     for i in $(seq 1 "$STOP_JOBS"); do
-        for p in $(seq 1 400); do echo "$line, book $i, paragraph $p. $line. $line."; echo; done >"$WORK/docs/book$i.txt"
+        for p in $(seq 1 1000); do echo "$line, book $i, paragraph $p. $line. $line."; echo; done >"$WORK/docs/book$i.txt"
     done
     # The slow upload's document: 60 lines, one every 0.2 s.
     for p in $(seq 1 30); do echo "$line, slow paragraph $p."; echo; done >"$WORK/docs/slow.txt"
@@ -354,6 +354,7 @@ wait_until 120 all_in_hand || fail "the books for the graceful stop never reache
 target=1
 for i in 2 3; do [ "$(in_hand_of "$i")" -gt "$(in_hand_of "$target")" ] && target="$i"; done
 held="$(in_hand_of "$target")"
+[ "${held:-0}" -gt 0 ] || fail "every book was converted before the stop could begin"
 [ "$(finished_stops)" -eq 0 ] || say "note: a book was converted before the stop began"
 target_pid="${REPLICA_PID[$target]}"
 kill -TERM "$target_pid"
