@@ -13,6 +13,16 @@
 #   - two replicas clearing expired files from the shared folder at once
 #     remove exactly the expired ones;
 #   - the restarted replica takes conversions again;
+#   - each request nginx passed on is one line of its replica's log, under
+#     nginx's request id, which the answer carries in x-request-id;
+#   - a replica stopped with SIGTERM while it converts closes its port at
+#     once (nginx sends the next upload elsewhere) and answers every
+#     conversion it holds with 201;
+#   - each replica's /metrics counts what it converted; nginx keeps /metrics
+#     to itself and passes /healthz only to this machine;
+#   - /healthz turns 503 and uploads 507 when the data folder's disk is
+#     nearly full, and back to 200 once there is room (on a small tmpfs,
+#     skipped when this machine does not let the test mount one);
 #   - the systemd unit passes systemd-analyze verify (when it is installed).
 set -euo pipefail
 
@@ -21,6 +31,7 @@ ARCD="${ARCD:-$ROOT/build/bin/larkmoor-arcd}"
 CLIENTS=6
 JOBS=60
 VICTIM=2
+STOP_JOBS=9
 
 for tool in nginx curl pdfinfo; do
     command -v "$tool" >/dev/null || { echo "loopback test: $tool is missing (./zivo installs it)" >&2; exit 1; }
@@ -32,6 +43,7 @@ WORK="$(mktemp -d "${TMPDIR:-/tmp}/larkmoor-loopback.XXXXXX")"
 source "$ROOT/deploy/replicas.sh"
 LOAD_PID=""
 SLOW_PID=""
+MOUNTED_SMALL=""
 
 cleanup() {
     local code=$?
@@ -40,6 +52,7 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     replicas_stop_all
+    [ -z "$MOUNTED_SMALL" ] || umount "$MOUNTED_SMALL" 2>/dev/null || true
     if [ "$code" -ne 0 ]; then
         for log in "$WORK"/logs/*.log "$WORK/nginx/error.log"; do
             [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }
@@ -92,6 +105,10 @@ make_documents() {
                >"$WORK/docs/$i.html" ;;
         2) printf '%s' "$text" >"$WORK/docs/$i.txt" ;;
         esac
+    done
+    # Books for the graceful stop: long enough to be caught converting.
+    for i in $(seq 1 "$STOP_JOBS"); do
+        for p in $(seq 1 1000); do echo "$line, book $i, paragraph $p. $line. $line."; echo; done >"$WORK/docs/book$i.txt"
     done
     # The slow upload's document: 60 lines, one every 0.2 s.
     for p in $(seq 1 30); do echo "$line, slow paragraph $p."; echo; done >"$WORK/docs/slow.txt"
@@ -162,7 +179,8 @@ slow_upload_in_progress() {
     sleep 0.5
     [[ $'\n'"$(writing 1)"$'\n' == *$'\n'"$first"$'\n'* ]]
 }
-log_line() { grep "^$1 POST " "$WORK/nginx/access.log" | tail -n 1; }
+log_line() { grep "^$1 [0-9a-f]* POST " "$WORK/nginx/access.log" | tail -n 1; }
+request_id() { log_line "$1" | cut -d' ' -f2; }
 served_by() { log_line "$1" | sed -n 's/.* \[\([^]]*\)\] \[[^]]*\] [0-9.]*$/\1/p'; }
 
 run_load() {
@@ -281,6 +299,124 @@ for attempt in $(seq 1 40); do
 done
 [ -n "$again" ] || fail "the restarted replica took no conversion"
 say "the restarted replica converted again (attempt $again)"
+
+# One log line per request that nginx passed on, under nginx's request id.
+for i in $(seq 1 "$JOBS"); do
+    out="$WORK/jobs/$i"
+    [ "$(cat "$out.status")" = "201" ] || continue
+    id="$(request_id "$i")"
+    [ "$(header x-request-id "$out.headers")" = "$id" ] || fail "conversion $i answered without its request id $id"
+    lines="$(cat "$WORK"/logs/replica*.log | grep -c "request: id=$id POST /api/v1/documents status=201 " || true)"
+    [ "$lines" = "1" ] || fail "conversion $i (request id $id) is in the replicas' logs $lines times"
+done
+say "each of the $created conversions is one line of its replica's log, under nginx's request id"
+
+# Monitoring: each replica counts what it made; nginx keeps /metrics inside.
+# What nginx saw replica 1 make: 201s whose last upstream was replica 1.
+made_by_first="$(awk -v first="$(replica_address 1)" '$3 == "POST" && $5 == "201" {
+    upstreams = $0; sub(/^[^[]*\[/, "", upstreams); sub(/\].*/, "", upstreams)
+    n = split(upstreams, tried, ", "); if (tried[n] == first) made++
+} END { print made + 0 }' "$WORK/nginx/access.log")"
+metrics="$(curl -sS --max-time 30 "http://$(replica_address 1)/metrics")" || fail "replica 1 has no /metrics"
+counted="$(echo "$metrics" | sed -n 's/^larkmoor_arcd_uploads_total{kind="[a-z_]*",result="created"} //p' |
+    awk '{ n += $1 } END { print n + 0 }')"
+# The slow upload went to replica 1 directly, past nginx.
+[ "$counted" = "$((made_by_first + 1))" ] ||
+    fail "replica 1's metrics count $counted conversions, nginx saw it make $made_by_first (and the slow upload)"
+for series in larkmoor_arcd_conversions_waiting larkmoor_arcd_workers_busy larkmoor_arcd_data_free_bytes \
+    'larkmoor_arcd_upload_duration_seconds_bucket{le="+Inf"}'; do
+    echo "$metrics" | grep -qF "$series " || fail "replica 1's metrics lack $series"
+done
+[ "$(curl -sS -o /dev/null -w '%{http_code}' "$(public_url)/metrics")" = "404" ] || fail "nginx passes /metrics on"
+[ "$(curl -sS -o /dev/null -w '%{http_code}' "$(public_url)/healthz")" = "200" ] || fail "nginx's /healthz is not 200"
+say "replica 1's metrics count its $counted conversions; nginx keeps /metrics inside"
+
+# A graceful stop: SIGTERM to a replica with conversions in hand.
+total_in_hand() {
+    local i n=0 v
+    for i in 1 2 3; do
+        v="$(curl -sS --max-time 10 "http://$(replica_address "$i")/metrics" |
+            sed -n 's/^larkmoor_arcd_uploads_in_hand //p')"
+        n=$((n + ${v:-0}))
+    done
+    echo "$n"
+}
+in_hand_of() { curl -sS --max-time 10 "http://$(replica_address "$1")/metrics" | sed -n 's/^larkmoor_arcd_uploads_in_hand //p'; }
+all_in_hand() { [ "$(total_in_hand)" -ge "$STOP_JOBS" ] || [ "$(finished_stops)" -gt 0 ]; }
+finished_stops() { find "$WORK/jobs" -name 'stop*.status' -size +0 | wc -l; }
+port_closed() { ! (: <"/dev/tcp/127.0.0.1/${REPLICA_PORT[$1]}") 2>/dev/null; }
+stop_pids=()
+for i in $(seq 1 "$STOP_JOBS"); do
+    convert "$WORK/docs/book$i.txt" "$WORK/jobs/stop$i" &
+    stop_pids+=($!)
+done
+wait_until 120 all_in_hand || fail "the books for the graceful stop never reached the replicas"
+target=1
+for i in 2 3; do [ "$(in_hand_of "$i")" -gt "$(in_hand_of "$target")" ] && target="$i"; done
+held="$(in_hand_of "$target")"
+[ "${held:-0}" -gt 0 ] || fail "every book was converted before the stop could begin"
+[ "$(finished_stops)" -eq 0 ] || say "note: a book was converted before the stop began"
+target_pid="${REPLICA_PID[$target]}"
+kill -TERM "$target_pid"
+wait_until 30 port_closed "$target" || fail "replica $target still takes connections after SIGTERM"
+draining="no longer"
+kill -0 "$target_pid" 2>/dev/null && draining="still"
+# nginx finds the port closed and sends the next upload to another replica.
+convert "$WORK/docs/1.html" "$WORK/jobs/during-stop"
+[ "$(cat "$WORK/jobs/during-stop.status")" = "201" ] ||
+    fail "an upload during the stop failed: $(cat "$WORK/jobs/during-stop.body")"
+for pid in "${stop_pids[@]}"; do wait "$pid" || true; done
+for i in $(seq 1 "$STOP_JOBS"); do
+    [ "$(cat "$WORK/jobs/stop$i.status")" = "201" ] ||
+        fail "book $i failed during the graceful stop: $(cat "$WORK/jobs/stop$i.status") $(head -c 300 "$WORK/jobs/stop$i.body")"
+    pdfinfo "$WORK/jobs/stop$i.body" >/dev/null 2>&1 || fail "book $i's answer is not a PDF"
+done
+wait "$target_pid" || fail "replica $target exited with $? after SIGTERM"
+REPLICA_PID[target]=""
+grep -q "port closed; answering the [0-9]* uploads in hand first" "$WORK/logs/replica$target.log" ||
+    fail "replica $target did not say it finishes what it holds"
+say "SIGTERM to replica $target holding $held of $STOP_JOBS books: port closed at once (the replica $draining converting), every book answered 201"
+start_replica "$target"
+
+# A nearly full data folder: /healthz says so, uploads get 507, and both recover.
+SMALL="$WORK/small"
+mkdir -p "$SMALL"
+mounted=""
+if mount -t tmpfs -o size=24m larkmoor-loopback "$SMALL" 2>/dev/null; then
+    mounted="a 24 MB tmpfs"
+elif truncate -s 24M "$WORK/small.img" && mkfs.ext4 -q -F "$WORK/small.img" >/dev/null 2>&1 &&
+    mount -o loop "$WORK/small.img" "$SMALL" 2>/dev/null; then
+    mounted="a 24 MB loop-mounted image"
+fi
+if [ -z "$mounted" ]; then
+    say "SKIPPED the full data folder: this machine lets the test mount neither a tmpfs nor a loop image"
+else
+    MOUNTED_SMALL="$SMALL"
+    REPLICA_DATA[6]="$SMALL"
+    launch_replica 6 --max-upload-mb 4 --keep-free-mb 8
+    await_replica 6
+    small="http://$(replica_address 6)"
+    health() { curl -sS -o "$WORK/health.body" -w '%{http_code}' "$small/healthz"; }
+    [ "$(health)" = "200" ] || fail "/healthz on the empty $mounted: $(cat "$WORK/health.body")"
+    free_kb="$(df -k --output=avail "$SMALL" | tail -n 1)"
+    head -c "$(((free_kb - 6 * 1024) * 1024))" /dev/zero >"$SMALL/filler" || fail "could not fill $mounted"
+    [ "$(health)" = "503" ] || fail "/healthz on a nearly full data folder answered $(health)"
+    grep -q "storage is nearly full" "$WORK/health.body" || fail "/healthz gave no reason: $(cat "$WORK/health.body")"
+    convert "$WORK/docs/1.html" "$WORK/jobs/full" "$small"
+    [ "$(cat "$WORK/jobs/full.status")" = "507" ] || fail "an upload to a full data folder answered $(cat "$WORK/jobs/full.status")"
+    grep -q "The server's storage is nearly full" "$WORK/jobs/full.body" || fail "the 507 says $(cat "$WORK/jobs/full.body")"
+    [ -z "$(header retry-after "$WORK/jobs/full.headers")" ] || fail "the 507 invites a retry"
+    rm -f "$SMALL/filler"
+    [ "$(health)" = "200" ] || fail "/healthz did not recover once there was room: $(cat "$WORK/health.body")"
+    convert "$WORK/docs/1.html" "$WORK/jobs/roomy" "$small"
+    [ "$(cat "$WORK/jobs/roomy.status")" = "201" ] || fail "uploads did not recover once there was room"
+    grep -q "storage: the data folder .* has less free space than --keep-free-mb 8" "$WORK/logs/replica6.log" ||
+        fail "replica 6 did not log its full storage"
+    say "on $mounted: /healthz 200, then 503 and uploads 507 when nearly full, then 200 and 201 again"
+    stop_replica 6
+    umount "$SMALL"
+    MOUNTED_SMALL=""
+fi
 
 # Expired files in the shared folder, cleared by two replicas starting at once.
 for i in $(seq 1 150); do

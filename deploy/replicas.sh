@@ -6,7 +6,8 @@
 # and have the caller's EXIT trap run replicas_stop_all.
 
 DEPLOY_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-declare -a REPLICA_PID=() REPLICA_PORT=()
+# REPLICA_DATA[i], when set, gives replica i a data folder of its own.
+declare -a REPLICA_PID=() REPLICA_PORT=() REPLICA_DATA=()
 NGINX_PID=""
 NGINX_PORT=""
 
@@ -39,7 +40,7 @@ launch_replica() {
     shift
     [ -n "${REPLICA_PORT[$i]:-}" ] || REPLICA_PORT[i]="$(free_port)"
     OMP_THREAD_LIMIT=1 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime" \
-        "$ARCD" --listen "127.0.0.1:${REPLICA_PORT[$i]}" --data-dir "$WORK/data" \
+        "$ARCD" --listen "127.0.0.1:${REPLICA_PORT[$i]}" --data-dir "${REPLICA_DATA[$i]:-$WORK/data}" \
         --public-url "$(public_url)" "$@" >>"$WORK/logs/replica$i.log" 2>&1 &
     REPLICA_PID[i]=$!
 }
@@ -102,7 +103,7 @@ http {
     fastcgi_temp_path $WORK/nginx/fastcgi;
     uwsgi_temp_path $WORK/nginx/uwsgi;
     scgi_temp_path $WORK/nginx/scgi;
-    log_format replicas '\$http_x_job \$request_method \$uri \$status [\$upstream_addr] [\$upstream_status] \$request_time';
+    log_format replicas '\$http_x_job \$request_id \$request_method \$uri \$status [\$upstream_addr] [\$upstream_status] \$request_time';
     access_log $WORK/nginx/access.log replicas;
     include $site;
 }

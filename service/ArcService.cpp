@@ -1,9 +1,12 @@
 #include "ArcService.h"
 
+#include "RequestLog.h"
+#include "ServiceLog.h"
 #include "UploadReceiver.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -17,8 +20,6 @@ namespace {
 constexpr int kOtherConnections = 512;
 // What a full service suggests to wait before trying again, in seconds.
 constexpr int kRetryAfterSeconds = 30;
-// Results and previews need room beside the uploads.
-constexpr std::int64_t kKeepFreeBytes = 256ll * 1024 * 1024;
 // Field parts and multipart framing around the file: a few hundred bytes.
 constexpr std::uint64_t kFormOverhead = 64 * 1024;
 // Requests other than uploads need no body at all.
@@ -27,12 +28,14 @@ const char* const kJson = "application/json; charset=utf-8";
 
 void respondErrors(httplib::Response& response, int status, const QStringList& messages)
 {
+    RequestLog::current().setCause(messages.join(QStringLiteral(". ")));
     response.status = status;
     response.set_content(ServiceFailure::errorsJson(messages).toStdString(), kJson);
 }
 
 void respondBusy(httplib::Response& response)
 {
+    RequestLog::current().setResult(QStringLiteral("busy"));
     response.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
     respondErrors(response, 503, {QStringLiteral("The service is busy with other documents. Please try again in a "
                                                  "minute.")});
@@ -85,7 +88,7 @@ ArcService::ArcService(ServiceOptions options, QString ownVersion)
     : m_options(std::move(options)), m_ownVersion(std::move(ownVersion)), m_directory(m_options.dataDir),
       m_converter(m_directory),
       m_admission(m_options.queue > 0 ? m_options.queue : UploadAdmission::placesForThisMachine(), m_directory.root(),
-                  kKeepFreeBytes),
+                  std::int64_t(m_options.keepFreeMb) * 1024 * 1024),
       m_pool(m_options.workers, m_admission.maxPlaces())
 {
     GuardedSocketStream::Limits limits;
@@ -129,20 +132,49 @@ bool ArcService::start()
     // other services sharing the folder keep theirs.
     m_directory.removeUploads();
     removeExpired();
-    m_listener = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    m_listener = std::thread([this] {
+        m_server->listen_after_bind();
+        // Returns once the port is closed and every connection in hand has been answered.
+        std::lock_guard lock(m_servedMutex);
+        m_served = true;
+        m_servedChanged.notify_all();
+    });
     m_cleanup.start();
     return true;
 }
 
-void ArcService::stop()
+void ArcService::stop(std::chrono::milliseconds grace, const std::function<bool()>& hurry)
 {
     m_cleanup.stop();
-    // Conversions in flight and waiting end now rather than hold the way out.
-    m_pool.cancelAll();
-    if (m_listener.joinable()) {
-        m_server->stop();
-        m_listener.join();
+    if (!m_listener.joinable()) {
+        m_pool.cancelAll();
+        return;
     }
+    m_stopping = true;
+    // cpp-httplib closes the port only once its loop runs.
+    const auto served = [this] {
+        std::lock_guard lock(m_servedMutex);
+        return m_served;
+    };
+    while (!m_server->is_running() && !served())
+        std::this_thread::yield();
+    m_server->closePort();
+    const int inHand = m_admission.taken();
+    if (inHand > 0)
+        qCInfo(lcArcdService, "port closed; answering the %d uploads in hand first", inHand);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    {
+        std::unique_lock lock(m_servedMutex);
+        // The signal that asks to hurry cannot wake this wait: look again every 100 ms.
+        while (!m_served && std::chrono::steady_clock::now() < deadline && !(hurry && hurry()))
+            m_servedChanged.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
+                                                                    std::chrono::milliseconds(100)));
+        if (!m_served) {
+            qCWarning(lcArcdService, "stopping the conversions still in hand (%d uploads)", m_admission.taken());
+            m_pool.cancelAll();
+        }
+    }
+    m_listener.join();
 }
 
 QString ArcService::publicUrl() const
@@ -173,12 +205,19 @@ void ArcService::routes()
                   });
     m_server->Get("/api/v1/app/latest",
                   [this](const httplib::Request&, httplib::Response& response) { handleLatest(response); });
+    m_server->Get("/healthz", [this](const httplib::Request&, httplib::Response& response) { handleHealth(response); });
+    m_server->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) { handleMetrics(response); });
+    m_server->set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) { logRequest(request, response); });
 
     // Nothing served here is to be read by a browser as anything but what it says it is.
     m_server->set_default_headers({{"x-content-type-options", "nosniff"}});
     // Only uploads carry a body; anything else with a large one is refused
     // before cpp-httplib would read it into memory.
     m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        auto& log = RequestLog::current();
+        log.begin(request.get_header_value("X-Request-Id"));
+        response.set_header("x-request-id", log.id().toStdString());
         if (request.method == "POST" && request.path == "/api/v1/documents")
             return httplib::Server::HandlerResponse::Unhandled;
         const bool chunked = request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
@@ -199,6 +238,9 @@ void ArcService::routes()
     });
     m_server->set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            // Refused before routing (a broken or overlong request): the id is made now.
+            if (!response.has_header("x-request-id"))
+                response.set_header("x-request-id", RequestLog::current().id().toStdString());
             if (!response.body.empty())
                 return httplib::Server::HandlerResponse::Unhandled;
             respondErrors(response, response.status, {defaultMessage(response.status)});
@@ -209,10 +251,11 @@ void ArcService::routes()
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "larkmoor-arcd: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
-                         e.what());
+            qCWarning(lcArcdRequest, "id=%s %s %s threw: %s", qPrintable(RequestLog::current().id()),
+                      request.method.c_str(), request.path.c_str(), e.what());
         } catch (...) {
-            std::fprintf(stderr, "larkmoor-arcd: %s %s failed\n", request.method.c_str(), request.path.c_str());
+            qCWarning(lcArcdRequest, "id=%s %s %s threw", qPrintable(RequestLog::current().id()),
+                      request.method.c_str(), request.path.c_str());
         }
         respondErrors(response, 500, {defaultMessage(500)});
     });
@@ -238,9 +281,11 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
                                                             "file in the part named \"file\".")});
     }
     // Held until the answer is made: the upload's place in the queue and its room on disk.
-    const auto ticket = m_admission.admit(static_cast<std::int64_t>(declared));
-    if (!ticket)
-        return respondBusy(response);
+    const auto admitted = m_admission.admit(static_cast<std::int64_t>(declared));
+    if (const auto* refusal = std::get_if<UploadAdmission::Refusal>(&admitted))
+        return refuse(*refusal, response);
+    if (m_storageFull.exchange(false))
+        qCInfo(lcArcdStorage, "the data folder has room for uploads again");
 
     UploadReceiver receiver(m_directory, static_cast<std::int64_t>(maxFileBytes));
     const bool received = reader(
@@ -250,6 +295,10 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     const QString id = receiver.documentId();
     if (!id.isEmpty())
         response.set_header("x-document-id", id.toStdString());
+    auto& log = RequestLog::current();
+    log.setFileName(receiver.fileName());
+    if (receiver.kind())
+        log.setDocument(DocumentKinds::describe(*receiver.kind()), receiver.fileSize());
 
     if (receiver.failure())
         return respondErrors(response, receiver.failure()->status(), {receiver.failure()->message()});
@@ -274,14 +323,27 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
 
     const ConversionRequest job{id, receiver.uploadPath(), receiver.fileName(), *receiver.kind(), *parsed.settings};
     const auto cancel = std::make_shared<Cancellation>();
-    auto pending = m_pool.trySubmit([this, job] { return m_converter.convert(job); }, cancel);
-    if (!pending)
+    auto convert = [this, job] {
+        ++m_converting;
+        auto outcome = m_converter.convert(job);
+        --m_converting;
+        return outcome;
+    };
+    ++m_inPool;
+    auto pending = m_pool.trySubmit(std::move(convert), cancel);
+    if (!pending) {
+        --m_inPool;
         return respondBusy(response);
-    if (!awaitForClient(*pending, *cancel)) {
+    }
+    const bool answered = awaitForClient(*pending, *cancel);
+    --m_inPool;
+    if (!answered) {
         QFile::remove(m_directory.resultPath(id));
+        log.setResult(QStringLiteral("stopped"));
         return respondErrors(response, 503, {QStringLiteral("The conversion was stopped before it was finished.")});
     }
     const ConversionOutcome outcome = pending->get();
+    log.setPages(outcome.pages);
     const QString base = publicUrl();
     if (outcome.originalPreview) {
         response.set_header("x-original-preview-path",
@@ -297,6 +359,78 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     if (!streamPdf(response, outcome.pdfPath))
         return respondErrors(response, 500, {defaultMessage(500)});
     response.status = 201;
+}
+
+void ArcService::refuse(UploadAdmission::Refusal refusal, httplib::Response& response)
+{
+    if (refusal == UploadAdmission::Refusal::Full)
+        return respondBusy(response);
+    if (!m_storageFull.exchange(true)) {
+        qCWarning(lcArcdStorage, "the data folder %s has less free space than --keep-free-mb %d: uploads are refused "
+                                 "with 507 until there is room",
+                  qPrintable(m_directory.root()), m_options.keepFreeMb);
+    }
+    RequestLog::current().setResult(QStringLiteral("storage_full"));
+    // Not a 503 with Retry-After: trying again soon will not help until someone makes room.
+    respondErrors(response, 507, {QStringLiteral("The server's storage is nearly full, so it cannot take this "
+                                                 "document now. Please tell the person who looks after the server.")});
+}
+
+QString ArcService::unreadiness()
+{
+    if (m_stopping)
+        return QStringLiteral("The service is stopping.");
+    if (m_pool.workers() < 1)
+        return QStringLiteral("The service has no conversion workers.");
+    if (!m_directory.canWrite())
+        return QStringLiteral("The data folder %1 cannot be written.").arg(m_directory.root());
+    const auto refusal = m_admission.refusalFor(std::int64_t(m_options.maxUploadMb) * 1024 * 1024 + kFormOverhead);
+    if (refusal == UploadAdmission::Refusal::NoRoom)
+        return QStringLiteral("The server's storage is nearly full: less than --keep-free-mb %1 would be left free "
+                              "after an upload.")
+            .arg(m_options.keepFreeMb);
+    if (refusal == UploadAdmission::Refusal::Full)
+        return QStringLiteral("The service holds as many uploads as it can (%1).").arg(m_admission.maxPlaces());
+    return {};
+}
+
+void ArcService::handleHealth(httplib::Response& response)
+{
+    response.set_header("Cache-Control", "no-store");
+    const QString reason = unreadiness();
+    if (reason.isEmpty())
+        return response.set_content(R"({"ready":true})", kJson);
+    RequestLog::current().setCause(reason);
+    QJsonObject body;
+    body.insert(QStringLiteral("ready"), false);
+    body.insert(QStringLiteral("errors"), QJsonArray{reason});
+    response.status = 503;
+    response.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJson);
+}
+
+void ArcService::handleMetrics(httplib::Response& response)
+{
+    ServiceMetrics::Gauges now;
+    now.busyWorkers = m_converting;
+    now.waiting = std::max(0, m_inPool - now.busyWorkers);
+    now.workers = m_pool.workers();
+    now.uploadsInHand = m_admission.taken();
+    now.maxUploads = m_admission.maxPlaces();
+    now.freeBytes = m_admission.bytesAvailable();
+    now.ready = unreadiness().isEmpty();
+    response.set_header("Cache-Control", "no-store");
+    const QByteArray text = m_metrics.text(now);
+    response.set_content(text.constData(), size_t(text.size()), "text/plain; version=0.0.4; charset=utf-8");
+}
+
+void ArcService::logRequest(const httplib::Request& request, const httplib::Response& response)
+{
+    auto& log = RequestLog::current();
+    static_cast<void>(log.id());
+    qCInfo(lcArcdRequest).noquote() << log.line(request.method, request.path, response.status);
+    if (request.method == "POST" && request.path == "/api/v1/documents")
+        m_metrics.countUpload(log.kind(), log.result(response.status), log.seconds());
+    log.reset();
 }
 
 bool ArcService::awaitForClient(std::future<ConversionOutcome>& pending, Cancellation& cancel) const

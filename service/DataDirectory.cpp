@@ -124,6 +124,19 @@ bool DataDirectory::isId(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
+bool DataDirectory::canWrite() const
+{
+    const QByteArray probe = QFile::encodeName(m_root + QLatin1Char('/') + kUploads + QLatin1Char('/') + m_owner->tag +
+                                               QStringLiteral("-probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "1", 1) == 1;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return written;
+}
+
 int DataDirectory::removeOlderThan(const QDateTime& cutoff) const
 {
     int removed = 0;

@@ -37,6 +37,10 @@ public:
     /// True for text that has the form of a document id.
     [[nodiscard]] static bool isId(const QString& text);
 
+    /// Whether a file can be made in the uploads folder now (tried with a
+    /// small file of this service's own, removed at once).
+    [[nodiscard]] bool canWrite() const;
+
     /// Deletes uploads, results and previews last changed before cutoff; returns how many.
     int removeOlderThan(const QDateTime& cutoff) const;
     /// Deletes the uploads and results that no running service owns: those

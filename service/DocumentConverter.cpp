@@ -1,5 +1,7 @@
 #include "DocumentConverter.h"
 
+#include "ServiceLog.h"
+
 #include "EpubReader.h"
 #include "HtmlReader.h"
 #include "MarkdownReader.h"
@@ -61,8 +63,7 @@ ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) c
         outcome.status = failure.status();
         outcome.message = failure.message();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "larkmoor-arcd: conversion %s failed: %s\n", qPrintable(request.documentId),
-                     error.what());
+        qCWarning(lcArcdConversion, "conversion %s failed: %s", qPrintable(request.documentId), error.what());
         outcome.status = 500;
         outcome.message = QStringLiteral("Something went wrong while arcing this document. Please try again.");
     }
@@ -131,7 +132,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         if (!pdf.open(QIODevice::WriteOnly))
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
         const QString title = QFileInfo(request.fileName).completeBaseName();
-        PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
+        outcome.pages = PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
         if (!pdf.commit())
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
     }

@@ -22,6 +22,8 @@ struct ConversionOutcome {
     int status = 500;
     QString message;
     QString pdfPath;
+    /// Pages of the arced PDF.
+    int pages = 0;
     bool originalPreview = false;
     bool arcedPreview = false;
 

@@ -23,6 +23,15 @@ void GuardedHttpServer::widenBacklog()
         ::listen(sock, SOMAXCONN);
 }
 
+void GuardedHttpServer::closePort()
+{
+    // Wakes accept() with an error, on which cpp-httplib closes the socket and
+    // leaves its loop; svr_sock_ keeps its value, so nothing counts as shutting down.
+    const socket_t sock = svr_sock_;
+    if (sock != INVALID_SOCKET)
+        ::shutdown(sock, SHUT_RDWR);
+}
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
     GuardedSocketStream stream(sock, m_limits);

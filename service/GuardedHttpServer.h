@@ -17,6 +17,10 @@ public:
     /// until they are accepted (cpp-httplib asks for five), so a burst of
     /// uploads is not slowed by connection retries.
     void widenBacklog();
+    /// Stops taking connections (new ones are refused) while those in hand
+    /// are served to the end, answers streamed from disk included: stop()
+    /// would cut those short. listen_after_bind() then returns once they are done.
+    void closePort();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

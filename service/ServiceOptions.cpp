@@ -37,7 +37,10 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     parser.setApplicationDescription(
         QStringLiteral("The Larkmoor conversion service: turns documents into PDFs whose lines run along gentle arcs.\n"
                        "POST /api/v1/documents (multipart: file, font_size, arc_radius, line_spacing, page_width, "
-                       "font); GET /api/v1/app/latest.\n"
+                       "font); GET /api/v1/app/latest; GET /healthz (200 when an upload can be taken, else 503 "
+                       "with the reason); GET /metrics (Prometheus text format).\n"
+                       "SIGTERM closes the port and lets the conversions in hand finish (see --stop-timeout); a "
+                       "second SIGTERM stops them. One line per request is logged to standard error.\n"
                        "OCR needs OMP_THREAD_LIMIT=1 from the start; the service starts itself again with it when "
                        "it is missing."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
@@ -69,14 +72,26 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
                                      QStringLiteral("S"), QStringLiteral("120"));
     const int cores = std::max(1, QThread::idealThreadCount());
     const QCommandLineOption workers(QStringLiteral("workers"),
-                                     QStringLiteral("Conversions run at once (default: one per core, %1).").arg(cores),
+                                     QStringLiteral("Conversions run at once (default: one per core, %1; with several "
+                                                    "replicas on one machine give each the cores divided by the "
+                                                    "replicas)."),
                                      QStringLiteral("N"), QString::number(cores));
     const QCommandLineOption queue(QStringLiteral("queue"),
                                    QStringLiteral("Uploads taken at once, converting or waiting their turn (default "
                                                   "0: as many as this machine's memory and open-file limit hold)."),
                                    QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption keepFree(QStringLiteral("keep-free-mb"),
+                                      QStringLiteral("Megabytes the data folder's disk keeps free for results and "
+                                                     "previews; uploads that would use them are refused with 507 "
+                                                     "(default 256)."),
+                                      QStringLiteral("MB"), QStringLiteral("256"));
+    const QCommandLineOption stopTimeout(QStringLiteral("stop-timeout"),
+                                         QStringLiteral("Seconds conversions in hand may take to finish after "
+                                                        "SIGTERM; a second SIGTERM or the end of this time stops "
+                                                        "them (default 60)."),
+                                         QStringLiteral("S"), QStringLiteral("60"));
     parser.addOptions({help, version, listen, dataDir, publicUrl, maxUpload, latest, download, retention, timeout,
-                       workers, queue});
+                       workers, queue, keepFree, stopTimeout});
 
     auto wrong = [&parser](const QString& message) {
         return Parsed{std::nullopt, message + QStringLiteral("\n\n") + parser.helpText(), 2};
@@ -110,6 +125,8 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     const auto seconds = positive(parser, timeout.names().constFirst(), 1, 3600);
     const auto count = positive(parser, workers.names().constFirst(), 1, 256);
     const auto places = positive(parser, queue.names().constFirst(), 0, 100'000);
+    const auto reserve = positive(parser, keepFree.names().constFirst(), 0, 1'000'000'000);
+    const auto grace = positive(parser, stopTimeout.names().constFirst(), 0, 3600);
     if (!upload)
         return wrong(QStringLiteral("--max-upload-mb needs a whole number from 1 to 4096."));
     if (!hours)
@@ -120,7 +137,13 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
         return wrong(QStringLiteral("--workers needs a whole number from 1 to 256."));
     if (!places)
         return wrong(QStringLiteral("--queue needs a whole number, 0 for as many as the machine holds."));
+    if (!reserve)
+        return wrong(QStringLiteral("--keep-free-mb needs a whole number of megabytes, 0 or more."));
+    if (!grace)
+        return wrong(QStringLiteral("--stop-timeout needs a whole number of seconds from 0 to 3600."));
     options.maxUploadMb = *upload;
+    options.keepFreeMb = *reserve;
+    options.stopTimeoutSeconds = *grace;
     options.retentionHours = *hours;
     options.requestTimeoutSeconds = *seconds;
     options.workers = *count;

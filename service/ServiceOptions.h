@@ -21,6 +21,10 @@ struct ServiceOptions {
     int workers = 1;
     /// Uploads taken at once, converting or waiting their turn; 0: as many as this machine holds.
     int queue = 0;
+    /// Room the data folder's disk keeps free for results and previews; uploads past it are refused.
+    int keepFreeMb = 256;
+    /// On SIGTERM: how long conversions in hand may take to finish before they are stopped.
+    int stopTimeoutSeconds = 60;
 
     struct Parsed;
 

@@ -33,18 +33,45 @@ UploadAdmission::Ticket::~Ticket()
         m_owner->release(m_bytes);
 }
 
-std::optional<UploadAdmission::Ticket> UploadAdmission::admit(std::int64_t bytes)
+std::variant<UploadAdmission::Ticket, UploadAdmission::Refusal> UploadAdmission::admit(std::int64_t bytes)
 {
-    const std::int64_t available = QStorageInfo(m_folder).bytesAvailable();
+    const std::int64_t available = bytesAvailable();
     std::lock_guard lock(m_mutex);
-    if (m_taken >= m_maxPlaces)
-        return std::nullopt;
-    // An unknown free space (-1) refuses nothing: the write itself will fail cleanly.
-    if (available >= 0 && available - m_reservedBytes - bytes < m_keepFreeBytes)
-        return std::nullopt;
+    if (const auto refusal = refusalLocked(bytes, available))
+        return *refusal;
     ++m_taken;
     m_reservedBytes += bytes;
     return Ticket(this, bytes);
+}
+
+std::optional<UploadAdmission::Refusal> UploadAdmission::refusalFor(std::int64_t bytes)
+{
+    const std::int64_t available = bytesAvailable();
+    std::lock_guard lock(m_mutex);
+    return refusalLocked(bytes, available);
+}
+
+std::optional<UploadAdmission::Refusal> UploadAdmission::refusalLocked(std::int64_t bytes,
+                                                                       std::int64_t available) const
+{
+    // A full disk is said first: it does not pass by waiting.
+    // An unknown free space (-1) refuses nothing: the write itself will fail cleanly.
+    if (available >= 0 && available - m_reservedBytes - bytes < m_keepFreeBytes)
+        return Refusal::NoRoom;
+    if (m_taken >= m_maxPlaces)
+        return Refusal::Full;
+    return std::nullopt;
+}
+
+int UploadAdmission::taken()
+{
+    std::lock_guard lock(m_mutex);
+    return m_taken;
+}
+
+std::int64_t UploadAdmission::bytesAvailable() const
+{
+    return QStorageInfo(m_folder).bytesAvailable();
 }
 
 void UploadAdmission::release(std::int64_t bytes)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 /// @brief Decides, from a request's headers alone, whether the service takes
 /// one more upload: every upload let in is queued until converted, so the
@@ -33,9 +34,20 @@ public:
         std::int64_t m_bytes;
     };
 
-    /// A ticket for an upload of at most bytes, or none when the service is full.
-    [[nodiscard]] std::optional<Ticket> admit(std::int64_t bytes);
+    /// Why an upload is not let in: every place is taken (it may be tried
+    /// again soon), or the disk has no room beside what it keeps free (it
+    /// stays so until someone makes room).
+    enum class Refusal { Full, NoRoom };
+
+    /// A ticket for an upload of at most bytes, or why there is none.
+    [[nodiscard]] std::variant<Ticket, Refusal> admit(std::int64_t bytes);
+    /// Whether an upload of bytes would be let in now; takes nothing.
+    [[nodiscard]] std::optional<Refusal> refusalFor(std::int64_t bytes);
     [[nodiscard]] int maxPlaces() const { return m_maxPlaces; }
+    /// Uploads let in and not yet answered.
+    [[nodiscard]] int taken();
+    /// Free bytes on the data folder's disk, -1 when unknown.
+    [[nodiscard]] std::int64_t bytesAvailable() const;
 
     /// How many uploads this machine can hold at once: a share of its
     /// memory for each, within the process's limit of open files.
@@ -43,6 +55,8 @@ public:
 
 private:
     void release(std::int64_t bytes);
+    /// Under m_mutex.
+    [[nodiscard]] std::optional<Refusal> refusalLocked(std::int64_t bytes, std::int64_t available) const;
 
     const int m_maxPlaces;
     const QString m_folder;

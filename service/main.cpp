@@ -3,6 +3,7 @@
 #include "ArcService.h"
 #include "PdfDocuments.h"
 #include "ReadingFonts.h"
+#include "ServiceLog.h"
 #include "ServiceOptions.h"
 
 #include <libxml/parser.h>
@@ -22,9 +23,11 @@
 namespace {
 
 int s_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t s_signals = 0;
 
 void onSignal(int)
 {
+    s_signals = s_signals + 1;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(s_signalPipe[1], &byte, 1);
 }
@@ -62,6 +65,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::signal(SIGPIPE, SIG_IGN);
     raiseOpenFileLimit();
+    ServiceLog::install();
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("larkmoor-arcd"));
@@ -95,7 +99,9 @@ int main(int argc, char* argv[])
                 qPrintable(service.publicUrl()));
     std::fflush(stdout);
 
-    // SIGTERM and SIGINT end the event loop, and the service stops in order.
+    // SIGTERM and SIGINT end the event loop, and the service stops in order:
+    // the port closes, what is in hand is answered within --stop-timeout,
+    // and a second signal stops the rest at once.
     if (::pipe(s_signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
@@ -103,6 +109,8 @@ int main(int argc, char* argv[])
         std::signal(SIGINT, onSignal);
     }
     const int code = app.exec();
-    service.stop();
+    qCInfo(lcArcdService, "stopping");
+    service.stop(std::chrono::seconds(parsed.options->stopTimeoutSeconds), [] { return s_signals > 1; });
+    qCInfo(lcArcdService, "stopped");
     return code;
 }

@@ -27,7 +27,7 @@ QStringList ServiceClient::Answer::errors() const
 }
 
 QNetworkReply* ServiceClient::post(const Fields& fields, const QString& fileName, const QByteArray& content,
-                                   bool withFilePart)
+                                   bool withFilePart, const Fields& headers)
 {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : fields) {
@@ -44,8 +44,10 @@ QNetworkReply* ServiceClient::post(const Fields& fields, const QString& fileName
         file.setBody(content);
         multipart->append(file);
     }
-    QNetworkReply* reply = m_network.post(QNetworkRequest(m_service.url(QStringLiteral("/api/v1/documents"))),
-                                          multipart);
+    QNetworkRequest request(m_service.url(QStringLiteral("/api/v1/documents")));
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply* reply = m_network.post(request, multipart);
     multipart->setParent(reply);
     return reply;
 }

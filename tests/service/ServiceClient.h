@@ -42,8 +42,9 @@ public:
     explicit ServiceClient(const ServiceProcess& service) : m_service(service) {}
 
     /// Starts a multipart upload of fields and, unless withFilePart is false, a file part.
+    /// headers are sent on the request, as a proxy in front would add them.
     QNetworkReply* post(const Fields& fields, const QString& fileName, const QByteArray& content,
-                        bool withFilePart = true);
+                        bool withFilePart = true, const Fields& headers = {});
     Answer upload(const QString& fileName, const QByteArray& content, const Fields& fields = kDefaultFields);
     Answer get(const QUrl& url);
     QNetworkAccessManager& network() { return m_network; }

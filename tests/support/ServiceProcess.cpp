@@ -29,7 +29,12 @@ bool ServiceProcess::start()
 {
     // What the last run said must not pass for this run's greeting.
     m_process.readAllStandardOutput();
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_errorLog.isEmpty()) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(m_errorLog, QIODevice::Append);
+    }
     m_process.start(program(), QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                                            QStringLiteral("--data-dir"), m_data.path()}
                                    + m_arguments);

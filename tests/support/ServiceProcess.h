@@ -17,6 +17,8 @@ public:
     /// again with the same data folder, as a service that was away and came back.
     bool start();
     void stop();
+    /// From the next start: the service's standard error (its log) goes to this file.
+    void logTo(const QString& path) { m_errorLog = path; }
 
     [[nodiscard]] int port() const { return m_port; }
     /// The running service's process id, 0 when it is not running.
@@ -36,4 +38,5 @@ private:
     QTemporaryDir m_data;
     QProcess m_process;
     int m_port = 0;
+    QString m_errorLog;
 };
