@@ -50,6 +50,16 @@ bool hasText(const TextBlocks& blocks)
     return false;
 }
 
+/// The document's own title: its first heading, else its file's name.
+QString titleOf(const TextBlocks& blocks, const QString& fileName)
+{
+    for (const TextBlock& block : blocks) {
+        if (block.role == TextBlock::Role::Heading && !block.text.simplified().isEmpty())
+            return block.text.simplified();
+    }
+    return QFileInfo(fileName).completeBaseName();
+}
+
 } // namespace
 
 ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) const
@@ -130,7 +140,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         QSaveFile pdf(pdfPath);
         if (!pdf.open(QIODevice::WriteOnly))
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
-        const QString title = QFileInfo(request.fileName).completeBaseName();
+        const QString title = titleOf(blocks, request.fileName);
         PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
         if (!pdf.commit())
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));

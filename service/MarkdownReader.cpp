@@ -18,15 +18,39 @@ struct Collector {
     int headingLevel = 0;
     int codeDepth = 0;
     int leafDepth = 0;
+    int tableDepth = 0;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> lists;
+    /// The web links of the text so far: where each began in it, and where it goes.
+    struct OpenLink {
+        qsizetype start;
+        QString target;
+    };
+    std::vector<OpenLink> openLinks;
+    std::vector<std::pair<QString, QString>> links;
 
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty())
-            blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
+        if (!cleaned.trimmed().isEmpty()) {
+            TextBlock block = tableDepth > 0 && codeDepth == 0 && headingLevel == 0
+                ? TextBlock::tableRow(cleaned)
+                : TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
+            // Collapsing spaces moves the words: each link is found again by its words, in order.
+            qsizetype from = 0;
+            for (const auto& [words, target] : links) {
+                const QString found = TextDecoding::collapseSpaces(words).trimmed();
+                const qsizetype at = found.isEmpty() ? -1 : block.text.indexOf(found, from);
+                if (at < 0)
+                    continue;
+                block.links.push_back({at, found.size(), target});
+                from = at + found.size();
+            }
+            blocks.push_back(std::move(block));
+        }
         text.clear();
+        links.clear();
+        openLinks.clear();
     }
 };
 
@@ -57,6 +81,10 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
     case MD_BLOCK_CODE:
         c->flush();
         ++c->codeDepth;
+        break;
+    case MD_BLOCK_TABLE:
+        c->flush();
+        ++c->tableDepth;
         break;
     case MD_BLOCK_P:
     case MD_BLOCK_TR:
@@ -101,14 +129,43 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
     case MD_BLOCK_QUOTE:
         c->flush();
         break;
+    case MD_BLOCK_TABLE:
+        c->flush();
+        --c->tableDepth;
+        break;
     default:
         break;
     }
     return 0;
 }
 
-int span(MD_SPANTYPE, void*, void*)
+/// Only web links are kept: a link within the document has no place to go yet.
+bool isWebLink(const QString& target)
 {
+    return target.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
+        || target.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)
+        || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+}
+
+int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
+{
+    auto* c = static_cast<Collector*>(userdata);
+    if (type == MD_SPAN_A) {
+        const MD_ATTRIBUTE& href = static_cast<MD_SPAN_A_DETAIL*>(detail)->href;
+        c->openLinks.push_back({c->text.size(), QString::fromUtf8(href.text, qsizetype(href.size))});
+    }
+    return 0;
+}
+
+int leaveSpan(MD_SPANTYPE type, void*, void* userdata)
+{
+    auto* c = static_cast<Collector*>(userdata);
+    if (type == MD_SPAN_A && !c->openLinks.empty()) {
+        const Collector::OpenLink link = c->openLinks.back();
+        c->openLinks.pop_back();
+        if (isWebLink(link.target) && link.start <= c->text.size())
+            c->links.emplace_back(c->text.mid(link.start), link.target);
+    }
     return 0;
 }
 
@@ -157,8 +214,8 @@ TextBlocks MarkdownReader::parse(const QByteArray& utf8)
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
     parser.enter_block = enterBlock;
     parser.leave_block = leaveBlock;
-    parser.enter_span = span;
-    parser.leave_span = span;
+    parser.enter_span = enterSpan;
+    parser.leave_span = leaveSpan;
     parser.text = text;
     md_parse(utf8.constData(), static_cast<MD_SIZE>(utf8.size()), &parser, &collector);
     collector.flush();

@@ -7,14 +7,25 @@
 /// @brief One block of a document's text: a heading (level 1 to 6), a
 /// paragraph, an item of a list (level: its depth, 1 for the outermost
 /// list; its text begins with its bullet or number, unless it continues an
-/// item) or code. A newline inside text is a line break the author asked
+/// item), code or a row of a table (its cells' text side by side; rows
+/// one after another make one table). A newline inside text is a line break the author asked
 /// for; code keeps its lines and its spaces exactly.
 struct TextBlock {
-    enum class Role { Heading, Paragraph, ListItem, Code };
+    enum class Role { Heading, Paragraph, ListItem, Code, TableRow };
+
+    /// A web link over text.mid(start, length).
+    struct Link {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString target;
+
+        bool operator==(const Link&) const = default;
+    };
 
     Role role = Role::Paragraph;
     int level = 0;
     QString text;
+    std::vector<Link> links;
 
     bool operator==(const TextBlock&) const = default;
 
@@ -22,6 +33,7 @@ struct TextBlock {
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
     [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
     [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
+    [[nodiscard]] static TextBlock tableRow(QString text) { return {Role::TableRow, 0, std::move(text)}; }
     /// The block of markup's text by what encloses it: code before a
     /// heading (level above 0), a heading before a list item (depth above 0).
     [[nodiscard]] static TextBlock enclosed(QString text, bool code, int headingLevel, int listDepth)

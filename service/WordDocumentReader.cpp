@@ -301,7 +301,7 @@ private:
                 continue;
             const QString text = rowText(row);
             if (!text.isEmpty())
-                blocks.push_back(TextBlock::paragraph(text));
+                blocks.push_back(TextBlock::tableRow(text));
         }
     }
 
