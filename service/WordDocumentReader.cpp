@@ -31,6 +31,8 @@ struct Numbering {
 
 struct ParagraphStyle {
     int heading = 0;
+    /// A style for program code (lines and spaces kept as they stand).
+    bool code = false;
     QString numId;
     int listLevel = 0;
     QString basedOn;
@@ -121,6 +123,7 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
             style.heading = 1;
         else if (name.startsWith(QLatin1String("heading ")))
             style.heading = std::clamp(name.mid(8).toInt(), 0, 6);
+        style.code = name == QLatin1String("source code") || name == QLatin1String("html preformatted");
         const xmlNode* properties = Xml::child(n, "pPr");
         if (const int outline = headingOfOutline(properties))
             style.heading = outline;
@@ -164,11 +167,16 @@ public:
 private:
     void paragraph(const xmlNode* p)
     {
-        const QString text = TextDecoding::collapseSpaces(inlineText(p));
+        const QString raw = inlineText(p);
+        const QString text = TextDecoding::collapseSpaces(raw);
         if (text.trimmed().isEmpty())
             return;
         const xmlNode* properties = Xml::child(p, "pPr");
         const ParagraphStyle style = effectiveStyle(Xml::attribute(Xml::child(properties, "pStyle"), "val"));
+        if (style.code) {
+            blocks.push_back(TextBlock::code(raw));
+            return;
+        }
         int heading = headingOfOutline(properties);
         if (heading == 0)
             heading = style.heading;
@@ -201,6 +209,7 @@ private:
         // Styles inherit along basedOn; a loop in a damaged file ends at the bound.
         for (int hops = 0; hops < 16 && m_styles.contains(id); ++hops) {
             const ParagraphStyle& style = m_styles[id];
+            result.code = result.code || style.code;
             if (!haveHeading && style.heading > 0) {
                 result.heading = style.heading;
                 haveHeading = true;

@@ -42,6 +42,17 @@ TextBlock li(int depth, const char* text)
     return TextBlock::listItem(depth, QString::fromUtf8(text));
 }
 
+TextBlock row(const char* text)
+{
+    return TextBlock::tableRow(QString::fromUtf8(text));
+}
+
+TextBlock linked(TextBlock block, qsizetype start, qsizetype length, const char* target)
+{
+    block.links.push_back({start, length, QString::fromUtf8(target)});
+    return block;
+}
+
 TextBlock code(const char* text)
 {
     return TextBlock::code(QString::fromUtf8(text));
@@ -54,8 +65,13 @@ char* toString(const Blocks& blocks)
         out << (b.role == TextBlock::Role::Heading    ? QStringLiteral("H%1:").arg(b.level)
                     : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
                     : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
+                    : b.role == TextBlock::Role::TableRow ? QStringLiteral("R:")
                                                           : QStringLiteral("P:"))
                 + b.text;
+    for (const TextBlock& b : blocks) {
+        for (const TextBlock::Link& link : b.links)
+            out << QStringLiteral("link %1+%2 %3").arg(link.start).arg(link.length).arg(link.target);
+    }
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
 }
 
@@ -174,7 +190,11 @@ private slots:
                                                    << Blocks{h(1, "One"), p("Text."), h(3, "Three")};
         QTest::addRow("emphasis and links lose their markup")
             << QByteArray("Some *very* **bold** [link](http://x) and `code`.")
-            << Blocks{p("Some very bold link and code.")};
+            << Blocks{linked(p("Some very bold link and code."), 15, 4, "http://x")};
+        QTest::addRow("web links kept, links within the document not")
+            << QByteArray("See [the   guide](https://example.org/a(1)) and [below](#part) or [mail](mailto:a@b.org).")
+            << Blocks{linked(linked(p("See the guide and below or mail."), 4, 9, "https://example.org/a(1)"), 27, 4,
+                             "mailto:a@b.org")};
         QTest::addRow("entities decoded") << QByteArray("Fish &amp; chips &mdash; caf&#233; &#x263A;")
                                           << Blocks{p("Fish & chips \u2014 caf\u00E9 \u263A")};
         QTest::addRow("bullets and numbers") << QByteArray("- a\n- b\n\n3. c\n4. d\n")
@@ -196,7 +216,7 @@ private slots:
         QTest::addRow("hard break") << QByteArray("roses are red  \nviolets blue") << Blocks{p("roses are red\nviolets blue")};
         QTest::addRow("soft break is a space") << QByteArray("one\ntwo") << Blocks{p("one two")};
         QTest::addRow("inline html dropped") << QByteArray("a <b>bold</b> word") << Blocks{p("a bold word")};
-        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{p("a b"), p("1 2")};
+        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{row("a b"), row("1 2")};
     }
     void markdown()
     {
@@ -468,7 +488,7 @@ private slots:
             << PackagedDocuments::docx("<w:tbl><w:tblPr/><w:tr>" + wordCell({"Name"}) + wordCell({"Age"}) + "</w:tr><w:tr>"
                                        + wordCell({"Ann"}) + wordCell({"9", "years"}) + "</w:tr></w:tbl>"
                                        + "<w:p>" + wordRun("After the table.") + "</w:p>")
-            << Blocks{p("Name Age"), p("Ann 9 years"), p("After the table.")};
+            << Blocks{row("Name Age"), row("Ann 9 years"), p("After the table.")};
         QTest::addRow("footnotes at the end")
             << PackagedDocuments::docx("<w:p>" + wordRun("Rivers flow downhill")
                                            + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + wordRun(".") + "</w:p>"
