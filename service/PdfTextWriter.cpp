@@ -315,9 +315,9 @@ void PdfTextWriter::endLine()
     if (m_level && m_levelFont >= 0) {
         // The extractor's line ends where this glyph does: it stands just inside the right end.
         setFont(m_levelFont, m_levelSize);
-        m_content += "3 Tr ";
+        m_content += "/Artifact BMC 3 Tr ";
         showAt(kUpright, kUpright.map(m_level->p2()), m_levelFont, m_levelGlyph);
-        m_content += "0 Tr\n";
+        m_content += "0 Tr EMC\n";
     }
     m_level.reset();
     if (m_lineText)
@@ -429,9 +429,10 @@ void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
             m_levelFont = run.font;
             m_levelSize = run.size;
             m_levelGlyph = run.glyphs.front();
-            m_content += "3 Tr ";
+            // Out of the structure: no reader of it is to take it for text.
+            m_content += "/Artifact BMC 3 Tr ";
             showAt(kUpright, kUpright.map(m_level->p1()), run.font, m_levelGlyph);
-            m_content += "0 Tr\n";
+            m_content += "0 Tr EMC\n";
         }
         if (!m_mark.isEmpty())
             openMark();

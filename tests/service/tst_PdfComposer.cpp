@@ -146,7 +146,7 @@ std::vector<PlacedGlyph> glyphsWritten(const QByteArray& pdf)
     for (const QByteArray& content : contentStreams(pdf)) {
         for (const QByteArray& line : content.split('\n')) {
             const qsizetype tm = line.indexOf(" Tm<");
-            if (tm < 0 || line.startsWith("3 Tr"))
+            if (tm < 0 || line.contains("3 Tr "))
                 continue;
             const QList<double> m = numbersBefore(line, tm, 6);
             glyphs.push_back({QPointF(m[4], m[5]), QTransform(m[0], m[1], m[2], m[3], 0, 0)});
