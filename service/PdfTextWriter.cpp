@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -485,8 +485,15 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc.clear();
     };
     std::vector<qsizetype> offsets(size_t(objectCount), 0);
+    // Objects that are no streams (the structure, the outline, the links:
+    // tens of thousands in a book) go packed into compressed object streams.
+    bool packing = false;
+    std::vector<std::pair<int, qsizetype>> packed;
     auto begin = [&](int object) {
-        offsets[size_t(object)] = written + doc.size();
+        if (packing)
+            packed.emplace_back(object, doc.size());
+        else
+            offsets[size_t(object)] = written + doc.size();
         putInt(doc, object);
         doc += " 0 obj\n";
     };
@@ -601,8 +608,13 @@ bool PdfTextWriter::finish(QIODevice& out)
         flush();
     }
 
+    begin(metadata);
+    stream(" /Type /Metadata /Subtype /XML", metadataPacket(m_title, m_creator, m_language));
+    flush();
+
     // The structure tree: the root, then each element, then the parent tree
     // that leads from a page's marked content back to its element.
+    packing = true;
     begin(structRoot);
     doc += "<< /Type /StructTreeRoot /K [";
     ref(structRoot + 1);
@@ -646,8 +658,6 @@ bool PdfTextWriter::finish(QIODevice& out)
             doc += ' ';
         }
         doc += "] >>\nendobj\n";
-        if (doc.size() > (1 << 16))
-            flush();
     }
     begin(parentTree);
     doc += "<< /Nums [";
@@ -659,8 +669,6 @@ bool PdfTextWriter::finish(QIODevice& out)
             doc += ' ';
         }
         doc += "]\n";
-        if (doc.size() > (1 << 16))
-            flush();
     }
     doc += "] >>\nendobj\n";
 
@@ -726,13 +734,7 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc += " /XYZ 0 ";
         putFixed(doc, kPageHeight - bookmark.top, 1);
         doc += " null] >>\nendobj\n";
-        if (doc.size() > (1 << 16))
-            flush();
     }
-
-    begin(metadata);
-    const QByteArray xmp = metadataPacket(m_title, m_creator, m_language);
-    stream(" /Type /Metadata /Subtype /XML", xmp);
 
     for (int page = 0; page < pageCount; ++page) {
         const std::vector<Link>& links = m_pageLinks[size_t(page)];
@@ -758,23 +760,73 @@ bool PdfTextWriter::finish(QIODevice& out)
                 doc += ' ';
             }
             doc += "] /QuadPoints [" + quads + "] /A << /S /URI /URI " + uriString(link.uri) + " >> >>\nendobj\n";
-            if (doc.size() > (1 << 16))
-                flush();
         }
     }
 
-    const qsizetype xref = written + doc.size();
-    doc += "xref\n0 ";
-    putInt(doc, objectCount);
-    doc += "\n0000000000 65535 f \n";
-    for (int object = 1; object < objectCount; ++object) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(object)]));
-        doc.append(entry, 20);
+    packing = false;
+    const QByteArray section = std::exchange(doc, QByteArray());
+    // Where each packed object went: its object stream and its place in it.
+    std::vector<std::pair<int, int>> inStream(size_t(objectCount), {0, 0});
+    constexpr size_t kPerStream = 200;
+    for (size_t first = 0; first < packed.size(); first += kPerStream) {
+        const size_t end = std::min(packed.size(), first + kPerStream);
+        const int streamObject = objectCount++;
+        offsets.push_back(0);
+        QByteArray index;
+        QByteArray bodies;
+        for (size_t i = first; i < end; ++i) {
+            const auto [object, start] = packed[i];
+            const qsizetype stop = i + 1 < packed.size() ? packed[i + 1].second : section.size();
+            QByteArray body = section.mid(start, stop - start);
+            body = body.sliced(body.indexOf('\n') + 1);
+            body.chop(qsizetype(sizeof "endobj\n") - 1);
+            putInt(index, object);
+            index += ' ';
+            putInt(index, bodies.size());
+            index += ' ';
+            bodies += body;
+            inStream[size_t(object)] = {streamObject, int(i - first)};
+        }
+        index += '\n';
+        begin(streamObject);
+        QByteArray entries = " /Type /ObjStm /Filter /FlateDecode /N ";
+        putInt(entries, qsizetype(end - first));
+        entries += " /First ";
+        putInt(entries, index.size());
+        stream(entries, deflated(index + bodies));
+        flush();
     }
-    doc += "trailer\n<< /Size ";
-    putInt(doc, objectCount);
-    doc += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+
+    // The cross-reference stream: a type, an offset (or object stream) and an index per object.
+    const int xrefObject = objectCount++;
+    offsets.push_back(written + doc.size());
+    QByteArray table;
+    auto put = [&table](quint64 value, int bytes) {
+        for (int b = bytes - 1; b >= 0; --b)
+            table += char((value >> (8 * b)) & 0xFF);
+    };
+    for (int object = 0; object < objectCount; ++object) {
+        const bool isPacked = object < int(inStream.size()) && inStream[size_t(object)].first != 0;
+        if (object == 0) {
+            put(0, 1);
+            put(0, 5);
+            put(0xFFFF, 2);
+        } else if (isPacked) {
+            put(2, 1);
+            put(quint64(inStream[size_t(object)].first), 5);
+            put(quint64(inStream[size_t(object)].second), 2);
+        } else {
+            put(1, 1);
+            put(quint64(offsets[size_t(object)]), 5);
+            put(0, 2);
+        }
+    }
+    begin(xrefObject);
+    QByteArray entries = " /Type /XRef /Filter /FlateDecode /W [1 5 2] /Root 1 0 R /Info 3 0 R /Size ";
+    putInt(entries, objectCount);
+    const qsizetype xref = offsets.back();
+    stream(entries, deflated(table));
+    doc += "startxref\n";
     putInt(doc, xref);
     doc += "\n%%EOF\n";
     flush();
