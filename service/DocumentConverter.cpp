@@ -1,5 +1,6 @@
 #include "DocumentConverter.h"
 
+#include "DocumentProperties.h"
 #include "EpubReader.h"
 #include "HtmlReader.h"
 #include "MarkdownReader.h"
@@ -50,9 +51,11 @@ bool hasText(const TextBlocks& blocks)
     return false;
 }
 
-/// The document's own title: its first heading, else its file's name.
-QString titleOf(const TextBlocks& blocks, const QString& fileName)
+/// The document's own title: the one it gives itself, else its first heading, else its file's name.
+QString titleOf(const DocumentProperties& properties, const TextBlocks& blocks, const QString& fileName)
 {
+    if (!properties.title.isEmpty())
+        return properties.title;
     for (const TextBlock& block : blocks) {
         if (block.role == TextBlock::Role::Heading && !block.text.simplified().isEmpty())
             return block.text.simplified();
@@ -129,6 +132,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     }
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
+    const DocumentProperties properties = DocumentProperties::read(request.uploadPath, request.kind);
     if (!outcome.originalPreview) {
         outcome.originalPreview =
             PreviewRenderer::save(PreviewRenderer::straightPage(blocks, request.settings),
@@ -140,8 +144,8 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         QSaveFile pdf(pdfPath);
         if (!pdf.open(QIODevice::WriteOnly))
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
-        const QString title = titleOf(blocks, request.fileName);
-        PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
+        const QString title = titleOf(properties, blocks, request.fileName);
+        PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title, properties.language);
         if (!pdf.commit())
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
     }

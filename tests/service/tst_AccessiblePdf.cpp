@@ -4,6 +4,7 @@
 // same file holds (the reference in fixtures/), a language, an outline of
 // its headings going to where they stand, its own title shown, and links.
 
+#include "PackagedDocuments.h"
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
@@ -179,7 +180,8 @@ private slots:
     {
         const QJsonObject catalog = catalogOf(m_guide);
         QVERIFY2(!catalog.isEmpty(), "pdf_catalog.py failed (python3-pikepdf)");
-        QCOMPARE(catalog[QStringLiteral("lang")].toString(), QStringLiteral("en"));
+        // pandoc's default style says which English.
+        QCOMPARE(catalog[QStringLiteral("lang")].toString(), QStringLiteral("en-US"));
         QVERIFY(catalog[QStringLiteral("marked")].toBool());
         QVERIFY(catalog[QStringLiteral("structTree")].toBool());
         QVERIFY(catalog[QStringLiteral("displayDocTitle")].toBool());
@@ -209,6 +211,71 @@ private slots:
         const QString urls = ServiceClient::pdfTool(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("-url")});
         for (const char* url : {"https://www.lakedistrict.gov.uk/visiting/safety", "https://www.mountain.rescue.org.uk/advice/"})
             QVERIFY2(urls.contains(QLatin1String(url)), qPrintable(urls));
+    }
+
+    void titleAndLanguageComeFromTheSource_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("language");
+        const QByteArray paragraph = "<w:p><w:r><w:t>Der Fluss fliesst ins Meer.</w:t></w:r></w:p>";
+        QTest::addRow("Word default style, named by its file")
+            << QStringLiteral("Flussreise.docx")
+            << PackagedDocuments::docx(paragraph, {},
+                                       "<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"de-DE\"/></w:rPr>"
+                                       "</w:rPrDefault></w:docDefaults>")
+            << QStringLiteral("Flussreise") << QStringLiteral("de-DE");
+        PackagedDocuments::Entries word = PackagedDocuments::docxEntries(paragraph);
+        word.append({QStringLiteral("docProps/core.xml"),
+                     "<?xml version=\"1.0\"?><cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/"
+                     "2006/metadata/core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Die  "
+                     "Reise</dc:title><dc:language>de_AT</dc:language></cp:coreProperties>"});
+        QTest::addRow("Word properties") << QStringLiteral("reise.docx") << PackagedDocuments::zip(word)
+                                         << QStringLiteral("Die Reise") << QStringLiteral("de-AT");
+        PackagedDocuments::Entries open =
+            PackagedDocuments::odtEntries("<text:p>La rivi\xC3\xA8re coule vers la mer.</text:p>");
+        open.append({QStringLiteral("meta.xml"),
+                     "<?xml version=\"1.0\"?><office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:"
+                     "xmlns:office:1.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:meta><dc:title>Le "
+                     "voyage</dc:title><dc:language>fr-CA</dc:language></office:meta></office:document-meta>"});
+        QTest::addRow("OpenDocument meta") << QStringLiteral("voyage.odt") << PackagedDocuments::zip(open, true)
+                                           << QStringLiteral("Le voyage") << QStringLiteral("fr-CA");
+        const QByteArray opf =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+            "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"id\">"
+            "urn:uuid:1</dc:identifier><dc:title>O rio</dc:title><dc:language>pt</dc:language></metadata><manifest>"
+            "<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/></manifest><spine><itemref "
+            "idref=\"c\"/></spine></package>";
+        QTest::addRow("EPUB package")
+            << QStringLiteral("rio.epub")
+            << PackagedDocuments::zip(PackagedDocuments::epubEntries(
+                                          opf, {{QStringLiteral("OEBPS/c.xhtml"),
+                                                 PackagedDocuments::chapter("<h1>Cap\xC3\xADtulo</h1><p>O rio corre.</p>")}}),
+                                      true)
+            << QStringLiteral("O rio") << QStringLiteral("pt");
+        QTest::addRow("web page head")
+            << QStringLiteral("viagem.html")
+            << QByteArray("<html lang=\"pt-BR\"><head><title>A viagem</title></head><body><h1>Primeiro</h1>"
+                          "<p>O rio corre para o mar.</p></body></html>")
+            << QStringLiteral("A viagem") << QStringLiteral("pt-BR");
+        QTest::addRow("a tag that is no language is not taken")
+            << QStringLiteral("river.html")
+            << QByteArray("<html lang=\"en) /JavaScript (x\"><body><h1>The river</h1><p>It runs.</p></body></html>")
+            << QStringLiteral("The river") << QStringLiteral("en");
+    }
+    void titleAndLanguageComeFromTheSource()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        QFETCH(QString, language);
+        const QByteArray pdf = arced(fileName, content);
+        QVERIFY(!pdf.isEmpty());
+        const QJsonObject catalog = catalogOf(pdf);
+        QCOMPARE(catalog[QStringLiteral("infoTitle")].toString(), title);
+        QCOMPARE(catalog[QStringLiteral("xmpTitle")].toString(), title);
+        QCOMPARE(catalog[QStringLiteral("lang")].toString(), language);
     }
 
     void languageIsToldByTheScript_data()
