@@ -38,14 +38,8 @@ struct Collector {
                 : TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
             // Collapsing spaces moves the words: each link is found again by its words, in order.
             qsizetype from = 0;
-            for (const auto& [words, target] : links) {
-                const QString found = TextDecoding::collapseSpaces(words).trimmed();
-                const qsizetype at = found.isEmpty() ? -1 : block.text.indexOf(found, from);
-                if (at < 0)
-                    continue;
-                block.links.push_back({at, found.size(), target});
-                from = at + found.size();
-            }
+            for (const auto& [words, target] : links)
+                from = block.link(words, target, from);
             blocks.push_back(std::move(block));
         }
         text.clear();
@@ -139,14 +133,6 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
     return 0;
 }
 
-/// Only web links are kept: a link within the document has no place to go yet.
-bool isWebLink(const QString& target)
-{
-    return target.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
-        || target.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)
-        || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
-}
-
 int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
 {
     auto* c = static_cast<Collector*>(userdata);
@@ -163,7 +149,7 @@ int leaveSpan(MD_SPANTYPE type, void*, void* userdata)
     if (type == MD_SPAN_A && !c->openLinks.empty()) {
         const Collector::OpenLink link = c->openLinks.back();
         c->openLinks.pop_back();
-        if (isWebLink(link.target) && link.start <= c->text.size())
+        if (TextBlock::isWebLink(link.target) && link.start <= c->text.size())
             c->links.emplace_back(c->text.mid(link.start), link.target);
     }
     return 0;

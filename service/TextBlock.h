@@ -29,6 +29,29 @@ struct TextBlock {
 
     bool operator==(const TextBlock&) const = default;
 
+    /// Links the first stretch of text at or after from that reads as
+    /// words (whatever spaces stood between them in the source) to target;
+    /// returns where that stretch ends, or from when there is none.
+    qsizetype link(const QString& words, const QString& target, qsizetype from = 0)
+    {
+        const QString found = words.simplified();
+        const qsizetype at = found.isEmpty() ? -1 : text.indexOf(found, from);
+        if (at < 0)
+            return from;
+        links.push_back({at, found.size(), target});
+        return at + found.size();
+    }
+    /// Only a link to the web or to mail can be followed from the arced
+    /// PDF: a place within the source has no place in it yet.
+    [[nodiscard]] static bool isWebLink(const QString& target)
+    {
+        for (const char* scheme : {"http://", "https://", "mailto:"}) {
+            if (target.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
     [[nodiscard]] static TextBlock heading(int level, QString text) { return {Role::Heading, level, std::move(text)}; }
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
     [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }

@@ -61,6 +61,23 @@ QHash<QString, QString> relationships(ZipPackage& package, const QString& part)
     return found;
 }
 
+/// The web addresses a part's hyperlinks name, by relationship id.
+QHash<QString, QString> webLinks(ZipPackage& package, const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const QString rels = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QHash<QString, QString> found;
+    const auto bytes = package.read(rels);
+    const auto doc = Xml::parse(bytes.value_or(QByteArray()));
+    for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+        const QString target = Xml::attribute(n, "Target");
+        if (Xml::is(n, "Relationship") && Xml::attribute(n, "TargetMode") == QLatin1String("External")
+            && Xml::attribute(n, "Type").endsWith(QLatin1String("/hyperlink")) && TextBlock::isWebLink(target))
+            found.insert(Xml::attribute(n, "Id"), target);
+    }
+    return found;
+}
+
 QChar styleOfFormat(const QString& format)
 {
     if (format == QLatin1String("lowerLetter"))
@@ -163,10 +180,22 @@ public:
     }
 
     void finish() { m_notes.appendTo(blocks); }
+    void setWebLinks(QHash<QString, QString> links) { m_webLinks = std::move(links); }
 
 private:
+    /// Adds a block with the web links its text was read with.
+    void push(TextBlock block)
+    {
+        qsizetype from = 0;
+        for (const auto& [words, target] : m_links)
+            from = block.link(words, target, from);
+        m_links.clear();
+        blocks.push_back(std::move(block));
+    }
+
     void paragraph(const xmlNode* p)
     {
+        m_links.clear();
         const QString raw = inlineText(p);
         const QString text = TextDecoding::collapseSpaces(raw);
         if (text.trimmed().isEmpty())
@@ -174,14 +203,14 @@ private:
         const xmlNode* properties = Xml::child(p, "pPr");
         const ParagraphStyle style = effectiveStyle(Xml::attribute(Xml::child(properties, "pStyle"), "val"));
         if (style.code) {
-            blocks.push_back(TextBlock::code(raw));
+            push(TextBlock::code(raw));
             return;
         }
         int heading = headingOfOutline(properties);
         if (heading == 0)
             heading = style.heading;
         if (heading > 0) {
-            blocks.push_back(TextBlock::heading(heading, text));
+            push(TextBlock::heading(heading, text));
             return;
         }
         QString numId = style.numId;
@@ -195,10 +224,10 @@ private:
         level = std::clamp(level, 0, kListLevels - 1);
         // Number 0 is how Word takes a paragraph out of a list.
         if (numId.isEmpty() || numId == QLatin1String("0")) {
-            blocks.push_back(TextBlock::paragraph(text));
+            push(TextBlock::paragraph(text));
             return;
         }
-        blocks.push_back(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
+        push(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
     }
 
     ParagraphStyle effectiveStyle(QString id) const
@@ -249,14 +278,19 @@ private:
     {
         QString text;
         for (xmlNode* n = node->children; n; n = n->next) {
-            if (Xml::is(n, "r"))
+            if (Xml::is(n, "r")) {
                 text += run(n);
-            else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
-                     || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo"))
+            } else if (Xml::is(n, "hyperlink") && m_webLinks.contains(Xml::attribute(n, "id"))) {
+                const QString words = inlineText(n);
+                m_links.emplace_back(words, m_webLinks.value(Xml::attribute(n, "id")));
+                text += words;
+            } else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
+                       || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo")) {
                 text += inlineText(n);
-            else if (Xml::is(n, "sdt"))
+            } else if (Xml::is(n, "sdt")) {
                 if (const xmlNode* content = Xml::child(n, "sdtContent"))
                     text += inlineText(content);
+            }
         }
         return text;
     }
@@ -308,9 +342,10 @@ private:
         for (xmlNode* row = tbl->children; row; row = row->next) {
             if (!Xml::is(row, "tr"))
                 continue;
+            m_links.clear();
             const QString text = rowText(row);
             if (!text.isEmpty())
-                blocks.push_back(TextBlock::tableRow(text));
+                push(TextBlock::tableRow(text));
         }
     }
 
@@ -346,6 +381,9 @@ private:
     const xmlNode* m_endnotes;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;
+    QHash<QString, QString> m_webLinks;
+    /// The web links of the paragraph being read: their words and where they go.
+    std::vector<std::pair<QString, QString>> m_links;
 };
 
 /// A Word document locked with a password is not a ZIP but a compound file
@@ -398,6 +436,7 @@ TextBlocks WordDocumentReader::read(const QString& path)
 
     Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
                   Xml::root(endnotes));
+    walker.setWebLinks(webLinks(package, main));
     walker.body(Xml::child(root, "body"));
     walker.finish();
     return walker.blocks;

@@ -23,6 +23,18 @@ def main(path):
                 outline.append({"level": level, "title": str(item.title), "page": page})
                 walk(item.children, level + 1)
         walk(tree.root, 1)
+    links = []
+    for number, page in enumerate(pdf.pages):
+        for annotation in page.get("/Annots", []):
+            if annotation.get("/Subtype") != "/Link":
+                continue
+            quads = [float(v) for v in annotation.get("/QuadPoints", [])]
+            links.append({
+                "page": number,
+                "uri": str(annotation.get("/A", {}).get("/URI", "")),
+                "rect": [float(v) for v in annotation.Rect],
+                "quads": [quads[i:i + 8] for i in range(0, len(quads), 8)],
+            })
     mark_info = root.get("/MarkInfo", {})
     preferences = root.get("/ViewerPreferences", {})
     print(json.dumps({
@@ -33,6 +45,7 @@ def main(path):
         "outline": outline,
         "infoTitle": str(pdf.docinfo.get("/Title", "")),
         "xmpTitle": str(pdf.open_metadata().get("dc:title", "")),
+        "links": links,
     }))
 
 

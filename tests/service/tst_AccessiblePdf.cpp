@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QPolygonF>
 #include <QTest>
 
 namespace {
@@ -205,12 +206,46 @@ private slots:
         QCOMPARE(outline, expected);
     }
 
+    void webLinksStayOnTheirWords_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addRow("Markdown") << QStringLiteral("walking-guide.md");
+        QTest::addRow("Word") << QStringLiteral("walking-guide.docx");
+    }
     void webLinksStayOnTheirWords()
     {
-        const QByteArray pdf = arced(QStringLiteral("walking-guide.md"), fixture(QStringLiteral("walking-guide.md")));
+        QFETCH(QString, fileName);
+        const QByteArray pdf = arced(fileName, fixture(fileName));
         const QString urls = ServiceClient::pdfTool(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("-url")});
         for (const char* url : {"https://www.lakedistrict.gov.uk/visiting/safety", "https://www.mountain.rescue.org.uk/advice/"})
             QVERIFY2(urls.contains(QLatin1String(url)), qPrintable(urls));
+        // A link whose words run onto the next line covers them on both: one
+        // annotation on each line, its quadrilaterals one per character as
+        // it stands on the arc (each turned, none larger than a letter),
+        // all inside the annotation's box.
+        QMap<QString, int> perLine;
+        for (const QJsonValue& value : catalogOf(pdf)[QStringLiteral("links")].toArray()) {
+            const QJsonObject link = value.toObject();
+            ++perLine[link[QStringLiteral("uri")].toString()];
+            const QJsonArray rect = link[QStringLiteral("rect")].toArray();
+            const QRectF box(QPointF(rect[0].toDouble(), rect[1].toDouble()), QPointF(rect[2].toDouble(), rect[3].toDouble()));
+            const QJsonArray quads = link[QStringLiteral("quads")].toArray();
+            QVERIFY(quads.size() >= 3);
+            bool turned = false;
+            for (const QJsonValue& quad : quads) {
+                QPolygonF corners;
+                for (int i = 0; i < 8; i += 2)
+                    corners << QPointF(quad[i].toDouble(), quad[i + 1].toDouble());
+                const QRectF bounds = corners.boundingRect();
+                QVERIFY2(box.adjusted(-0.02, -0.02, 0.02, 0.02).contains(bounds), qPrintable(link[QStringLiteral("uri")].toString()));
+                QVERIFY(bounds.width() < 40.0 && bounds.height() < 40.0);
+                // Upper left and upper right stand at different heights on an arc.
+                turned = turned || std::abs(corners[0].y() - corners[1].y()) > 0.1;
+            }
+            QVERIFY(turned);
+        }
+        QCOMPARE(perLine.value(QStringLiteral("https://www.lakedistrict.gov.uk/visiting/safety")), 2);
+        QCOMPARE(perLine.value(QStringLiteral("https://www.mountain.rescue.org.uk/advice/")), 2);
     }
 
     void titleAndLanguageComeFromTheSource_data()
