@@ -28,6 +28,8 @@ void BlockStructure::closeTable()
 
 void BlockStructure::enter(const TextBlock& block, double top)
 {
+    for (const QString& anchor : block.anchors)
+        m_writer.destination(anchor, top);
     closeBlock();
     if (block.role != TextBlock::Role::TableRow)
         closeTable();

@@ -10,7 +10,8 @@ class PdfTextWriter;
 /// closed on a PdfTextWriter as the typesetter moves from block to block:
 /// headings at their levels (and in the outline), paragraphs, code, lists
 /// of items (L, LI, LBody; a deeper list inside the item before it) and
-/// tables of rows and cells.
+/// tables of rows and cells; each block's anchors are the places links
+/// within the document go to.
 class BlockStructure {
 public:
     explicit BlockStructure(PdfTextWriter& writer) : m_writer(writer) {}

@@ -11,6 +11,20 @@
 
 namespace {
 
+/// The name a link within a Markdown document calls a heading by: its
+/// letters, digits, hyphens and underscores in lower case, each space a hyphen.
+QString headingName(const QString& heading)
+{
+    QString name;
+    for (const QChar c : heading.trimmed().toLower()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            name += c;
+        else if (c.isSpace())
+            name += QLatin1Char('-');
+    }
+    return name;
+}
+
 /// Collects blocks while md4c walks the document.
 struct Collector {
     TextBlocks blocks;
@@ -36,6 +50,9 @@ struct Collector {
             TextBlock block = tableDepth > 0 && codeDepth == 0 && headingLevel == 0
                 ? TextBlock::tableRow(cleaned)
                 : TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
+            // A heading is linked to by its words in lower case, joined by hyphens.
+            if (block.role == TextBlock::Role::Heading)
+                block.anchors << headingName(block.text);
             // Collapsing spaces moves the words: each link is found again by its words, in order.
             qsizetype from = 0;
             for (const auto& [words, target] : links)
@@ -149,7 +166,8 @@ int leaveSpan(MD_SPANTYPE type, void*, void* userdata)
     if (type == MD_SPAN_A && !c->openLinks.empty()) {
         const Collector::OpenLink link = c->openLinks.back();
         c->openLinks.pop_back();
-        if (TextBlock::isWebLink(link.target) && link.start <= c->text.size())
+        const bool inside = link.target.startsWith(QLatin1Char('#')) && link.target.size() > 1;
+        if ((TextBlock::isWebLink(link.target) || inside) && link.start <= c->text.size())
             c->links.emplace_back(c->text.mid(link.start), link.target);
     }
     return 0;

@@ -295,8 +295,9 @@ void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
     m_inLine = m_lineText;
     m_level.reset();
     m_levelFont = -1;
+    // Whole points: the placing glyphs are seen by no one, and short numbers keep them cheap.
     if (m_lineText && !level.isNull())
-        m_level = level;
+        m_level = QLineF(std::floor(level.x1()), std::round(level.y1()), std::ceil(level.x2()), std::round(level.y2()));
     else
         openMark();
 }
@@ -363,6 +364,12 @@ void PdfTextWriter::endWord()
 void PdfTextWriter::bookmark(int level, const QString& title, double top)
 {
     m_bookmarks.push_back({std::max(1, level), title, int(m_pageMarks.size() - 1), top});
+}
+
+void PdfTextWriter::destination(const QString& name, double top)
+{
+    if (!name.isEmpty() && !m_destinations.contains(name))
+        m_destinations.insert(name, {int(m_pageMarks.size() - 1), top});
 }
 
 void PdfTextWriter::link(const QString& uri, const std::vector<QPolygonF>& quads)
@@ -455,6 +462,12 @@ bool PdfTextWriter::finish(QIODevice& out)
     // (see writeDocumentObjects), the links last.
     const int pageCount = int(m_pages.size());
     const int firstPage = 5;
+    // A link within the document to a name it never gave a place leads nowhere.
+    for (std::vector<Link>& links : m_pageLinks) {
+        std::erase_if(links, [this](const Link& link) {
+            return link.uri.startsWith(QLatin1Char('#')) && !m_destinations.contains(link.uri.mid(1));
+        });
+    }
     std::vector<int> fontObjects;
     int objectCount = firstPage + 2 * pageCount;
     for (const Font& font : m_fonts) {
@@ -759,7 +772,18 @@ bool PdfTextWriter::finish(QIODevice& out)
                 putFixed(doc, v, 2);
                 doc += ' ';
             }
-            doc += "] /QuadPoints [" + quads + "] /A << /S /URI /URI " + uriString(link.uri) + " >> >>\nendobj\n";
+            doc += "] /QuadPoints [" + quads + ']';
+            if (link.uri.startsWith(QLatin1Char('#'))) {
+                const Place place = m_destinations.value(link.uri.mid(1));
+                doc += " /Dest [";
+                ref(pageObjects[size_t(std::min(place.page, pageCount - 1))]);
+                doc += " /XYZ 0 ";
+                putFixed(doc, kPageHeight - place.top, 1);
+                doc += " null]";
+            } else {
+                doc += " /A << /S /URI /URI " + uriString(link.uri) + " >>";
+            }
+            doc += " >>\nendobj\n";
         }
     }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QGlyphRun>
+#include <QHash>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
@@ -86,9 +87,13 @@ public:
     /// An outline entry at level (1 the outermost) going to top (points from
     /// the page's top) on the current page.
     void bookmark(int level, const QString& title, double top);
-    /// A web link over quadrilaterals of the current page (points, y down;
+    /// A place links within the document go to by name: top (points from
+    /// the page's top) on the current page. The first place of a name holds.
+    void destination(const QString& name, double top);
+    /// A link over quadrilaterals of the current page (points, y down;
     /// the corners top left, top right, bottom right, bottom left of the
-    /// characters as they stand).
+    /// characters as they stand): to the web, or with '#' and a name to a
+    /// destination (dropped when the document has none of that name).
     void link(const QString& uri, const std::vector<QPolygonF>& quads);
     /// The document's language (a BCP 47 tag such as "en" or "pt-BR").
     void setLanguage(const QString& language);
@@ -165,4 +170,9 @@ private:
     std::vector<std::vector<int>> m_pageMarks{{}};
     std::vector<Bookmark> m_bookmarks;
     std::vector<std::vector<Link>> m_pageLinks{{}};
+    struct Place {
+        int page;
+        double top;
+    };
+    QHash<QString, Place> m_destinations;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -13,7 +14,8 @@
 struct TextBlock {
     enum class Role { Heading, Paragraph, ListItem, Code, TableRow };
 
-    /// A web link over text.mid(start, length).
+    /// A link over text.mid(start, length): to the web, or (a target of
+    /// '#' and a name) to the block that has that name among its anchors.
     struct Link {
         qsizetype start = 0;
         qsizetype length = 0;
@@ -26,6 +28,8 @@ struct TextBlock {
     int level = 0;
     QString text;
     std::vector<Link> links;
+    /// The names links within the document go to this block by.
+    QStringList anchors;
 
     bool operator==(const TextBlock&) const = default;
 
@@ -41,8 +45,7 @@ struct TextBlock {
         links.push_back({at, found.size(), target});
         return at + found.size();
     }
-    /// Only a link to the web or to mail can be followed from the arced
-    /// PDF: a place within the source has no place in it yet.
+    /// A link to the web or to mail (a link within the document starts with '#').
     [[nodiscard]] static bool isWebLink(const QString& target)
     {
         for (const char* scheme : {"http://", "https://", "mailto:"}) {

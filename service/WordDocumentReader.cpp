@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -176,6 +177,8 @@ public:
                 body(Xml::child(n, "sdtContent"));
             else if (Xml::is(n, "customXml") || Xml::is(n, "ins"))
                 body(n);
+            else if (Xml::is(n, "bookmarkStart"))
+                m_anchors << Xml::attribute(n, "name");
         }
     }
 
@@ -190,12 +193,14 @@ private:
         for (const auto& [words, target] : m_links)
             from = block.link(words, target, from);
         m_links.clear();
+        block.anchors = std::exchange(m_anchors, QStringList());
         blocks.push_back(std::move(block));
     }
 
     void paragraph(const xmlNode* p)
     {
         m_links.clear();
+        // A bookmark in a paragraph without text (as before a table) names what follows.
         const QString raw = inlineText(p);
         const QString text = TextDecoding::collapseSpaces(raw);
         if (text.trimmed().isEmpty())
@@ -284,6 +289,13 @@ private:
                 const QString words = inlineText(n);
                 m_links.emplace_back(words, m_webLinks.value(Xml::attribute(n, "id")));
                 text += words;
+            } else if (Xml::is(n, "hyperlink") && !Xml::attribute(n, "anchor").isEmpty()) {
+                // A contents entry or a cross-reference: to a bookmark of the document.
+                const QString words = inlineText(n);
+                m_links.emplace_back(words, QLatin1Char('#') + Xml::attribute(n, "anchor"));
+                text += words;
+            } else if (Xml::is(n, "bookmarkStart")) {
+                m_anchors << Xml::attribute(n, "name");
             } else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
                        || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo")) {
                 text += inlineText(n);
@@ -384,6 +396,8 @@ private:
     QHash<QString, QString> m_webLinks;
     /// The web links of the paragraph being read: their words and where they go.
     std::vector<std::pair<QString, QString>> m_links;
+    /// The bookmarks read since the last block: the names of the next one.
+    QStringList m_anchors;
 };
 
 /// A Word document locked with a password is not a ZIP but a compound file

@@ -20,7 +20,8 @@ def main(path):
             for item in items:
                 destination = item.destination
                 page = pages.get(destination[0].objgen, -1) if destination is not None else -1
-                outline.append({"level": level, "title": str(item.title), "page": page})
+                top = float(destination[3]) if destination is not None else 0.0
+                outline.append({"level": level, "title": str(item.title), "page": page, "top": top})
                 walk(item.children, level + 1)
         walk(tree.root, 1)
     links = []
@@ -29,9 +30,12 @@ def main(path):
             if annotation.get("/Subtype") != "/Link":
                 continue
             quads = [float(v) for v in annotation.get("/QuadPoints", [])]
+            destination = annotation.get("/Dest")
             links.append({
                 "page": number,
                 "uri": str(annotation.get("/A", {}).get("/URI", "")),
+                "destPage": pages.get(destination[0].objgen, -1) if destination is not None else -1,
+                "destTop": float(destination[3]) if destination is not None else 0.0,
                 "rect": [float(v) for v in annotation.Rect],
                 "quads": [quads[i:i + 8] for i in range(0, len(quads), 8)],
             })

@@ -224,7 +224,8 @@ private slots:
         // it stands on the arc (each turned, none larger than a letter),
         // all inside the annotation's box.
         QMap<QString, int> perLine;
-        for (const QJsonValue& value : catalogOf(pdf)[QStringLiteral("links")].toArray()) {
+        const QJsonObject catalog = catalogOf(pdf);
+        for (const QJsonValue& value : catalog[QStringLiteral("links")].toArray()) {
             const QJsonObject link = value.toObject();
             ++perLine[link[QStringLiteral("uri")].toString()];
             const QJsonArray rect = link[QStringLiteral("rect")].toArray();
@@ -246,6 +247,26 @@ private slots:
         }
         QCOMPARE(perLine.value(QStringLiteral("https://www.lakedistrict.gov.uk/visiting/safety")), 2);
         QCOMPARE(perLine.value(QStringLiteral("https://www.mountain.rescue.org.uk/advice/")), 2);
+
+        // The cross-reference goes where the heading it names stands, as its bookmark does.
+        QJsonObject heading;
+        for (const QJsonValue& entry : catalog[QStringLiteral("outline")].toArray()) {
+            if (entry[QStringLiteral("title")].toString() == QLatin1String("Distances and times"))
+                heading = entry.toObject();
+        }
+        QVERIFY(!heading.isEmpty());
+        QStringList inside;
+        for (const QJsonValue& value : catalog[QStringLiteral("links")].toArray()) {
+            const QJsonObject link = value.toObject();
+            if (!link[QStringLiteral("uri")].toString().isEmpty())
+                continue;
+            inside << QStringLiteral("page %1 at %2").arg(link[QStringLiteral("destPage")].toInt()).arg(link[QStringLiteral("destTop")].toDouble());
+        }
+        const QString expected =
+            QStringLiteral("page %1 at %2").arg(heading[QStringLiteral("page")].toInt()).arg(heading[QStringLiteral("top")].toDouble());
+        QVERIFY2(!inside.isEmpty(), "no link within the document");
+        for (const QString& place : inside)
+            QCOMPARE(place, expected);
     }
 
     void titleAndLanguageComeFromTheSource_data()

@@ -53,6 +53,12 @@ TextBlock linked(TextBlock block, qsizetype start, qsizetype length, const char*
     return block;
 }
 
+TextBlock named(TextBlock block, const char* anchor)
+{
+    block.anchors << QString::fromUtf8(anchor);
+    return block;
+}
+
 TextBlock code(const char* text)
 {
     return TextBlock::code(QString::fromUtf8(text));
@@ -71,6 +77,8 @@ char* toString(const Blocks& blocks)
     for (const TextBlock& b : blocks) {
         for (const TextBlock::Link& link : b.links)
             out << QStringLiteral("link %1+%2 %3").arg(link.start).arg(link.length).arg(link.target);
+        if (!b.anchors.isEmpty())
+            out << QStringLiteral("named ") + b.anchors.join(QLatin1Char(','));
     }
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
 }
@@ -187,14 +195,20 @@ private slots:
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<Blocks>("blocks");
         QTest::addRow("headings keep their level") << QByteArray("# One\n\nText.\n\n### Three\n")
-                                                   << Blocks{h(1, "One"), p("Text."), h(3, "Three")};
+                                                   << Blocks{named(h(1, "One"), "one"), p("Text."), named(h(3, "Three"), "three")};
+        QTest::addRow("headings named as links within the document call them")
+            << QByteArray("## What to pack, and why?\n\nSee [above](#what-to-pack-and-why).\n")
+            << Blocks{named(h(2, "What to pack, and why?"), "what-to-pack-and-why"),
+                      linked(p("See above."), 4, 5, "#what-to-pack-and-why")};
         QTest::addRow("emphasis and links lose their markup")
             << QByteArray("Some *very* **bold** [link](http://x) and `code`.")
             << Blocks{linked(p("Some very bold link and code."), 15, 4, "http://x")};
-        QTest::addRow("web links kept, links within the document not")
-            << QByteArray("See [the   guide](https://example.org/a(1)) and [below](#part) or [mail](mailto:a@b.org).")
-            << Blocks{linked(linked(p("See the guide and below or mail."), 4, 9, "https://example.org/a(1)"), 27, 4,
-                             "mailto:a@b.org")};
+        QTest::addRow("links to the web and within the document kept, to other files not")
+            << QByteArray("See [the   guide](https://example.org/a(1)) and [below](#part) or [mail](mailto:a@b.org) "
+                          "or [that](other.md).")
+            << Blocks{linked(linked(linked(p("See the guide and below or mail or that."), 4, 9, "https://example.org/a(1)"),
+                                    18, 5, "#part"),
+                             27, 4, "mailto:a@b.org")};
         QTest::addRow("entities decoded") << QByteArray("Fish &amp; chips &mdash; caf&#233; &#x263A;")
                                           << Blocks{p("Fish & chips \u2014 caf\u00E9 \u263A")};
         QTest::addRow("bullets and numbers") << QByteArray("- a\n- b\n\n3. c\n4. d\n")
