@@ -243,6 +243,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<Blocks>("blocks");
+        QTest::addRow("links to the web and to places within the page, tables row by row")
+            << QByteArray("<h2 id=\"tides\">Tides</h2><p>See <a href=\"https://example.org/t\">the  tables</a> and "
+                          "<a href=\"#tides\">above</a> or <a href=\"page2.html\">next</a>.</p><table><tr><td>High</td>"
+                          "<td>6:10</td></tr></table>")
+            << Blocks{named(h(2, "Tides"), "tides"),
+                      linked(linked(p("See the tables and above or next."), 4, 10, "https://example.org/t"), 19, 5, "#tides"),
+                      row("High 6:10")};
         QTest::addRow("declared windows-1252")
             << QByteArray("<html><head><meta charset=\"windows-1252\"></head><body><p>caf\xE9 \x93quoted\x94</p></body></html>")
             << Blocks{p("caf\u00E9 \u201Cquoted\u201D")};
@@ -586,7 +593,7 @@ private slots:
                                         {QStringLiteral("two.xhtml"), "<h2>Chapter Two</h2><ul><li>caf\xC3\xA9</li>"
                                                                       "</ul><table><tr><td>a</td><td>b</td></tr></table>"},
                                         {QStringLiteral("three%20end.xhtml"), "<p>The end<br/>at last.</p>"}})
-            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), p("a b"),
+            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), row("a b"),
                       p("The end\nat last.")};
     }
     void epubBooks()
