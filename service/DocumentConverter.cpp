@@ -95,6 +95,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
 
     TextBlocks blocks;
     QImage original;
+    QString pdfTitle;
     switch (request.kind) {
     case DocumentKind::PlainText:
         blocks = PlainTextReader::read(request.uploadPath);
@@ -120,6 +121,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
         blocks = PdfTextReader::read(*document);
+        pdfTitle = document->info(QStringLiteral("Title"));
         break;
     }
     case DocumentKind::Picture: {
@@ -132,7 +134,9 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     }
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
-    const DocumentProperties properties = DocumentProperties::read(request.uploadPath, request.kind);
+    DocumentProperties properties = DocumentProperties::read(request.uploadPath, request.kind);
+    if (properties.title.isEmpty())
+        properties.title = pdfTitle.simplified().left(300);
     if (!outcome.originalPreview) {
         outcome.originalPreview =
             PreviewRenderer::save(PreviewRenderer::straightPage(blocks, request.settings),

@@ -8,10 +8,13 @@
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,6 +109,23 @@ QJsonObject catalogOf(const QByteArray& pdf)
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+/// A one-page PDF with a line of text and a title in its information.
+QByteArray titledPdf(const QString& title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        QPainter painter(&writer);
+        QFont font = painter.font();
+        font.setPointSize(14);
+        painter.setFont(font);
+        painter.drawText(QPointF(600, 1200), QStringLiteral("High water at ten past six in the morning."));
+    }
+    return buffer.data();
 }
 
 } // namespace
@@ -315,6 +335,8 @@ private slots:
             << QByteArray("<html lang=\"pt-BR\"><head><title>A viagem</title></head><body><h1>Primeiro</h1>"
                           "<p>O rio corre para o mar.</p></body></html>")
             << QStringLiteral("A viagem") << QStringLiteral("pt-BR");
+        QTest::addRow("PDF information") << QStringLiteral("tides.pdf") << titledPdf(QStringLiteral("Tide tables"))
+                                         << QStringLiteral("Tide tables") << QStringLiteral("en");
         QTest::addRow("a tag that is no language is not taken")
             << QStringLiteral("river.html")
             << QByteArray("<html lang=\"en) /JavaScript (x\"><body><h1>The river</h1><p>It runs.</p></body></html>")

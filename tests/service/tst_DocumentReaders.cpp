@@ -540,6 +540,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<Blocks>("blocks");
+        QTest::addRow("links to the web and to bookmarks")
+            << PackagedDocuments::odt("<text:h text:outline-level=\"1\"><text:bookmark text:name=\"tides\"/>Tides</text:h>"
+                                      "<text:p>See <text:a xlink:href=\"https://example.org/t\">the tables</text:a> and "
+                                      "<text:a xlink:href=\"#tides\">above</text:a>.</text:p>")
+            << Blocks{named(h(1, "Tides"), "tides"),
+                      linked(linked(p("See the tables and above."), 4, 10, "https://example.org/t"), 19, 5, "#tides")};
         const QByteArray listStyle =
             "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
             "style:num-format=\"1\"/><text:list-level-style-number text:level=\"2\" style:num-suffix=\")\" "
@@ -568,7 +574,7 @@ private slots:
                                       "</text:p></table:table-cell><table:table-cell><text:p>3357</text:p><text:p>"
                                       "metres</text:p></table:table-cell></table:table-row></table:table>"
                                       "<text:p>After the table.</text:p>")
-            << Blocks{p("Mountain Height"), p("Etna 3357 metres"), p("After the table.")};
+            << Blocks{row("Mountain Height"), row("Etna 3357 metres"), p("After the table.")};
         QTest::addRow("notes at the end")
             << PackagedDocuments::odt("<text:p>Lava cools<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
                                       "<text:note-citation>1</text:note-citation><text:note-body><text:p>It becomes "
