@@ -131,9 +131,7 @@ public:
             TextBlock block = m_tables > 0 && m_heading == 0 && m_preformatted == 0
                 ? TextBlock::tableRow(text)
                 : TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size()));
-            qsizetype from = 0;
-            for (const auto& [words, target] : m_links)
-                from = block.link(words, target, from);
+            block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
             blocks.push_back(std::move(block));
         }
@@ -203,7 +201,7 @@ private:
     int m_tables = 0;
     /// The links of the open block's text (their words and where they go),
     /// and the names of the places met since the last block.
-    std::vector<std::pair<QString, QString>> m_links;
+    TextBlock::FoundLinks m_links;
     QStringList m_anchors;
 };
 

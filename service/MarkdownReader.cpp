@@ -41,7 +41,7 @@ struct Collector {
         QString target;
     };
     std::vector<OpenLink> openLinks;
-    std::vector<std::pair<QString, QString>> links;
+    TextBlock::FoundLinks links;
 
     void flush()
     {
@@ -54,9 +54,7 @@ struct Collector {
             if (block.role == TextBlock::Role::Heading)
                 block.anchors << headingName(block.text);
             // Collapsing spaces moves the words: each link is found again by its words, in order.
-            qsizetype from = 0;
-            for (const auto& [words, target] : links)
-                from = block.link(words, target, from);
+            block.link(links);
             blocks.push_back(std::move(block));
         }
         text.clear();

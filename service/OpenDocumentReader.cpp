@@ -95,9 +95,7 @@ private:
     {
         block.text = TextDecoding::collapseSpaces(block.text);
         if (!block.text.trimmed().isEmpty()) {
-            qsizetype from = 0;
-            for (const auto& [words, target] : m_links)
-                from = block.link(words, target, from);
+            block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
             blocks.push_back(std::move(block));
         }
@@ -225,7 +223,7 @@ private:
     DocumentNotes m_notes;
     /// The links of the block being read (their words and where they go),
     /// and the bookmarks met since the last block.
-    std::vector<std::pair<QString, QString>> m_links;
+    TextBlock::FoundLinks m_links;
     QStringList m_anchors;
 };
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 /// @brief One block of a document's text: a heading (level 1 to 6), a
@@ -44,6 +45,15 @@ struct TextBlock {
             return from;
         links.push_back({at, found.size(), target});
         return at + found.size();
+    }
+    /// Links met while reading a block: their words and where they go, in the order they stand.
+    using FoundLinks = std::vector<std::pair<QString, QString>>;
+    /// Links each of found, in turn, over its words in the text.
+    void link(const FoundLinks& found)
+    {
+        qsizetype from = 0;
+        for (const auto& [words, target] : found)
+            from = link(words, target, from);
     }
     /// A link to the web or to mail (a link within the document starts with '#').
     [[nodiscard]] static bool isWebLink(const QString& target)

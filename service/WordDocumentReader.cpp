@@ -189,9 +189,7 @@ private:
     /// Adds a block with the web links its text was read with.
     void push(TextBlock block)
     {
-        qsizetype from = 0;
-        for (const auto& [words, target] : m_links)
-            from = block.link(words, target, from);
+        block.link(m_links);
         m_links.clear();
         block.anchors = std::exchange(m_anchors, QStringList());
         blocks.push_back(std::move(block));
@@ -395,7 +393,7 @@ private:
     DocumentNotes m_notes;
     QHash<QString, QString> m_webLinks;
     /// The web links of the paragraph being read: their words and where they go.
-    std::vector<std::pair<QString, QString>> m_links;
+    TextBlock::FoundLinks m_links;
     /// The bookmarks read since the last block: the names of the next one.
     QStringList m_anchors;
 };
