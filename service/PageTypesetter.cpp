@@ -357,6 +357,7 @@ void PageTypesetter::writeArced(PdfTextWriter& writer, const TextBlock& block, c
             writer.beginWord(text.isRightToLeft() ? seenOrder(text) : text);
             for (size_t i = word.first; i < word.end; ++i)
                 place(chars[i]);
+            writer.space();
             writer.endWord();
         }
         writer.endLine();

@@ -270,6 +270,18 @@ void PdfTextWriter::endElement()
         m_open.pop_back();
 }
 
+QByteArray PdfTextWriter::markFor(int element)
+{
+    std::vector<int>& marks = m_pageMarks.back();
+    const int page = int(m_pageMarks.size() - 1);
+    m_elements[size_t(element)].kids.push_back({-1, page, int(marks.size())});
+    QByteArray mark = '/' + m_elements[size_t(element)].type + " <</MCID ";
+    putInt(mark, qsizetype(marks.size()));
+    mark += ">> BDC\n";
+    marks.push_back(element);
+    return mark;
+}
+
 void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
 {
     startContent();
@@ -277,26 +289,23 @@ void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
     const bool own = m_open.size() == 1;
     if (own)
         beginElement("P");
-    const int element = m_open.back();
-    std::vector<int>& marks = m_pageMarks.back();
-    const int page = int(m_pageMarks.size() - 1);
-    m_elements[size_t(element)].kids.push_back({-1, page, int(marks.size())});
-    m_mark = '/' + m_elements[size_t(element)].type + " <</MCID ";
-    putInt(m_mark, qsizetype(marks.size()));
-    m_mark += ">> BDC\n";
-    marks.push_back(element);
+    m_lineElement = m_open.back();
     if (own)
         endElement();
-    // Extractors take ActualText from a span only. The structure's marked
-    // content sits inside it, clear of the glyphs that only place the line.
     m_lineText = !text.isEmpty();
-    if (m_lineText)
-        m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n";
     m_inLine = m_lineText;
     m_level.reset();
     m_levelFont = -1;
+    // A line given word by word marks each word (see beginWord).
+    if (!m_lineText)
+        return;
+    // Extractors take ActualText from a span only. The structure's marked
+    // content sits inside it, clear of the glyphs that only place the line;
+    // readers of the structure end it at the first end of marked content, so nothing nests in it.
+    m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n";
+    m_mark = markFor(m_lineElement);
     // Whole points: the placing glyphs are seen by no one, and short numbers keep them cheap.
-    if (m_lineText && !level.isNull())
+    if (!level.isNull())
         m_level = QLineF(std::floor(level.x1()), std::round(level.y1()), std::ceil(level.x2()), std::round(level.y2()));
     else
         openMark();
@@ -310,6 +319,8 @@ void PdfTextWriter::openMark()
 
 void PdfTextWriter::endLine()
 {
+    if (!m_lineText)
+        return;
     if (!m_mark.isEmpty())
         openMark();
     m_content += "EMC\n";
@@ -321,8 +332,7 @@ void PdfTextWriter::endLine()
         m_content += "0 Tr EMC\n";
     }
     m_level.reset();
-    if (m_lineText)
-        m_content += "EMC\n";
+    m_content += "EMC\n";
     m_inLine = false;
     m_lineText = false;
 }
@@ -351,13 +361,13 @@ void PdfTextWriter::space()
 
 void PdfTextWriter::beginWord(const QString& text)
 {
-    m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n";
+    m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n" + markFor(m_lineElement);
     m_inLine = true;
 }
 
 void PdfTextWriter::endWord()
 {
-    m_content += "EMC\n";
+    m_content += "EMC\nEMC\n";
     m_inLine = false;
 }
 

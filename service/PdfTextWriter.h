@@ -139,6 +139,8 @@ private:
     [[nodiscard]] int outlineFontFor(int first, quint16 glyph, const QString& text, bool* alone, quint8* code);
     void endPage();
     void startContent();
+    /// A new marked-content id of element on the current page, and the operator that opens it.
+    [[nodiscard]] QByteArray markFor(int element);
     void openMark();
     void setFont(int font, double size);
     void showAt(const QTransform& toPage, const QPointF& at, int font, quint16 glyph);
@@ -159,6 +161,8 @@ private:
     std::optional<QLineF> m_level;
     /// The line's marked-content operator, until the first glyph inside it.
     QByteArray m_mark;
+    /// The element the current line belongs to.
+    int m_lineElement = 0;
     int m_levelFont = -1;
     double m_levelSize = 0.0;
     quint16 m_levelGlyph = 0;
