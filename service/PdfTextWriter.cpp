@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QRectF>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -384,8 +385,14 @@ void PdfTextWriter::destination(const QString& name, double top)
 
 void PdfTextWriter::link(const QString& uri, const std::vector<QPolygonF>& quads)
 {
-    if (!quads.empty())
-        m_pageLinks.back().push_back({uri, quads});
+    if (quads.empty())
+        return;
+    // A Link element among the line's, as a screen reader lists links.
+    const int serial = m_linkCount++;
+    m_elements.push_back({"Link", {}, m_lineElement, {Kid{-1, -1, -1, serial}}});
+    const int element = int(m_elements.size() - 1);
+    m_elements[size_t(m_lineElement)].kids.push_back({element, -1, -1, -1});
+    m_pageLinks.back().push_back({uri, quads, serial, element});
 }
 
 void PdfTextWriter::setLanguage(const QString& language)
@@ -473,9 +480,13 @@ bool PdfTextWriter::finish(QIODevice& out)
     const int pageCount = int(m_pages.size());
     const int firstPage = 5;
     // A link within the document to a name it never gave a place leads nowhere.
+    QSet<int> dropped;
     for (std::vector<Link>& links : m_pageLinks) {
-        std::erase_if(links, [this](const Link& link) {
-            return link.uri.startsWith(QLatin1Char('#')) && !m_destinations.contains(link.uri.mid(1));
+        std::erase_if(links, [this, &dropped](const Link& link) {
+            const bool nowhere = link.uri.startsWith(QLatin1Char('#')) && !m_destinations.contains(link.uri.mid(1));
+            if (nowhere)
+                dropped.insert(link.element);
+            return nowhere;
         });
     }
     std::vector<int> fontObjects;
@@ -491,9 +502,12 @@ bool PdfTextWriter::finish(QIODevice& out)
     const int metadata = outlines + 1 + int(m_bookmarks.size());
     objectCount = metadata + 1;
     std::vector<int> firstLink;
-    for (const std::vector<Link>& links : m_pageLinks) {
+    // Each link's annotation, and its key in the parent tree (after the pages').
+    QHash<int, std::pair<int, int>> annotationOf;
+    for (int page = 0; page < int(m_pageLinks.size()); ++page) {
         firstLink.push_back(objectCount);
-        objectCount += int(links.size());
+        for (const Link& link : m_pageLinks[size_t(page)])
+            annotationOf.insert(link.serial, {objectCount++, pageCount + int(annotationOf.size())});
     }
     std::vector<int> pageObjects;
     for (int page = 0; page < pageCount; ++page)
@@ -644,7 +658,7 @@ bool PdfTextWriter::finish(QIODevice& out)
     doc += "] /ParentTree ";
     ref(parentTree);
     doc += " /ParentTreeNextKey ";
-    putInt(doc, pageCount);
+    putInt(doc, pageCount + int(annotationOf.size()));
     doc += " >>\nendobj\n";
     for (int element = 0; element < int(m_elements.size()); ++element) {
         const Element& e = m_elements[size_t(element)];
@@ -654,7 +668,7 @@ bool PdfTextWriter::finish(QIODevice& out)
         // Marked content on the element's own page is named by its id alone.
         int ownPage = -1;
         for (const Kid& kid : e.kids) {
-            if (kid.element < 0) {
+            if (kid.element < 0 && kid.link < 0) {
                 ownPage = kid.page;
                 break;
             }
@@ -667,8 +681,16 @@ bool PdfTextWriter::finish(QIODevice& out)
             doc += " /Alt " + textString(e.alt);
         doc += " /K [";
         for (const Kid& kid : e.kids) {
+            if (kid.element >= 0 && dropped.contains(kid.element))
+                continue;
             if (kid.element >= 0) {
                 ref(structRoot + 1 + kid.element);
+            } else if (kid.link >= 0) {
+                if (const auto annotation = annotationOf.constFind(kid.link); annotation != annotationOf.cend()) {
+                    doc += "<< /Type /OBJR /Obj ";
+                    ref(annotation->first);
+                    doc += " >>";
+                }
             } else if (kid.page == ownPage) {
                 putInt(doc, kid.mcid);
             } else {
@@ -692,6 +714,14 @@ bool PdfTextWriter::finish(QIODevice& out)
             doc += ' ';
         }
         doc += "]\n";
+    }
+    for (const std::vector<Link>& links : m_pageLinks) {
+        for (const Link& link : links) {
+            putInt(doc, annotationOf.value(link.serial).second);
+            doc += ' ';
+            ref(structRoot + 1 + link.element);
+            doc += '\n';
+        }
     }
     doc += "] >>\nendobj\n";
 
@@ -777,7 +807,9 @@ bool PdfTextWriter::finish(QIODevice& out)
                     quads += ' ';
                 }
             }
-            doc += "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [";
+            doc += "<< /Type /Annot /Subtype /Link /Border [0 0 0] /StructParent ";
+            putInt(doc, annotationOf.value(link.serial).second);
+            doc += " /Rect [";
             for (const double v : {box.left(), kPageHeight - box.bottom(), box.right(), kPageHeight - box.top()}) {
                 putFixed(doc, v, 2);
                 doc += ' ';

@@ -108,6 +108,8 @@ private:
         int element = -1;
         int page = -1;
         int mcid = -1;
+        /// A link's annotation (its serial number), the content of a Link element.
+        int link = -1;
     };
     struct Element {
         QByteArray type;
@@ -124,6 +126,9 @@ private:
     struct Link {
         QString uri;
         std::vector<QPolygonF> quads;
+        int serial;
+        /// Its Link element in the structure.
+        int element;
     };
 
     struct Font {
@@ -179,4 +184,5 @@ private:
         double top;
     };
     QHash<QString, Place> m_destinations;
+    int m_linkCount = 0;
 };

@@ -188,7 +188,7 @@ private slots:
             structureOf(ServiceClient::pdfTool(QStringLiteral("pdfinfo"), m_guide, {QStringLiteral("-struct-text")}));
         QVERIFY(reference.headings.size() >= 5);
         QCOMPARE(ours.headings, reference.headings);
-        for (const char* type : {"L", "LI", "LBody", "Table", "TR"}) {
+        for (const char* type : {"L", "LI", "LBody", "Table", "TR", "Link"}) {
             const QString name = QString::fromLatin1(type);
             QVERIFY2(reference.counts.value(name) > 0, type);
             QVERIFY2(ours.counts.value(name) >= reference.counts.value(name),
