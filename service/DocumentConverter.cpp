@@ -1,7 +1,6 @@
 #include "DocumentConverter.h"
 
-#include "ServiceLog.h"
-
+#include "DocumentProperties.h"
 #include "EpubReader.h"
 #include "HtmlReader.h"
 #include "MarkdownReader.h"
@@ -13,6 +12,7 @@
 #include "PlainTextReader.h"
 #include "PreviewRenderer.h"
 #include "ServiceFailure.h"
+#include "ServiceLog.h"
 #include "WordDocumentReader.h"
 
 #include <poppler-qt6.h>
@@ -52,6 +52,18 @@ bool hasText(const TextBlocks& blocks)
     return false;
 }
 
+/// The document's own title: the one it gives itself, else its first heading, else its file's name.
+QString titleOf(const DocumentProperties& properties, const TextBlocks& blocks, const QString& fileName)
+{
+    if (!properties.title.isEmpty())
+        return properties.title;
+    for (const TextBlock& block : blocks) {
+        if (block.role == TextBlock::Role::Heading && !block.text.simplified().isEmpty())
+            return block.text.simplified();
+    }
+    return QFileInfo(fileName).completeBaseName();
+}
+
 } // namespace
 
 ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) const
@@ -83,6 +95,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
 
     TextBlocks blocks;
     QImage original;
+    QString pdfTitle;
     switch (request.kind) {
     case DocumentKind::PlainText:
         blocks = PlainTextReader::read(request.uploadPath);
@@ -108,6 +121,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
         blocks = PdfTextReader::read(*document);
+        pdfTitle = document->info(QStringLiteral("Title"));
         break;
     }
     case DocumentKind::Picture: {
@@ -120,6 +134,9 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     }
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
+    DocumentProperties properties = DocumentProperties::read(request.uploadPath, request.kind);
+    if (properties.title.isEmpty())
+        properties.title = pdfTitle.simplified().left(300);
     if (!outcome.originalPreview) {
         outcome.originalPreview =
             PreviewRenderer::save(PreviewRenderer::straightPage(blocks, request.settings),
@@ -131,8 +148,9 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         QSaveFile pdf(pdfPath);
         if (!pdf.open(QIODevice::WriteOnly))
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
-        const QString title = QFileInfo(request.fileName).completeBaseName();
-        outcome.pages = PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title);
+        const QString title = titleOf(properties, blocks, request.fileName);
+        outcome.pages = PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title,
+                                           properties.language);
         if (!pdf.commit())
             throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
     }

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,11 +72,26 @@ public:
                 appendAltText(n);
                 continue;
             }
+            // Any element's id (and an old anchor's name) is a place a link within the document goes to.
+            for (const char* name : {"id", "name"}) {
+                if (const QString anchor = attribute(n, name); !anchor.isEmpty() && (name[0] == 'i' || tag == "a"))
+                    m_anchors << anchor;
+            }
+            if (tag == "a") {
+                const QString href = attribute(n, "href").trimmed();
+                const qsizetype start = m_text.size();
+                visit(n->children, depth + 1);
+                if (TextBlock::isWebLink(href) || (href.startsWith(QLatin1Char('#')) && href.size() > 1))
+                    m_links.emplace_back(m_text.mid(start), href);
+                continue;
+            }
             if (!isBlock(tag)) {
                 visit(n->children, depth + 1);
                 continue;
             }
             flush();
+            if (tag == "table")
+                ++m_tables;
             const int level = headingLevel(tag);
             if (level > 0)
                 m_heading = level;
@@ -95,6 +111,8 @@ public:
                 --m_preformatted;
             if ((tag == "ul" || tag == "ol") && !m_lists.empty())
                 m_lists.pop_back();
+            if (tag == "table")
+                --m_tables;
         }
     }
 
@@ -109,8 +127,15 @@ public:
         // A bullet waits for the first paragraph of its list item.
         if (isMarkerOnly())
             return;
-        if (!text.trimmed().isEmpty())
-            blocks.push_back(TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size())));
+        if (!text.trimmed().isEmpty()) {
+            TextBlock block = m_tables > 0 && m_heading == 0 && m_preformatted == 0
+                ? TextBlock::tableRow(text)
+                : TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size()));
+            block.link(m_links);
+            block.anchors = std::exchange(m_anchors, QStringList());
+            blocks.push_back(std::move(block));
+        }
+        m_links.clear();
         m_text.clear();
     }
 
@@ -121,6 +146,16 @@ private:
     {
         thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|\d+\.)$)"));
         return marker.match(m_text.trimmed()).hasMatch();
+    }
+
+    static QString attribute(xmlNode* node, const char* name)
+    {
+        xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+        if (!value)
+            return {};
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        xmlFree(value);
+        return text;
     }
 
     static unsigned startOf(xmlNode* list)
@@ -163,6 +198,11 @@ private:
     int m_preformatted = 0;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> m_lists;
+    int m_tables = 0;
+    /// The links of the open block's text (their words and where they go),
+    /// and the names of the places met since the last block.
+    TextBlock::FoundLinks m_links;
+    QStringList m_anchors;
 };
 
 struct DocFree {

@@ -11,6 +11,20 @@
 
 namespace {
 
+/// The name a link within a Markdown document calls a heading by: its
+/// letters, digits, hyphens and underscores in lower case, each space a hyphen.
+QString headingName(const QString& heading)
+{
+    QString name;
+    for (const QChar c : heading.trimmed().toLower()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            name += c;
+        else if (c.isSpace())
+            name += QLatin1Char('-');
+    }
+    return name;
+}
+
 /// Collects blocks while md4c walks the document.
 struct Collector {
     TextBlocks blocks;
@@ -18,15 +32,34 @@ struct Collector {
     int headingLevel = 0;
     int codeDepth = 0;
     int leafDepth = 0;
+    int tableDepth = 0;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> lists;
+    /// The web links of the text so far: where each began in it, and where it goes.
+    struct OpenLink {
+        qsizetype start;
+        QString target;
+    };
+    std::vector<OpenLink> openLinks;
+    TextBlock::FoundLinks links;
 
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty())
-            blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
+        if (!cleaned.trimmed().isEmpty()) {
+            TextBlock block = tableDepth > 0 && codeDepth == 0 && headingLevel == 0
+                ? TextBlock::tableRow(cleaned)
+                : TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
+            // A heading is linked to by its words in lower case, joined by hyphens.
+            if (block.role == TextBlock::Role::Heading)
+                block.anchors << headingName(block.text);
+            // Collapsing spaces moves the words: each link is found again by its words, in order.
+            block.link(links);
+            blocks.push_back(std::move(block));
+        }
         text.clear();
+        links.clear();
+        openLinks.clear();
     }
 };
 
@@ -57,6 +90,10 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
     case MD_BLOCK_CODE:
         c->flush();
         ++c->codeDepth;
+        break;
+    case MD_BLOCK_TABLE:
+        c->flush();
+        ++c->tableDepth;
         break;
     case MD_BLOCK_P:
     case MD_BLOCK_TR:
@@ -101,14 +138,36 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
     case MD_BLOCK_QUOTE:
         c->flush();
         break;
+    case MD_BLOCK_TABLE:
+        c->flush();
+        --c->tableDepth;
+        break;
     default:
         break;
     }
     return 0;
 }
 
-int span(MD_SPANTYPE, void*, void*)
+int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
 {
+    auto* c = static_cast<Collector*>(userdata);
+    if (type == MD_SPAN_A) {
+        const MD_ATTRIBUTE& href = static_cast<MD_SPAN_A_DETAIL*>(detail)->href;
+        c->openLinks.push_back({c->text.size(), QString::fromUtf8(href.text, qsizetype(href.size))});
+    }
+    return 0;
+}
+
+int leaveSpan(MD_SPANTYPE type, void*, void* userdata)
+{
+    auto* c = static_cast<Collector*>(userdata);
+    if (type == MD_SPAN_A && !c->openLinks.empty()) {
+        const Collector::OpenLink link = c->openLinks.back();
+        c->openLinks.pop_back();
+        const bool inside = link.target.startsWith(QLatin1Char('#')) && link.target.size() > 1;
+        if ((TextBlock::isWebLink(link.target) || inside) && link.start <= c->text.size())
+            c->links.emplace_back(c->text.mid(link.start), link.target);
+    }
     return 0;
 }
 
@@ -157,8 +216,8 @@ TextBlocks MarkdownReader::parse(const QByteArray& utf8)
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
     parser.enter_block = enterBlock;
     parser.leave_block = leaveBlock;
-    parser.enter_span = span;
-    parser.leave_span = span;
+    parser.enter_span = enterSpan;
+    parser.leave_span = leaveSpan;
     parser.text = text;
     md_parse(utf8.constData(), static_cast<MD_SIZE>(utf8.size()), &parser, &collector);
     collector.flush();

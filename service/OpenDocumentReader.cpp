@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,8 +94,12 @@ private:
     void add(TextBlock block)
     {
         block.text = TextDecoding::collapseSpaces(block.text);
-        if (!block.text.trimmed().isEmpty())
+        if (!block.text.trimmed().isEmpty()) {
+            block.link(m_links);
+            block.anchors = std::exchange(m_anchors, QStringList());
             blocks.push_back(std::move(block));
+        }
+        m_links.clear();
     }
 
     void heading(const xmlNode* h)
@@ -142,7 +147,7 @@ private:
     {
         for (xmlNode* n = node->children; n; n = n->next) {
             if (Xml::is(n, "table-row"))
-                add(TextBlock::paragraph(rowText(n)));
+                add(TextBlock::tableRow(rowText(n)));
             else if (Xml::is(n, "table-header-rows") || Xml::is(n, "table-rows") || Xml::is(n, "table-row-group"))
                 table(n);
         }
@@ -194,14 +199,32 @@ private:
                 text += QLatin1Char('\n');
             else if (Xml::is(n, "note"))
                 text += m_notes.cite(containerText(Xml::child(n, "note-body")));
+            else if (Xml::is(n, "bookmark") || Xml::is(n, "bookmark-start"))
+                m_anchors << Xml::attribute(n, "name");
+            else if (Xml::is(n, "a"))
+                text += link(n);
             else
                 text += inlineText(n);
         }
         return text;
     }
 
+    /// A link's words; kept with where it goes when that is the web or a bookmark of the document.
+    QString link(const xmlNode* a)
+    {
+        const QString words = inlineText(a);
+        const QString href = Xml::attribute(a, "href").trimmed();
+        if (TextBlock::isWebLink(href) || (href.startsWith(QLatin1Char('#')) && href.size() > 1))
+            m_links.emplace_back(words, href);
+        return words;
+    }
+
     ListStyles m_styles;
     DocumentNotes m_notes;
+    /// The links of the block being read (their words and where they go),
+    /// and the bookmarks met since the last block.
+    TextBlock::FoundLinks m_links;
+    QStringList m_anchors;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PageTypesetter.h"
 
+#include "BlockStructure.h"
 #include "LineBreaker.h"
 #include "ReadingFonts.h"
 
@@ -40,6 +41,16 @@ QString seenOrder(const QString& word)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
 }
 
+bool hasRightToLeft(const QString& text)
+{
+    for (const uint c : text.toUcs4()) {
+        const QChar::Direction direction = QChar::direction(c);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PageTypesetter::PageTypesetter(const ArcSettings& settings, Shape shape, QPaintDevice* device)
@@ -74,6 +85,7 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     switch (block.role) {
     case TextBlock::Role::Heading:
     case TextBlock::Role::Paragraph:
+    case TextBlock::Role::TableRow:
         out.lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
         out.starts.assign(size_t(out.lines.size()), Start());
         break;
@@ -120,7 +132,7 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
 
 int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage)
 {
-    return layOut(blocks, startPage, [this, &painter](const PreparedLine& line, double baseline) {
+    return layOut(blocks, startPage, [this, &painter](const TextBlock&, const PreparedLine& line, double baseline) {
         draw(painter, line, baseline);
     });
 }
@@ -129,10 +141,28 @@ int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, con
 {
     Q_ASSERT(m_shape == Shape::Arced);
     writer.setInk(kInk);
-    return layOut(blocks, startPage, [this, &writer](const PreparedLine& line, double baseline) {
-        if (line.arc)
-            writeArced(writer, line, baseline);
-    });
+    BlockStructure structure(writer);
+    const TextBlock* current = nullptr;
+    qsizetype cursor = 0;
+    const int pages = layOut(blocks, startPage,
+                             [&](const TextBlock& block, const PreparedLine& line, double baseline) {
+                                 if (&block != current) {
+                                     current = &block;
+                                     cursor = 0;
+                                     structure.enter(block, baseline - styleFor(block).ascent);
+                                 }
+                                 // Where the line stands in the block's text, for its links.
+                                 qsizetype offset = -1;
+                                 if (!block.links.empty()) {
+                                     offset = block.text.indexOf(line.text, cursor);
+                                     if (offset >= 0)
+                                         cursor = offset + line.text.size();
+                                 }
+                                 if (line.arc)
+                                     writeArced(writer, block, line, baseline, offset);
+                             });
+    structure.close();
+    return pages;
 }
 
 int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage,
@@ -175,7 +205,7 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
             const PreparedLine prepared = prepare(lines[i], style, blockLines.starts[size_t(i)]);
             if (pageUsed && y + style.ascent + prepared.below > bottomLimit && !turnPage())
                 return page + 1;
-            drawLine(prepared, y + style.ascent);
+            drawLine(block, prepared, y + style.ascent);
             pageUsed = true;
             y += style.pitch;
         }
@@ -187,6 +217,7 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
 PageTypesetter::PreparedLine PageTypesetter::prepare(const QString& line, const Style& style, Start start)
 {
     PreparedLine prepared;
+    prepared.text = line;
     if (m_shape == Shape::Arced) {
         const double r = m_settings.arcRadius;
         const ArcTextLayout& arc = prepared.arc.emplace(style.font, line, 1.0, 0.0, r, m_device, &m_cache);
@@ -255,51 +286,99 @@ void PageTypesetter::drawArced(QPainter& painter, const PreparedLine& line, doub
     painter.setTransform(base);
 }
 
-void PageTypesetter::writeArced(PdfTextWriter& writer, const PreparedLine& line, double baseline)
+void PageTypesetter::writeArced(PdfTextWriter& writer, const TextBlock& block, const PreparedLine& line,
+                                double baseline, qsizetype offset)
 {
     const QPointF centre(kPageWidth / 2.0, baseline + m_settings.arcRadius);
     const QTransform turn = QTransform().rotateRadians(line.turn);
+    auto place = [&](const ArcChar& c) {
+        // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
+        QTransform t;
+        const QPointF at = turn.map(c.position);
+        t.translate(centre.x() + at.x(), centre.y() + at.y());
+        t.rotateRadians(c.angle + line.turn);
+        t.translate(-c.width / 2.0, -c.baseline);
+        writer.draw(clusterOf(writer, c.glyph.get()), t);
+    };
     const std::vector<ArcChar>& chars = line.arc->chars();
     auto blank = [this](const ArcChar& c) { return runsOf(c.glyph.get()).isEmpty(); };
     // On a steep stretch of arc each glyph stands on a baseline of its own,
     // and an extractor takes the drop after a wide glyph for the end of a
-    // word ("m ake"): each word is given to it whole. Words are written in
-    // text order, so right-to-left words read back as written.
-    struct Word {
-        size_t first;
-        size_t end;
-    };
-    std::vector<Word> words;
-    for (size_t i = 0; i < chars.size();) {
-        if (blank(chars[i])) {
-            ++i;
-            continue;
+    // word ("m ake") and the droop of a long line for a new one: the line's
+    // text is given to it whole, as it is read. Extractors turn the
+    // right-to-left runs of a line's text around, as if it were given as
+    // seen: a line with right-to-left words gives each word as seen instead,
+    // in the order it is read.
+    if (!hasRightToLeft(line.text)) {
+        double left = kPageWidth;
+        double right = 0.0;
+        for (const ArcChar& c : chars) {
+            const double x = centre.x() + turn.map(c.position).x();
+            left = std::min(left, x - c.width / 2.0);
+            right = std::max(right, x + c.width / 2.0);
         }
-        size_t end = i;
-        while (end < chars.size() && !blank(chars[end]))
-            ++end;
-        words.push_back({i, end});
-        i = end;
+        // Level with the line's highest point: the top of its circle, or the end nearer to it.
+        const double top = centre.y()
+            - m_settings.arcRadius * std::cos(std::clamp(0.0, (left - centre.x()) / m_settings.arcRadius,
+                                                         (right - centre.x()) / m_settings.arcRadius));
+        writer.beginLine(line.text, QLineF(left, top, std::max(left, right - m_settings.fontSize / 2.0), top));
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (!blank(chars[i]))
+                place(chars[i]);
+            else if (i > 0 && !blank(chars[i - 1]))
+                writer.space();
+        }
+        writer.endLine();
+    } else {
+        struct Word {
+            size_t first;
+            size_t end;
+        };
+        std::vector<Word> words;
+        for (size_t i = 0; i < chars.size();) {
+            if (blank(chars[i])) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < chars.size() && !blank(chars[end]))
+                ++end;
+            words.push_back({i, end});
+            i = end;
+        }
+        std::stable_sort(words.begin(), words.end(), [&chars](const Word& a, const Word& b) {
+            return chars[a.first].textPosition < chars[b.first].textPosition;
+        });
+        writer.beginLine(QString());
+        for (const Word& word : words) {
+            QString text;
+            for (size_t i = word.first; i < word.end; ++i)
+                text += chars[i].glyph->text();
+            writer.beginWord(text.isRightToLeft() ? seenOrder(text) : text);
+            for (size_t i = word.first; i < word.end; ++i)
+                place(chars[i]);
+            writer.space();
+            writer.endWord();
+        }
+        writer.endLine();
     }
-    std::stable_sort(words.begin(), words.end(), [&chars](const Word& a, const Word& b) {
-        return chars[a.first].textPosition < chars[b.first].textPosition;
-    });
-    for (const Word& word : words) {
-        QString text;
-        for (size_t i = word.first; i < word.end; ++i)
-            text += chars[i].glyph->text();
-        writer.beginWord(text.isRightToLeft() ? seenOrder(text) : text);
-        for (size_t i = word.first; i < word.end; ++i) {
-            const ArcChar& c = chars[i];
-            // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
+    if (offset < 0)
+        return;
+    // A link covers its characters as they stand on the arc, spaces too.
+    for (const TextBlock::Link& link : block.links) {
+        std::vector<QPolygonF> quads;
+        for (const ArcChar& c : line.arc->chars()) {
+            const qsizetype at = offset + c.textPosition;
+            if (at < link.start || at >= link.start + link.length)
+                continue;
             QTransform t;
-            const QPointF at = turn.map(c.position);
-            t.translate(centre.x() + at.x(), centre.y() + at.y());
+            const QPointF anchor = turn.map(c.position);
+            t.translate(centre.x() + anchor.x(), centre.y() + anchor.y());
             t.rotateRadians(c.angle + line.turn);
-            t.translate(-c.width / 2.0, -c.baseline);
-            writer.draw(clusterOf(writer, c.glyph.get()), t);
+            const QRectF box(QPointF(-c.width / 2.0, -c.baseline), QPointF(c.width / 2.0, c.height - c.baseline));
+            quads.push_back(t.map(QPolygonF(box).mid(0, 4)));
         }
-        writer.endWord();
+        writer.link(link.target, quads);
     }
 }
 

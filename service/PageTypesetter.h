@@ -63,6 +63,7 @@ private:
 
     /// One line laid out and not yet drawn.
     struct PreparedLine {
+        QString text;
         std::optional<ArcTextLayout> arc;
         std::shared_ptr<QTextLayout> straight;
         /// How far below its baseline the line reaches (an arc's ends droop).
@@ -79,7 +80,7 @@ private:
         std::vector<Start> starts;
     };
 
-    using LineDrawer = std::function<void(const PreparedLine& line, double baseline)>;
+    using LineDrawer = std::function<void(const TextBlock& block, const PreparedLine& line, double baseline)>;
 
     int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine);
     [[nodiscard]] Style styleFor(const TextBlock& block) const;
@@ -87,7 +88,9 @@ private:
     [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style, Start start);
     void draw(QPainter& painter, const PreparedLine& line, double baseline);
     void drawArced(QPainter& painter, const PreparedLine& line, double baseline);
-    void writeArced(PdfTextWriter& writer, const PreparedLine& line, double baseline);
+    /// offset: where the line stands in the block's text (for its links), or -1.
+    void writeArced(PdfTextWriter& writer, const TextBlock& block, const PreparedLine& line, double baseline,
+                    qsizetype offset);
     const QList<QGlyphRun>& runsOf(const QTextLayout* glyph);
     const PdfTextWriter::Cluster& clusterOf(PdfTextWriter& writer, const QTextLayout* glyph);
 

@@ -1,6 +1,7 @@
 #include "PdfComposer.h"
 
 #include "Cancellation.h"
+#include "ScriptLanguage.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -24,7 +25,7 @@ std::function<bool(int)> pageTurn(const std::function<bool()>& turn)
 } // namespace
 
 int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, PageTypesetter::Shape shape,
-                       QIODevice& out, const QString& title)
+                       QIODevice& out, const QString& title, const QString& language)
 {
     QPdfWriter writer(&out);
     // One unit is one point, so glyphs are measured at the size they are drawn.
@@ -40,6 +41,7 @@ int PdfComposer::write(const TextBlocks& blocks, const ArcSettings& settings, Pa
         // declines only a face it cannot read, which QPdfWriter then draws.
         // The unused QPdfWriter still measures the glyphs, so both agree.
         PdfTextWriter pdf(title, kCreator);
+        pdf.setLanguage(language.isEmpty() ? ScriptLanguage::of(blocks) : language);
         PageTypesetter typesetter(settings, shape, &writer);
         const int pages = typesetter.typeset(blocks, pdf, pageTurn([&pdf] {
             pdf.newPage();

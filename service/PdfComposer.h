@@ -15,6 +15,7 @@ class PdfComposer {
 public:
     /// Returns the number of pages. Throws ServiceFailure when the
     /// conversion is cancelled (see Cancellation) between two pages.
+    /// language: the source's own (a BCP 47 tag), or empty to tell it by the script.
     static int write(const TextBlocks& blocks, const ArcSettings& settings, PageTypesetter::Shape shape,
-                     QIODevice& out, const QString& title);
+                     QIODevice& out, const QString& title, const QString& language = {});
 };

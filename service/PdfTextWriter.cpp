@@ -4,14 +4,20 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QRectF>
+#include <QSet>
+#include <QUrl>
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 constexpr double kPageHeight = 792.0;
+/// From the typesetter's points (y down) to the page's (y up).
+const QTransform kUpright(1, 0, 0, -1, 0, kPageHeight);
 
 void putInt(QByteArray& out, long long value)
 {
@@ -57,6 +63,23 @@ QByteArray hexText(const QString& text)
     return out;
 }
 
+/// A text string: printable ASCII as itself (a quarter of the bytes of its
+/// hex form, and every line's text is given), anything else as hexText.
+QByteArray textString(const QString& text)
+{
+    QByteArray out = "(";
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E)
+            return hexText(text);
+        if (u == '(' || u == ')' || u == '\\')
+            out += '\\';
+        out += char(u);
+    }
+    out += ')';
+    return out;
+}
+
 /// Six capitals naming a subset, different for every face of the document.
 QByteArray subsetTag(int font)
 {
@@ -81,6 +104,34 @@ bool sameFace(const QRawFont& a, const QRawFont& b)
 {
     return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.weight() == b.weight()
         && a.style() == b.style();
+}
+
+/// A URI as a PDF string: its bytes, 7-bit by rule, parentheses escaped.
+QByteArray uriString(const QString& uri)
+{
+    QByteArray out = "(";
+    for (char c : QUrl(uri).toEncoded()) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + ')';
+}
+
+/// The XMP packet that gives the title, creator and language to readers
+/// that look there first.
+QByteArray metadataPacket(const QString& title, const QString& creator, const QString& language)
+{
+    auto xml = [](const QString& text) { return text.toHtmlEscaped().toUtf8(); };
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+           "<dc:format>application/pdf</dc:format>\n"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+        + xml(title) + "</rdf:li></rdf:Alt></dc:title>\n<dc:language><rdf:Bag><rdf:li>" + xml(language)
+        + "</rdf:li></rdf:Bag></dc:language>\n<xmp:CreatorTool>" + xml(creator) + "</xmp:CreatorTool>\n<pdf:Producer>"
+        + xml(creator) + "</pdf:Producer>\n</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
 }
 
 } // namespace
@@ -181,83 +232,236 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
     return cluster;
 }
 
-void PdfTextWriter::newPage()
-{
-    endPage();
-    m_content = m_ink + "BT\n";
-    m_currentFont = -1;
-}
-
-void PdfTextWriter::endPage()
-{
-    if (m_content.isEmpty())
-        m_content = m_ink + "BT\n";
-    m_content += "ET\n";
-    m_pages.push_back(deflated(m_content));
-    m_content.clear();
-}
-
-void PdfTextWriter::beginWord(const QString& text)
+void PdfTextWriter::startContent()
 {
     if (m_content.isEmpty()) {
         m_content = m_ink + "BT\n";
         m_currentFont = -1;
     }
-    m_content += "/Span << /ActualText " + hexText(text) + " >> BDC\n";
-    m_inWord = true;
+}
+
+void PdfTextWriter::newPage()
+{
+    endPage();
+    m_pageMarks.emplace_back();
+    m_pageLinks.emplace_back();
+    startContent();
+}
+
+void PdfTextWriter::endPage()
+{
+    startContent();
+    m_content += "ET\n";
+    m_pages.push_back(deflated(m_content));
+    m_content.clear();
+}
+
+void PdfTextWriter::beginElement(const QByteArray& type, const QString& alt)
+{
+    const int parent = m_open.back();
+    m_elements.push_back({type, alt, parent, {}});
+    const int element = int(m_elements.size() - 1);
+    m_elements[size_t(parent)].kids.push_back({element, -1, -1});
+    m_open.push_back(element);
+}
+
+void PdfTextWriter::endElement()
+{
+    if (m_open.size() > 1)
+        m_open.pop_back();
+}
+
+QByteArray PdfTextWriter::markFor(int element)
+{
+    std::vector<int>& marks = m_pageMarks.back();
+    const int page = int(m_pageMarks.size() - 1);
+    m_elements[size_t(element)].kids.push_back({-1, page, int(marks.size())});
+    QByteArray mark = '/' + m_elements[size_t(element)].type + " <</MCID ";
+    putInt(mark, qsizetype(marks.size()));
+    mark += ">> BDC\n";
+    marks.push_back(element);
+    return mark;
+}
+
+void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
+{
+    startContent();
+    // A line outside every element is still part of the text: a paragraph of its own.
+    const bool own = m_open.size() == 1;
+    if (own)
+        beginElement("P");
+    m_lineElement = m_open.back();
+    if (own)
+        endElement();
+    m_lineText = !text.isEmpty();
+    m_inLine = m_lineText;
+    m_level.reset();
+    m_levelFont = -1;
+    // A line given word by word marks each word (see beginWord).
+    if (!m_lineText)
+        return;
+    // Extractors take ActualText from a span only. The structure's marked
+    // content sits inside it, clear of the glyphs that only place the line;
+    // readers of the structure end it at the first end of marked content, so nothing nests in it.
+    m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n";
+    m_mark = markFor(m_lineElement);
+    // Whole points: the placing glyphs are seen by no one, and short numbers keep them cheap.
+    if (!level.isNull())
+        m_level = QLineF(std::floor(level.x1()), std::round(level.y1()), std::ceil(level.x2()), std::round(level.y2()));
+    else
+        openMark();
+}
+
+void PdfTextWriter::openMark()
+{
+    m_content += m_mark;
+    m_mark.clear();
+}
+
+void PdfTextWriter::endLine()
+{
+    if (!m_lineText)
+        return;
+    if (!m_mark.isEmpty())
+        openMark();
+    m_content += "EMC\n";
+    if (m_level && m_levelFont >= 0) {
+        // The extractor's line ends where this glyph does: it stands just inside the right end.
+        setFont(m_levelFont, m_levelSize);
+        m_content += "/Artifact BMC 3 Tr ";
+        showAt(kUpright, kUpright.map(m_level->p2()), m_levelFont, m_levelGlyph);
+        m_content += "0 Tr EMC\n";
+    }
+    m_level.reset();
+    m_content += "EMC\n";
+    m_inLine = false;
+    m_lineText = false;
+}
+
+void PdfTextWriter::space()
+{
+    // Shown right after the glyph before it, in its text object: it draws
+    // nothing, and readers of the structure take it for the gap it stands for.
+    if (m_currentFont < 0 || !m_content.endsWith(">Tj\n"))
+        return;
+    Font& font = m_fonts[size_t(m_currentFont)];
+    if (!font.program)
+        return;
+    if (!font.space) {
+        const QList<quint32> glyphs = font.face.glyphIndexesForString(QStringLiteral(" "));
+        font.space = glyphs.isEmpty() ? quint16(0) : quint16(glyphs.front());
+        if (*font.space != 0)
+            font.program->use(*font.space, QStringLiteral(" "));
+    }
+    if (*font.space == 0)
+        return;
+    QByteArray glyph;
+    putHex16(glyph, *font.space);
+    m_content.insert(m_content.size() - 4, glyph);
+}
+
+void PdfTextWriter::beginWord(const QString& text)
+{
+    m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n" + markFor(m_lineElement);
+    m_inLine = true;
 }
 
 void PdfTextWriter::endWord()
 {
-    m_content += "EMC\n";
-    m_inWord = false;
+    m_content += "EMC\nEMC\n";
+    m_inLine = false;
+}
+
+void PdfTextWriter::bookmark(int level, const QString& title, double top)
+{
+    m_bookmarks.push_back({std::max(1, level), title, int(m_pageMarks.size() - 1), top});
+}
+
+void PdfTextWriter::destination(const QString& name, double top)
+{
+    if (!name.isEmpty() && !m_destinations.contains(name))
+        m_destinations.insert(name, {int(m_pageMarks.size() - 1), top});
+}
+
+void PdfTextWriter::link(const QString& uri, const std::vector<QPolygonF>& quads)
+{
+    if (quads.empty())
+        return;
+    // A Link element among the line's, as a screen reader lists links.
+    const int serial = m_linkCount++;
+    m_elements.push_back({"Link", {}, m_lineElement, {Kid{-1, -1, -1, serial}}});
+    const int element = int(m_elements.size() - 1);
+    m_elements[size_t(m_lineElement)].kids.push_back({element, -1, -1, -1});
+    m_pageLinks.back().push_back({uri, quads, serial, element});
+}
+
+void PdfTextWriter::setLanguage(const QString& language)
+{
+    if (!language.isEmpty())
+        m_language = language;
+}
+
+void PdfTextWriter::setFont(int font, double size)
+{
+    if (font == m_currentFont && size == m_currentSize)
+        return;
+    m_content += "/F";
+    putInt(m_content, font);
+    m_content += ' ';
+    putFixed(m_content, size, 3);
+    m_content += " Tf\n";
+    m_currentFont = font;
+    m_currentSize = size;
+}
+
+void PdfTextWriter::showAt(const QTransform& toPage, const QPointF& at, int font, quint16 glyph)
+{
+    putFixed(m_content, toPage.m11(), 4);
+    m_content += ' ';
+    putFixed(m_content, toPage.m12(), 4);
+    m_content += ' ';
+    putFixed(m_content, -toPage.m21(), 4);
+    m_content += ' ';
+    putFixed(m_content, -toPage.m22(), 4);
+    m_content += ' ';
+    putFixed(m_content, at.x(), 2);
+    m_content += ' ';
+    putFixed(m_content, at.y(), 2);
+    m_content += " Tm<";
+    if (m_fonts[size_t(font)].outline)
+        m_content += QByteArray::number(glyph, 16).rightJustified(2, '0');
+    else
+        putHex16(m_content, glyph);
+    m_content += ">Tj\n";
 }
 
 void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
 {
     if (cluster.runs.empty())
         return;
-    if (m_content.isEmpty()) {
-        m_content = m_ink + "BT\n";
-        m_currentFont = -1;
-    }
-    // Spans do not nest for extractors: a word's text covers its clusters'.
-    const bool ownSpan = !cluster.actualText.isEmpty() && !m_inWord;
+    startContent();
+    // Spans do not nest for extractors: a line's text covers its clusters'.
+    const bool ownSpan = !cluster.actualText.isEmpty() && !m_inLine;
     if (ownSpan)
         m_content += "/Span << /ActualText " + cluster.actualText + " >> BDC\n";
     // The page's y runs up from its foot, and a glyph's outline is y-up:
     // flip both about the placement's y-down coordinates.
-    const QTransform toPage = placement * QTransform(1, 0, 0, -1, 0, kPageHeight);
+    const QTransform toPage = placement * kUpright;
     for (const Cluster::Run& run : cluster.runs) {
-        if (run.font != m_currentFont || run.size != m_currentSize) {
-            m_content += "/F";
-            putInt(m_content, run.font);
-            m_content += ' ';
-            putFixed(m_content, run.size, 3);
-            m_content += " Tf\n";
-            m_currentFont = run.font;
-            m_currentSize = run.size;
+        setFont(run.font, run.size);
+        if (m_level && m_levelFont < 0 && !run.glyphs.empty()) {
+            m_levelFont = run.font;
+            m_levelSize = run.size;
+            m_levelGlyph = run.glyphs.front();
+            // Out of the structure: no reader of it is to take it for text.
+            m_content += "/Artifact BMC 3 Tr ";
+            showAt(kUpright, kUpright.map(m_level->p1()), run.font, m_levelGlyph);
+            m_content += "0 Tr EMC\n";
         }
-        for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            const QPointF at = toPage.map(run.positions[i]);
-            putFixed(m_content, toPage.m11(), 4);
-            m_content += ' ';
-            putFixed(m_content, toPage.m12(), 4);
-            m_content += ' ';
-            putFixed(m_content, -toPage.m21(), 4);
-            m_content += ' ';
-            putFixed(m_content, -toPage.m22(), 4);
-            m_content += ' ';
-            putFixed(m_content, at.x(), 2);
-            m_content += ' ';
-            putFixed(m_content, at.y(), 2);
-            m_content += " Tm<";
-            if (m_fonts[size_t(run.font)].outline)
-                m_content += QByteArray::number(run.glyphs[i], 16).rightJustified(2, '0');
-            else
-                putHex16(m_content, run.glyphs[i]);
-            m_content += ">Tj\n";
-        }
+        if (!m_mark.isEmpty())
+            openMark();
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+            showAt(toPage, toPage.map(run.positions[i]), run.font, run.glyphs[i]);
     }
     if (ownSpan)
         m_content += "EMC\n";
@@ -271,18 +475,46 @@ bool PdfTextWriter::finish(QIODevice& out)
 
     // Objects: 1 catalog, 2 page tree, 3 info, 4 shared resources, then a
     // page and its content per page, then five per TrueType face, and three
-    // and one per glyph drawing per Type 3 font.
+    // and one per glyph drawing per Type 3 font, then the document's objects
+    // (see writeDocumentObjects), the links last.
     const int pageCount = int(m_pages.size());
     const int firstPage = 5;
+    // A link within the document to a name it never gave a place leads nowhere.
+    QSet<int> dropped;
+    for (std::vector<Link>& links : m_pageLinks) {
+        std::erase_if(links, [this, &dropped](const Link& link) {
+            const bool nowhere = link.uri.startsWith(QLatin1Char('#')) && !m_destinations.contains(link.uri.mid(1));
+            if (nowhere)
+                dropped.insert(link.element);
+            return nowhere;
+        });
+    }
     std::vector<int> fontObjects;
     int objectCount = firstPage + 2 * pageCount;
     for (const Font& font : m_fonts) {
         fontObjects.push_back(objectCount);
         objectCount += font.program ? 5 : 3 + font.outline->procedureCount();
     }
+    const int documentObjects = objectCount;
+    const int structRoot = documentObjects;
+    const int parentTree = structRoot + 1 + int(m_elements.size());
+    const int outlines = parentTree + 1;
+    const int metadata = outlines + 1 + int(m_bookmarks.size());
+    objectCount = metadata + 1;
+    std::vector<int> firstLink;
+    // Each link's annotation, and its key in the parent tree (after the pages').
+    QHash<int, std::pair<int, int>> annotationOf;
+    for (int page = 0; page < int(m_pageLinks.size()); ++page) {
+        firstLink.push_back(objectCount);
+        for (const Link& link : m_pageLinks[size_t(page)])
+            annotationOf.insert(link.serial, {objectCount++, pageCount + int(annotationOf.size())});
+    }
+    std::vector<int> pageObjects;
+    for (int page = 0; page < pageCount; ++page)
+        pageObjects.push_back(firstPage + 2 * page);
 
     // Written out piece by piece: the pages come back from their spool one at a time.
-    QByteArray doc = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    QByteArray doc = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     qsizetype written = 0;
     auto flush = [&] {
         out.write(doc);
@@ -290,8 +522,15 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc.clear();
     };
     std::vector<qsizetype> offsets(size_t(objectCount), 0);
+    // Objects that are no streams (the structure, the outline, the links:
+    // tens of thousands in a book) go packed into compressed object streams.
+    bool packing = false;
+    std::vector<std::pair<int, qsizetype>> packed;
     auto begin = [&](int object) {
-        offsets[size_t(object)] = written + doc.size();
+        if (packing)
+            packed.emplace_back(object, doc.size());
+        else
+            offsets[size_t(object)] = written + doc.size();
         putInt(doc, object);
         doc += " 0 obj\n";
     };
@@ -309,7 +548,17 @@ bool PdfTextWriter::finish(QIODevice& out)
     };
 
     begin(1);
-    doc += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    doc += "<< /Type /Catalog /Pages 2 0 R /Lang " + textString(m_language)
+        + " /MarkInfo << /Marked true >> /ViewerPreferences << /DisplayDocTitle true >> /StructTreeRoot ";
+    ref(structRoot);
+    doc += " /Metadata ";
+    ref(metadata);
+    if (!m_bookmarks.empty()) {
+        doc += " /Outlines ";
+        ref(outlines);
+        doc += " /PageMode /UseOutlines";
+    }
+    doc += " >>\nendobj\n";
     begin(2);
     doc += "<< /Type /Pages /Count ";
     putInt(doc, pageCount);
@@ -334,8 +583,19 @@ bool PdfTextWriter::finish(QIODevice& out)
 
     for (int page = 0; page < pageCount; ++page) {
         begin(firstPage + 2 * page);
-        doc += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 4 0 R /Contents ";
+        doc += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 4 0 R /StructParents ";
+        putInt(doc, page);
+        doc += " /Tabs /S /Contents ";
         ref(firstPage + 2 * page + 1);
+        const std::vector<Link>& links = m_pageLinks[size_t(page)];
+        if (!links.empty()) {
+            doc += " /Annots [";
+            for (int link = 0; link < int(links.size()); ++link) {
+                ref(firstLink[size_t(page)] + link);
+                doc += ' ';
+            }
+            doc += ']';
+        }
         doc += " >>\nendobj\n";
         begin(firstPage + 2 * page + 1);
         stream(" /Filter /FlateDecode", m_pages[size_t(page)]);
@@ -382,20 +642,257 @@ bool PdfTextWriter::finish(QIODevice& out)
         stream(fileEntries, deflated(file));
         begin(base + 4);
         stream(QByteArray(), program.toUnicode());
+        flush();
     }
 
-    const qsizetype xref = written + doc.size();
-    doc += "xref\n0 ";
-    putInt(doc, objectCount);
-    doc += "\n0000000000 65535 f \n";
-    for (int object = 1; object < objectCount; ++object) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(object)]));
-        doc.append(entry, 20);
+    begin(metadata);
+    stream(" /Type /Metadata /Subtype /XML", metadataPacket(m_title, m_creator, m_language));
+    flush();
+
+    // The structure tree: the root, then each element, then the parent tree
+    // that leads from a page's marked content back to its element.
+    packing = true;
+    begin(structRoot);
+    doc += "<< /Type /StructTreeRoot /K [";
+    ref(structRoot + 1);
+    doc += "] /ParentTree ";
+    ref(parentTree);
+    doc += " /ParentTreeNextKey ";
+    putInt(doc, pageCount + int(annotationOf.size()));
+    doc += " >>\nendobj\n";
+    for (int element = 0; element < int(m_elements.size()); ++element) {
+        const Element& e = m_elements[size_t(element)];
+        begin(structRoot + 1 + element);
+        doc += "<< /Type /StructElem /S /" + e.type + " /P ";
+        ref(e.parent < 0 ? structRoot : structRoot + 1 + e.parent);
+        // Marked content on the element's own page is named by its id alone.
+        int ownPage = -1;
+        for (const Kid& kid : e.kids) {
+            if (kid.element < 0 && kid.link < 0) {
+                ownPage = kid.page;
+                break;
+            }
+        }
+        if (ownPage >= 0) {
+            doc += " /Pg ";
+            ref(pageObjects[size_t(ownPage)]);
+        }
+        if (!e.alt.isEmpty())
+            doc += " /Alt " + textString(e.alt);
+        doc += " /K [";
+        for (const Kid& kid : e.kids) {
+            if (kid.element >= 0 && dropped.contains(kid.element))
+                continue;
+            if (kid.element >= 0) {
+                ref(structRoot + 1 + kid.element);
+            } else if (kid.link >= 0) {
+                if (const auto annotation = annotationOf.constFind(kid.link); annotation != annotationOf.cend()) {
+                    doc += "<< /Type /OBJR /Obj ";
+                    ref(annotation->first);
+                    doc += " >>";
+                }
+            } else if (kid.page == ownPage) {
+                putInt(doc, kid.mcid);
+            } else {
+                doc += "<< /Type /MCR /Pg ";
+                ref(pageObjects[size_t(kid.page)]);
+                doc += " /MCID ";
+                putInt(doc, kid.mcid);
+                doc += " >>";
+            }
+            doc += ' ';
+        }
+        doc += "] >>\nendobj\n";
     }
-    doc += "trailer\n<< /Size ";
-    putInt(doc, objectCount);
-    doc += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    begin(parentTree);
+    doc += "<< /Nums [";
+    for (int page = 0; page < pageCount; ++page) {
+        putInt(doc, page);
+        doc += " [";
+        for (int element : m_pageMarks[size_t(page)]) {
+            ref(structRoot + 1 + element);
+            doc += ' ';
+        }
+        doc += "]\n";
+    }
+    for (const std::vector<Link>& links : m_pageLinks) {
+        for (const Link& link : links) {
+            putInt(doc, annotationOf.value(link.serial).second);
+            doc += ' ';
+            ref(structRoot + 1 + link.element);
+            doc += '\n';
+        }
+    }
+    doc += "] >>\nendobj\n";
+
+    // The outline: each heading under the nearest one before it of a higher level.
+    const int bookmarkCount = int(m_bookmarks.size());
+    std::vector<int> parent(size_t(bookmarkCount), -1);
+    std::vector<int> children(size_t(bookmarkCount), 0);
+    std::vector<int> next(size_t(bookmarkCount), -1);
+    std::vector<int> previous(size_t(bookmarkCount), -1);
+    std::vector<int> first(size_t(bookmarkCount), -1);
+    std::vector<int> last(size_t(bookmarkCount), -1);
+    int rootFirst = -1;
+    int rootLast = -1;
+    {
+        std::vector<int> chain;
+        for (int b = 0; b < bookmarkCount; ++b) {
+            while (!chain.empty() && m_bookmarks[size_t(chain.back())].level >= m_bookmarks[size_t(b)].level)
+                chain.pop_back();
+            const int up = chain.empty() ? -1 : chain.back();
+            parent[size_t(b)] = up;
+            int& lastSibling = up < 0 ? rootLast : last[size_t(up)];
+            if (lastSibling >= 0) {
+                next[size_t(lastSibling)] = b;
+                previous[size_t(b)] = lastSibling;
+            } else {
+                (up < 0 ? rootFirst : first[size_t(up)]) = b;
+            }
+            lastSibling = b;
+            for (int a = up; a >= 0; a = parent[size_t(a)])
+                ++children[size_t(a)];
+            chain.push_back(b);
+        }
+    }
+    auto bookmarkRef = [&](const char* key, int b) {
+        if (b < 0)
+            return;
+        doc += key;
+        ref(outlines + 1 + b);
+    };
+    begin(outlines);
+    doc += "<< /Type /Outlines";
+    bookmarkRef(" /First ", rootFirst);
+    bookmarkRef(" /Last ", rootLast);
+    doc += " /Count ";
+    putInt(doc, bookmarkCount);
+    doc += " >>\nendobj\n";
+    for (int b = 0; b < bookmarkCount; ++b) {
+        const Bookmark& bookmark = m_bookmarks[size_t(b)];
+        begin(outlines + 1 + b);
+        doc += "<< /Title " + textString(bookmark.title) + " /Parent ";
+        ref(parent[size_t(b)] < 0 ? outlines : outlines + 1 + parent[size_t(b)]);
+        bookmarkRef(" /Prev ", previous[size_t(b)]);
+        bookmarkRef(" /Next ", next[size_t(b)]);
+        bookmarkRef(" /First ", first[size_t(b)]);
+        bookmarkRef(" /Last ", last[size_t(b)]);
+        if (children[size_t(b)] > 0) {
+            // Open only to the second level: a book's outline starts short.
+            doc += " /Count ";
+            putInt(doc, bookmark.level >= 2 ? -children[size_t(b)] : children[size_t(b)]);
+        }
+        doc += " /Dest [";
+        ref(pageObjects[size_t(std::min(bookmark.page, pageCount - 1))]);
+        doc += " /XYZ 0 ";
+        putFixed(doc, kPageHeight - bookmark.top, 1);
+        doc += " null] >>\nendobj\n";
+    }
+
+    for (int page = 0; page < pageCount; ++page) {
+        const std::vector<Link>& links = m_pageLinks[size_t(page)];
+        for (int l = 0; l < int(links.size()); ++l) {
+            const Link& link = links[size_t(l)];
+            begin(firstLink[size_t(page)] + l);
+            QRectF box;
+            QByteArray quads;
+            for (const QPolygonF& quad : link.quads) {
+                box = box.united(quad.boundingRect());
+                // Upper left, upper right, lower left, lower right, as viewers read them, y up.
+                for (int corner : {0, 1, 3, 2}) {
+                    const QPointF at = quad.value(corner);
+                    putFixed(quads, at.x(), 2);
+                    quads += ' ';
+                    putFixed(quads, kPageHeight - at.y(), 2);
+                    quads += ' ';
+                }
+            }
+            doc += "<< /Type /Annot /Subtype /Link /Border [0 0 0] /StructParent ";
+            putInt(doc, annotationOf.value(link.serial).second);
+            doc += " /Rect [";
+            for (const double v : {box.left(), kPageHeight - box.bottom(), box.right(), kPageHeight - box.top()}) {
+                putFixed(doc, v, 2);
+                doc += ' ';
+            }
+            doc += "] /QuadPoints [" + quads + ']';
+            if (link.uri.startsWith(QLatin1Char('#'))) {
+                const Place place = m_destinations.value(link.uri.mid(1));
+                doc += " /Dest [";
+                ref(pageObjects[size_t(std::min(place.page, pageCount - 1))]);
+                doc += " /XYZ 0 ";
+                putFixed(doc, kPageHeight - place.top, 1);
+                doc += " null]";
+            } else {
+                doc += " /A << /S /URI /URI " + uriString(link.uri) + " >>";
+            }
+            doc += " >>\nendobj\n";
+        }
+    }
+
+    packing = false;
+    const QByteArray section = std::exchange(doc, QByteArray());
+    // Where each packed object went: its object stream and its place in it.
+    std::vector<std::pair<int, int>> inStream(size_t(objectCount), {0, 0});
+    constexpr size_t kPerStream = 200;
+    for (size_t first = 0; first < packed.size(); first += kPerStream) {
+        const size_t end = std::min(packed.size(), first + kPerStream);
+        const int streamObject = objectCount++;
+        offsets.push_back(0);
+        QByteArray index;
+        QByteArray bodies;
+        for (size_t i = first; i < end; ++i) {
+            const auto [object, start] = packed[i];
+            const qsizetype stop = i + 1 < packed.size() ? packed[i + 1].second : section.size();
+            QByteArray body = section.mid(start, stop - start);
+            body = body.sliced(body.indexOf('\n') + 1);
+            body.chop(qsizetype(sizeof "endobj\n") - 1);
+            putInt(index, object);
+            index += ' ';
+            putInt(index, bodies.size());
+            index += ' ';
+            bodies += body;
+            inStream[size_t(object)] = {streamObject, int(i - first)};
+        }
+        index += '\n';
+        begin(streamObject);
+        QByteArray entries = " /Type /ObjStm /Filter /FlateDecode /N ";
+        putInt(entries, qsizetype(end - first));
+        entries += " /First ";
+        putInt(entries, index.size());
+        stream(entries, deflated(index + bodies));
+        flush();
+    }
+
+    // The cross-reference stream: a type, an offset (or object stream) and an index per object.
+    const int xrefObject = objectCount++;
+    offsets.push_back(written + doc.size());
+    QByteArray table;
+    auto put = [&table](quint64 value, int bytes) {
+        for (int b = bytes - 1; b >= 0; --b)
+            table += char((value >> (8 * b)) & 0xFF);
+    };
+    for (int object = 0; object < objectCount; ++object) {
+        const bool isPacked = object < int(inStream.size()) && inStream[size_t(object)].first != 0;
+        if (object == 0) {
+            put(0, 1);
+            put(0, 5);
+            put(0xFFFF, 2);
+        } else if (isPacked) {
+            put(2, 1);
+            put(quint64(inStream[size_t(object)].first), 5);
+            put(quint64(inStream[size_t(object)].second), 2);
+        } else {
+            put(1, 1);
+            put(quint64(offsets[size_t(object)]), 5);
+            put(0, 2);
+        }
+    }
+    begin(xrefObject);
+    QByteArray entries = " /Type /XRef /Filter /FlateDecode /W [1 5 2] /Root 1 0 R /Info 3 0 R /Size ";
+    putInt(entries, objectCount);
+    const qsizetype xref = offsets.back();
+    stream(entries, deflated(table));
+    doc += "startxref\n";
     putInt(doc, xref);
     doc += "\n%%EOF\n";
     flush();

@@ -1,27 +1,75 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 /// @brief One block of a document's text: a heading (level 1 to 6), a
 /// paragraph, an item of a list (level: its depth, 1 for the outermost
 /// list; its text begins with its bullet or number, unless it continues an
-/// item) or code. A newline inside text is a line break the author asked
+/// item), code or a row of a table (its cells' text side by side; rows
+/// one after another make one table). A newline inside text is a line break the author asked
 /// for; code keeps its lines and its spaces exactly.
 struct TextBlock {
-    enum class Role { Heading, Paragraph, ListItem, Code };
+    enum class Role { Heading, Paragraph, ListItem, Code, TableRow };
+
+    /// A link over text.mid(start, length): to the web, or (a target of
+    /// '#' and a name) to the block that has that name among its anchors.
+    struct Link {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString target;
+
+        bool operator==(const Link&) const = default;
+    };
 
     Role role = Role::Paragraph;
     int level = 0;
     QString text;
+    std::vector<Link> links;
+    /// The names links within the document go to this block by.
+    QStringList anchors;
 
     bool operator==(const TextBlock&) const = default;
+
+    /// Links the first stretch of text at or after from that reads as
+    /// words (whatever spaces stood between them in the source) to target;
+    /// returns where that stretch ends, or from when there is none.
+    qsizetype link(const QString& words, const QString& target, qsizetype from = 0)
+    {
+        const QString found = words.simplified();
+        const qsizetype at = found.isEmpty() ? -1 : text.indexOf(found, from);
+        if (at < 0)
+            return from;
+        links.push_back({at, found.size(), target});
+        return at + found.size();
+    }
+    /// Links met while reading a block: their words and where they go, in the order they stand.
+    using FoundLinks = std::vector<std::pair<QString, QString>>;
+    /// Links each of found, in turn, over its words in the text.
+    void link(const FoundLinks& found)
+    {
+        qsizetype from = 0;
+        for (const auto& [words, target] : found)
+            from = link(words, target, from);
+    }
+    /// A link to the web or to mail (a link within the document starts with '#').
+    [[nodiscard]] static bool isWebLink(const QString& target)
+    {
+        for (const char* scheme : {"http://", "https://", "mailto:"}) {
+            if (target.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
 
     [[nodiscard]] static TextBlock heading(int level, QString text) { return {Role::Heading, level, std::move(text)}; }
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
     [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
     [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
+    [[nodiscard]] static TextBlock tableRow(QString text) { return {Role::TableRow, 0, std::move(text)}; }
     /// The block of markup's text by what encloses it: code before a
     /// heading (level above 0), a heading before a list item (depth above 0).
     [[nodiscard]] static TextBlock enclosed(QString text, bool code, int headingLevel, int listDepth)

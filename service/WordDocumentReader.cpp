@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,8 @@ struct Numbering {
 
 struct ParagraphStyle {
     int heading = 0;
+    /// A style for program code (lines and spaces kept as they stand).
+    bool code = false;
     QString numId;
     int listLevel = 0;
     QString basedOn;
@@ -55,6 +58,23 @@ QHash<QString, QString> relationships(ZipPackage& package, const QString& part)
         const QString type = Xml::attribute(n, "Type").section(QLatin1Char('/'), -1);
         if (const auto target = ZipPackage::resolve(part, Xml::attribute(n, "Target")); target && !found.contains(type))
             found.insert(type, *target);
+    }
+    return found;
+}
+
+/// The web addresses a part's hyperlinks name, by relationship id.
+QHash<QString, QString> webLinks(ZipPackage& package, const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const QString rels = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QHash<QString, QString> found;
+    const auto bytes = package.read(rels);
+    const auto doc = Xml::parse(bytes.value_or(QByteArray()));
+    for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+        const QString target = Xml::attribute(n, "Target");
+        if (Xml::is(n, "Relationship") && Xml::attribute(n, "TargetMode") == QLatin1String("External")
+            && Xml::attribute(n, "Type").endsWith(QLatin1String("/hyperlink")) && TextBlock::isWebLink(target))
+            found.insert(Xml::attribute(n, "Id"), target);
     }
     return found;
 }
@@ -121,6 +141,7 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
             style.heading = 1;
         else if (name.startsWith(QLatin1String("heading ")))
             style.heading = std::clamp(name.mid(8).toInt(), 0, 6);
+        style.code = name == QLatin1String("source code") || name == QLatin1String("html preformatted");
         const xmlNode* properties = Xml::child(n, "pPr");
         if (const int outline = headingOfOutline(properties))
             style.heading = outline;
@@ -156,24 +177,43 @@ public:
                 body(Xml::child(n, "sdtContent"));
             else if (Xml::is(n, "customXml") || Xml::is(n, "ins"))
                 body(n);
+            else if (Xml::is(n, "bookmarkStart"))
+                m_anchors << Xml::attribute(n, "name");
         }
     }
 
     void finish() { m_notes.appendTo(blocks); }
+    void setWebLinks(QHash<QString, QString> links) { m_webLinks = std::move(links); }
 
 private:
+    /// Adds a block with the web links its text was read with.
+    void push(TextBlock block)
+    {
+        block.link(m_links);
+        m_links.clear();
+        block.anchors = std::exchange(m_anchors, QStringList());
+        blocks.push_back(std::move(block));
+    }
+
     void paragraph(const xmlNode* p)
     {
-        const QString text = TextDecoding::collapseSpaces(inlineText(p));
+        m_links.clear();
+        // A bookmark in a paragraph without text (as before a table) names what follows.
+        const QString raw = inlineText(p);
+        const QString text = TextDecoding::collapseSpaces(raw);
         if (text.trimmed().isEmpty())
             return;
         const xmlNode* properties = Xml::child(p, "pPr");
         const ParagraphStyle style = effectiveStyle(Xml::attribute(Xml::child(properties, "pStyle"), "val"));
+        if (style.code) {
+            push(TextBlock::code(raw));
+            return;
+        }
         int heading = headingOfOutline(properties);
         if (heading == 0)
             heading = style.heading;
         if (heading > 0) {
-            blocks.push_back(TextBlock::heading(heading, text));
+            push(TextBlock::heading(heading, text));
             return;
         }
         QString numId = style.numId;
@@ -187,10 +227,10 @@ private:
         level = std::clamp(level, 0, kListLevels - 1);
         // Number 0 is how Word takes a paragraph out of a list.
         if (numId.isEmpty() || numId == QLatin1String("0")) {
-            blocks.push_back(TextBlock::paragraph(text));
+            push(TextBlock::paragraph(text));
             return;
         }
-        blocks.push_back(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
+        push(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
     }
 
     ParagraphStyle effectiveStyle(QString id) const
@@ -201,6 +241,7 @@ private:
         // Styles inherit along basedOn; a loop in a damaged file ends at the bound.
         for (int hops = 0; hops < 16 && m_styles.contains(id); ++hops) {
             const ParagraphStyle& style = m_styles[id];
+            result.code = result.code || style.code;
             if (!haveHeading && style.heading > 0) {
                 result.heading = style.heading;
                 haveHeading = true;
@@ -240,14 +281,26 @@ private:
     {
         QString text;
         for (xmlNode* n = node->children; n; n = n->next) {
-            if (Xml::is(n, "r"))
+            if (Xml::is(n, "r")) {
                 text += run(n);
-            else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
-                     || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo"))
+            } else if (Xml::is(n, "hyperlink") && m_webLinks.contains(Xml::attribute(n, "id"))) {
+                const QString words = inlineText(n);
+                m_links.emplace_back(words, m_webLinks.value(Xml::attribute(n, "id")));
+                text += words;
+            } else if (Xml::is(n, "hyperlink") && !Xml::attribute(n, "anchor").isEmpty()) {
+                // A contents entry or a cross-reference: to a bookmark of the document.
+                const QString words = inlineText(n);
+                m_links.emplace_back(words, QLatin1Char('#') + Xml::attribute(n, "anchor"));
+                text += words;
+            } else if (Xml::is(n, "bookmarkStart")) {
+                m_anchors << Xml::attribute(n, "name");
+            } else if (Xml::is(n, "hyperlink") || Xml::is(n, "smartTag") || Xml::is(n, "ins") || Xml::is(n, "fldSimple")
+                       || Xml::is(n, "customXml") || Xml::is(n, "moveTo") || Xml::is(n, "dir") || Xml::is(n, "bdo")) {
                 text += inlineText(n);
-            else if (Xml::is(n, "sdt"))
+            } else if (Xml::is(n, "sdt")) {
                 if (const xmlNode* content = Xml::child(n, "sdtContent"))
                     text += inlineText(content);
+            }
         }
         return text;
     }
@@ -299,9 +352,10 @@ private:
         for (xmlNode* row = tbl->children; row; row = row->next) {
             if (!Xml::is(row, "tr"))
                 continue;
+            m_links.clear();
             const QString text = rowText(row);
             if (!text.isEmpty())
-                blocks.push_back(TextBlock::paragraph(text));
+                push(TextBlock::tableRow(text));
         }
     }
 
@@ -337,6 +391,11 @@ private:
     const xmlNode* m_endnotes;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;
+    QHash<QString, QString> m_webLinks;
+    /// The web links of the paragraph being read: their words and where they go.
+    TextBlock::FoundLinks m_links;
+    /// The bookmarks read since the last block: the names of the next one.
+    QStringList m_anchors;
 };
 
 /// A Word document locked with a password is not a ZIP but a compound file
@@ -389,6 +448,7 @@ TextBlocks WordDocumentReader::read(const QString& path)
 
     Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
                   Xml::root(endnotes));
+    walker.setWebLinks(webLinks(package, main));
     walker.body(Xml::child(root, "body"));
     walker.finish();
     return walker.blocks;

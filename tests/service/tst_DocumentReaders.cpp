@@ -42,6 +42,23 @@ TextBlock li(int depth, const char* text)
     return TextBlock::listItem(depth, QString::fromUtf8(text));
 }
 
+TextBlock row(const char* text)
+{
+    return TextBlock::tableRow(QString::fromUtf8(text));
+}
+
+TextBlock linked(TextBlock block, qsizetype start, qsizetype length, const char* target)
+{
+    block.links.push_back({start, length, QString::fromUtf8(target)});
+    return block;
+}
+
+TextBlock named(TextBlock block, const char* anchor)
+{
+    block.anchors << QString::fromUtf8(anchor);
+    return block;
+}
+
 TextBlock code(const char* text)
 {
     return TextBlock::code(QString::fromUtf8(text));
@@ -54,8 +71,15 @@ char* toString(const Blocks& blocks)
         out << (b.role == TextBlock::Role::Heading    ? QStringLiteral("H%1:").arg(b.level)
                     : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
                     : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
+                    : b.role == TextBlock::Role::TableRow ? QStringLiteral("R:")
                                                           : QStringLiteral("P:"))
                 + b.text;
+    for (const TextBlock& b : blocks) {
+        for (const TextBlock::Link& link : b.links)
+            out << QStringLiteral("link %1+%2 %3").arg(link.start).arg(link.length).arg(link.target);
+        if (!b.anchors.isEmpty())
+            out << QStringLiteral("named ") + b.anchors.join(QLatin1Char(','));
+    }
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
 }
 
@@ -171,10 +195,20 @@ private slots:
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<Blocks>("blocks");
         QTest::addRow("headings keep their level") << QByteArray("# One\n\nText.\n\n### Three\n")
-                                                   << Blocks{h(1, "One"), p("Text."), h(3, "Three")};
+                                                   << Blocks{named(h(1, "One"), "one"), p("Text."), named(h(3, "Three"), "three")};
+        QTest::addRow("headings named as links within the document call them")
+            << QByteArray("## What to pack, and why?\n\nSee [above](#what-to-pack-and-why).\n")
+            << Blocks{named(h(2, "What to pack, and why?"), "what-to-pack-and-why"),
+                      linked(p("See above."), 4, 5, "#what-to-pack-and-why")};
         QTest::addRow("emphasis and links lose their markup")
             << QByteArray("Some *very* **bold** [link](http://x) and `code`.")
-            << Blocks{p("Some very bold link and code.")};
+            << Blocks{linked(p("Some very bold link and code."), 15, 4, "http://x")};
+        QTest::addRow("links to the web and within the document kept, to other files not")
+            << QByteArray("See [the   guide](https://example.org/a(1)) and [below](#part) or [mail](mailto:a@b.org) "
+                          "or [that](other.md).")
+            << Blocks{linked(linked(linked(p("See the guide and below or mail or that."), 4, 9, "https://example.org/a(1)"),
+                                    18, 5, "#part"),
+                             27, 4, "mailto:a@b.org")};
         QTest::addRow("entities decoded") << QByteArray("Fish &amp; chips &mdash; caf&#233; &#x263A;")
                                           << Blocks{p("Fish & chips \u2014 caf\u00E9 \u263A")};
         QTest::addRow("bullets and numbers") << QByteArray("- a\n- b\n\n3. c\n4. d\n")
@@ -196,7 +230,7 @@ private slots:
         QTest::addRow("hard break") << QByteArray("roses are red  \nviolets blue") << Blocks{p("roses are red\nviolets blue")};
         QTest::addRow("soft break is a space") << QByteArray("one\ntwo") << Blocks{p("one two")};
         QTest::addRow("inline html dropped") << QByteArray("a <b>bold</b> word") << Blocks{p("a bold word")};
-        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{p("a b"), p("1 2")};
+        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{row("a b"), row("1 2")};
     }
     void markdown()
     {
@@ -209,6 +243,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<Blocks>("blocks");
+        QTest::addRow("links to the web and to places within the page, tables row by row")
+            << QByteArray("<h2 id=\"tides\">Tides</h2><p>See <a href=\"https://example.org/t\">the  tables</a> and "
+                          "<a href=\"#tides\">above</a> or <a href=\"page2.html\">next</a>.</p><table><tr><td>High</td>"
+                          "<td>6:10</td></tr></table>")
+            << Blocks{named(h(2, "Tides"), "tides"),
+                      linked(linked(p("See the tables and above or next."), 4, 10, "https://example.org/t"), 19, 5, "#tides"),
+                      row("High 6:10")};
         QTest::addRow("declared windows-1252")
             << QByteArray("<html><head><meta charset=\"windows-1252\"></head><body><p>caf\xE9 \x93quoted\x94</p></body></html>")
             << Blocks{p("caf\u00E9 \u201Cquoted\u201D")};
@@ -468,7 +509,7 @@ private slots:
             << PackagedDocuments::docx("<w:tbl><w:tblPr/><w:tr>" + wordCell({"Name"}) + wordCell({"Age"}) + "</w:tr><w:tr>"
                                        + wordCell({"Ann"}) + wordCell({"9", "years"}) + "</w:tr></w:tbl>"
                                        + "<w:p>" + wordRun("After the table.") + "</w:p>")
-            << Blocks{p("Name Age"), p("Ann 9 years"), p("After the table.")};
+            << Blocks{row("Name Age"), row("Ann 9 years"), p("After the table.")};
         QTest::addRow("footnotes at the end")
             << PackagedDocuments::docx("<w:p>" + wordRun("Rivers flow downhill")
                                            + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + wordRun(".") + "</w:p>"
@@ -499,6 +540,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<Blocks>("blocks");
+        QTest::addRow("links to the web and to bookmarks")
+            << PackagedDocuments::odt("<text:h text:outline-level=\"1\"><text:bookmark text:name=\"tides\"/>Tides</text:h>"
+                                      "<text:p>See <text:a xlink:href=\"https://example.org/t\">the tables</text:a> and "
+                                      "<text:a xlink:href=\"#tides\">above</text:a>.</text:p>")
+            << Blocks{named(h(1, "Tides"), "tides"),
+                      linked(linked(p("See the tables and above."), 4, 10, "https://example.org/t"), 19, 5, "#tides")};
         const QByteArray listStyle =
             "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
             "style:num-format=\"1\"/><text:list-level-style-number text:level=\"2\" style:num-suffix=\")\" "
@@ -527,7 +574,7 @@ private slots:
                                       "</text:p></table:table-cell><table:table-cell><text:p>3357</text:p><text:p>"
                                       "metres</text:p></table:table-cell></table:table-row></table:table>"
                                       "<text:p>After the table.</text:p>")
-            << Blocks{p("Mountain Height"), p("Etna 3357 metres"), p("After the table.")};
+            << Blocks{row("Mountain Height"), row("Etna 3357 metres"), p("After the table.")};
         QTest::addRow("notes at the end")
             << PackagedDocuments::odt("<text:p>Lava cools<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
                                       "<text:note-citation>1</text:note-citation><text:note-body><text:p>It becomes "
@@ -552,7 +599,7 @@ private slots:
                                         {QStringLiteral("two.xhtml"), "<h2>Chapter Two</h2><ul><li>caf\xC3\xA9</li>"
                                                                       "</ul><table><tr><td>a</td><td>b</td></tr></table>"},
                                         {QStringLiteral("three%20end.xhtml"), "<p>The end<br/>at last.</p>"}})
-            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), p("a b"),
+            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), row("a b"),
                       p("The end\nat last.")};
     }
     void epubBooks()

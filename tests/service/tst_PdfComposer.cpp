@@ -138,14 +138,15 @@ std::vector<PlacedGlyph> glyphsPainted(const QByteArray& pdf)
     return glyphs;
 }
 
-/// Glyphs as our writer writes them: one text matrix each ("Tm").
+/// Glyphs as our writer writes them: one text matrix each ("Tm"); the
+/// invisible ones ("3 Tr") that only tell extractors where a line stands are not drawn.
 std::vector<PlacedGlyph> glyphsWritten(const QByteArray& pdf)
 {
     std::vector<PlacedGlyph> glyphs;
     for (const QByteArray& content : contentStreams(pdf)) {
         for (const QByteArray& line : content.split('\n')) {
             const qsizetype tm = line.indexOf(" Tm<");
-            if (tm < 0)
+            if (tm < 0 || line.contains("3 Tr "))
                 continue;
             const QList<double> m = numbersBefore(line, tm, 6);
             glyphs.push_back({QPointF(m[4], m[5]), QTransform(m[0], m[1], m[2], m[3], 0, 0)});
