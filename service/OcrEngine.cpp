@@ -261,7 +261,15 @@ OcrPage OcrEngine::read(const QImage& page, int pageIndex, const QString& models
         tesseract::TessBaseAPI* api = recogniser(chosen);
         if (!api)
             return std::nullopt;
-        return recognise(*api, grey, dpi, pageIndex, deadline);
+        OcrPage read = recognise(*api, grey, dpi, pageIndex, deadline);
+        if (!read.lines.empty())
+            return read;
+        // The page's layout analysis finds no text in some pages of Hangul;
+        // read as one block of text, they come out whole.
+        api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        read = recognise(*api, grey, dpi, pageIndex, deadline);
+        api->SetPageSegMode(tesseract::PSM_AUTO);
+        return read;
     };
     auto notSetUp = [] {
         return ServiceFailure(500, QStringLiteral("Reading text from pictures is not set up on this service."));

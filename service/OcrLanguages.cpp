@@ -4,9 +4,17 @@
 
 namespace {
 
-// English goes with every other script: foreign pages quote it, and its
-// model is small.
-const QString kLatin = QStringLiteral("eng+deu+fra+spa+ita+por+nld+pol+tur");
+// A page in Latin letters is read with English and the languages most
+// taught beside it, for their accents; the French model also reads dot
+// leaders as dots where English alone makes letters of them. All nine Latin
+// models would hold 143 MB in each worker against 72 MB for these four (a
+// replica has a worker per core); the others are for the client to name.
+const QString kLatin = QStringLiteral("eng+fra+deu+spa");
+// English alone, for a page whose script is not told: its confidence drops
+// clearly on a script it cannot read, where several Latin models together
+// are sure of garbage. It goes with every other script too: foreign pages
+// quote it, and its model is small.
+const QString kEnglish = QStringLiteral("eng");
 
 struct ScriptModels {
     const char* script;
@@ -82,7 +90,7 @@ QString OcrLanguages::forScript(const QString& script)
 
 QString OcrLanguages::whenUnsure()
 {
-    return QStringLiteral("eng");
+    return kEnglish;
 }
 
 const QStringList& OcrLanguages::otherScripts()

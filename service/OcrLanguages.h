@@ -25,9 +25,8 @@ public:
     /// The models for a script as tesseract's script detection names it
     /// ("Cyrillic", "Han"); empty for a script no shipped model reads.
     [[nodiscard]] static QString forScript(const QString& script);
-    /// The models for a page whose script cannot be told: English alone,
-    /// whose confidence drops clearly on a script it cannot read (the Latin
-    /// models together are sure of garbage in Hebrew letters).
+    /// The models for a page whose script cannot be told: English, whose
+    /// confidence drops clearly on a script it cannot read.
     [[nodiscard]] static QString whenUnsure();
     /// The models of each script but Latin, one entry each: what is tried in
     /// turn when English cannot read a page.

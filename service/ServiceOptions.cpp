@@ -37,7 +37,7 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     parser.setApplicationDescription(
         QStringLiteral("The Larkmoor conversion service: turns documents into PDFs whose lines run along gentle arcs.\n"
                        "POST /api/v1/documents (multipart: file, font_size, arc_radius, line_spacing, page_width, "
-                       "font); GET /api/v1/app/latest.\n"
+                       "font, languages for OCR such as eng+deu); GET /api/v1/app/latest.\n"
                        "OCR needs OMP_THREAD_LIMIT=1 from the start; the service starts itself again with it when "
                        "it is missing."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));

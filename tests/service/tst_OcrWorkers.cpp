@@ -182,7 +182,7 @@ private slots:
             for (auto& job : jobs)
                 QCOMPARE(job.get().status, 201);
             busy = residentBytes();
-            QVERIFY2(busy - before > 100ll * 1024 * 1024,
+            QVERIFY2(busy - before > 50ll * 1024 * 1024,
                      qPrintable(QStringLiteral("OCR took only %1 MB").arg((busy - before) >> 20)));
             // The pool lives on, idle: its workers end and free what their engines held.
             QTRY_VERIFY2_WITH_TIMEOUT(residentBytes() - before < (busy - before) / 3,

@@ -1,0 +1,131 @@
+// Resident memory of larkmoor-arcd after it has read 60 page pictures by
+// OCR (15 at a time, in English and Russian), and again once it has been
+// idle long enough for its workers to end. Starts the larkmoor-arcd beside
+// itself.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_ocr_memory
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QByteArray pagePicture(const QString& line)
+{
+    QImage page(1275, 1650, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    for (int i = 0; i < 24; ++i)
+        painter.drawText(120, 150 + i * 52, line);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return png;
+}
+
+double residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    status.open(QIODevice::ReadOnly);
+    static const QRegularExpression rss(QStringLiteral(R"(VmRSS:\s+(\d+) kB)"));
+    return rss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+}
+
+QNetworkReply* upload(QNetworkAccessManager& network, int port, const QByteArray& png)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"file\"; filename=\"page.png\"");
+    part.setBody(png);
+    multipart->append(part);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/documents").arg(port)));
+    request.setTransferTimeout(600'000);
+    QNetworkReply* reply = network.post(request, multipart);
+    multipart->setParent(reply);
+    return reply;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir work;
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/larkmoor-arcd"),
+                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+                   work.path()});
+    static const QRegularExpression listening(QStringLiteral(R"(listening on 127\.0\.0\.1:(\d+))"));
+    QByteArray out;
+    int port = 0;
+    for (QDeadlineTimer deadline(20'000); port == 0 && !deadline.hasExpired();) {
+        service.waitForReadyRead(200);
+        out += service.readAllStandardOutput();
+        port = listening.match(QString::fromUtf8(out)).captured(1).toInt();
+    }
+    if (port == 0) {
+        std::fputs("could not start larkmoor-arcd\n", stderr);
+        return 1;
+    }
+    const qint64 pid = service.processId();
+    const double started = residentMb(pid);
+    const QByteArray english = pagePicture(QStringLiteral("Memory that OCR took is given back when idle."));
+    const QByteArray russian = pagePicture(QStringLiteral("Командная строка позволяет пользователю."));
+    // Each manager opens at most six connections to one host.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    for (int i = 0; i < 3; ++i)
+        managers.push_back(std::make_unique<QNetworkAccessManager>());
+    QElapsedTimer clock;
+    clock.start();
+    int ok = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<QNetworkReply*> replies;
+        for (int i = 0; i < 15; ++i)
+            replies.push_back(upload(*managers[size_t(i % 3)], port, i % 3 == 0 ? russian : english));
+        for (QNetworkReply* reply : replies) {
+            while (!reply->isFinished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            ok += reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201 ? 1 : 0;
+            reply->deleteLater();
+        }
+    }
+    const double busy = residentMb(pid);
+    std::printf("60 page pictures: %d arced in %.1f s; resident %.0f MB (%.0f MB at start)\n", ok,
+                clock.elapsed() / 1000.0, busy, started);
+    // Workers idle for 30 s end; a minute and a half is ample.
+    QElapsedTimer idle;
+    idle.start();
+    double least = busy;
+    while (idle.elapsed() < 90'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+        service.waitForFinished(1000);
+        least = std::min(least, residentMb(pid));
+    }
+    std::printf("after 90 s idle: resident %.0f MB (least seen %.0f MB)\n", residentMb(pid), least);
+    service.terminate();
+    service.waitForFinished(5000);
+    return ok == 60 ? 0 : 1;
+}
