@@ -3,6 +3,7 @@
 #include "Cancellation.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 thread_local OcrWorkers* t_current = nullptr;
@@ -67,6 +68,17 @@ void OcrWorkers::Batch::run(const std::function<void()>& task)
 
 void OcrWorkers::Batch::add(std::function<void()> task)
 {
+    // The latest page waits here for the next one: the last page of a
+    // document, or its only one, is read by the calling thread itself rather
+    // than by a helper while it waits (which would hold a second set of OCR
+    // engines for nothing).
+    std::swap(task, m_pending);
+    if (task)
+        dispatch(std::move(task));
+}
+
+void OcrWorkers::Batch::dispatch(std::function<void()> task)
+{
     if (m_failed.load())
         return;
     if (!m_workers || !m_workers->tryTakeCore()) {
@@ -99,6 +111,8 @@ void OcrWorkers::Batch::wait()
 
 void OcrWorkers::Batch::finish()
 {
+    if (m_pending)
+        run(std::exchange(m_pending, {}));
     wait();
     if (m_failure)
         std::rethrow_exception(m_failure);

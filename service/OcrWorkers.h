@@ -57,18 +57,20 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-        /// Runs task on a lent core or here. After a task has failed, the
-        /// rest are skipped.
+        /// Runs task on a lent core or here, the last one here. After a task
+        /// has failed, the rest are skipped.
         void add(std::function<void()> task);
         /// Waits for every task; rethrows the first failure.
         void finish();
 
     private:
+        void dispatch(std::function<void()> task);
         void run(const std::function<void()>& task);
         void wait();
 
         OcrWorkers* m_workers;
         const Cancellation* m_cancel;
+        std::function<void()> m_pending;
         std::mutex m_mutex;
         std::condition_variable m_done;
         int m_lent = 0;
