@@ -254,6 +254,18 @@ OcrPage OcrEngine::read(const QImage& page, int pageIndex, const QString& models
 {
     if (PageInk::isBlank(page))
         return {};
+    return readPage(page, pageIndex, models, false);
+}
+
+QString OcrEngine::modelsFor(const QImage& page)
+{
+    if (PageInk::isBlank(page))
+        return {};
+    return readPage(page, 0, {}, true).models;
+}
+
+OcrPage OcrEngine::readPage(const QImage& page, int pageIndex, const QString& models, bool choosing)
+{
     const auto deadline = Clock::now() + std::chrono::milliseconds(ConversionLimits::kOcrPageDeadlineMs);
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     const int dpi = estimatedResolution(page);
@@ -262,13 +274,14 @@ OcrPage OcrEngine::read(const QImage& page, int pageIndex, const QString& models
         if (!api)
             return std::nullopt;
         OcrPage read = recognise(*api, grey, dpi, pageIndex, deadline);
-        if (!read.lines.empty())
-            return read;
-        // The page's layout analysis finds no text in some pages of Hangul;
-        // read as one block of text, they come out whole.
-        api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        read = recognise(*api, grey, dpi, pageIndex, deadline);
-        api->SetPageSegMode(tesseract::PSM_AUTO);
+        if (read.lines.empty()) {
+            // The page's layout analysis finds no text in some pages of
+            // Hangul; read as one block of text, they come out whole.
+            api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+            read = recognise(*api, grey, dpi, pageIndex, deadline);
+            api->SetPageSegMode(tesseract::PSM_AUTO);
+        }
+        read.models = chosen;
         return read;
     };
     auto notSetUp = [] {
@@ -282,6 +295,11 @@ OcrPage OcrEngine::read(const QImage& page, int pageIndex, const QString& models
         return std::move(*named);
     }
     const QString detected = OcrLanguages::forScript(detectScript(grey, dpi));
+    if (choosing && !detected.isEmpty()) {
+        OcrPage told;
+        told.models = detected;
+        return told;
+    }
     auto best = readWith(detected.isEmpty() ? OcrLanguages::whenUnsure() : detected);
     if (!best)
         throw notSetUp();

@@ -24,6 +24,8 @@ struct OcrPage {
     int words = 0;
     /// Of those, the ones the engine was sure of.
     int confidentWords = 0;
+    /// The models that read the page.
+    QString models;
 
     /// Fewer than half of the words were read with confidence: the text is
     /// in a script no model read, or the picture is not of text.
@@ -60,6 +62,11 @@ public:
     /// when a page takes longer than its deadline, 500 when the language
     /// data is missing.
     [[nodiscard]] OcrPage read(const QImage& page, int pageIndex, const QString& models = {});
+    /// The models read() would choose for page: those of its script, or
+    /// when that cannot be told, those that read it best. Empty for a blank
+    /// page. Told once for a document, they read all its pages: telling the
+    /// script of a 300 dpi page takes half as long as reading it.
+    [[nodiscard]] QString modelsFor(const QImage& page);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -69,6 +76,7 @@ private:
     tesseract::TessBaseAPI* recogniser(const QString& models);
     /// The script of the page in the engines' image, or empty when unsure.
     QString detectScript(const QImage& grey, int dpi);
+    OcrPage readPage(const QImage& page, int pageIndex, const QString& models, bool choosing);
     OcrPage recognise(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, int pageIndex,
                       Clock::time_point deadline);
 

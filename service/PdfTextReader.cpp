@@ -151,6 +151,8 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
     // Text pages are read here; scans are drawn here and read on the cores that are free.
     std::vector<OcrPage> read(static_cast<size_t>(std::max(0, pages)));
     std::vector<OcrPage*> scans;
+    // Told on the first scan with ink, for all: a document keeps its script.
+    QString models = languages;
     {
         OcrWorkers::Batch batch;
         QElapsedTimer ocrTime;
@@ -176,8 +178,10 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
             if (scanned == 0)
                 ocrTime.start();
             auto [image, dpi] = scanOf(*page, i);
-            batch.add([out, image = std::move(image), dpi = dpi, i, &languages] {
-                *out = recognised(image, dpi, i, languages);
+            if (models.isEmpty())
+                models = OcrEngine::forThisThread().modelsFor(image);
+            batch.add([out, image = std::move(image), dpi = dpi, i, models] {
+                *out = recognised(image, dpi, i, models);
             });
             scans.push_back(out);
         }

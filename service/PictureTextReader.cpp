@@ -47,6 +47,8 @@ PictureTextReader::Result PictureTextReader::read(const QString& path, const QSt
     Result result;
     std::vector<OcrPage> pages(static_cast<size_t>(frames));
     int read = 0;
+    // Told on the first page with ink, for all: a document keeps its script.
+    QString models = languages;
     {
         // Frames are decoded here one after another and read on the cores that are free.
         OcrWorkers::Batch batch;
@@ -63,9 +65,11 @@ PictureTextReader::Result PictureTextReader::read(const QString& path, const QSt
             checkSize(page.size());
             if (frame == 0)
                 result.firstPage = page;
+            if (models.isEmpty())
+                models = OcrEngine::forThisThread().modelsFor(page);
             OcrPage* out = &pages[static_cast<size_t>(frame)];
-            batch.add([out, page = std::move(page), frame, &languages] {
-                *out = OcrEngine::forThisThread().read(page, frame, languages);
+            batch.add([out, page = std::move(page), frame, models] {
+                *out = OcrEngine::forThisThread().read(page, frame, models);
             });
             read = frame + 1;
         }
