@@ -4,11 +4,12 @@
 // itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_ocr_memory
 
+#include "BenchMemory.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHttpMultiPart>
@@ -47,10 +48,7 @@ QByteArray pagePicture(const QString& line)
 
 double residentMb(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    status.open(QIODevice::ReadOnly);
-    static const QRegularExpression rss(QStringLiteral(R"(VmRSS:\s+(\d+) kB)"));
-    return rss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+    return processMemoryMb(pid, "VmRSS");
 }
 
 QNetworkReply* upload(QNetworkAccessManager& network, int port, const QByteArray& png)

@@ -4,6 +4,8 @@
 // service from beside itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_service_memory
 
+#include "BenchMemory.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
@@ -59,10 +61,7 @@ bool startService(Service& service, const QString& dataDir, const QStringList& e
 /// Peak resident memory of a process so far, in MB.
 double peakMb(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    status.open(QIODevice::ReadOnly);
-    static const QRegularExpression hwm(QStringLiteral(R"(VmHWM:\s+(\d+) kB)"));
-    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+    return processMemoryMb(pid, "VmHWM");
 }
 
 /// A PDF with one page of text and an unused 200 MB stream of random bytes.
