@@ -4,9 +4,8 @@
 // itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_ocr_memory
 
-#include "BenchMemory.h"
+#include "BenchService.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -26,7 +25,7 @@
 
 namespace {
 
-QByteArray pagePicture(const QString& line)
+void writePagePicture(const QString& path, const QString& line)
 {
     QImage page(1275, 1650, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -39,30 +38,12 @@ QByteArray pagePicture(const QString& line)
     for (int i = 0; i < 24; ++i)
         painter.drawText(120, 150 + i * 52, line);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    return png;
+    page.save(path, "PNG");
 }
 
 double residentMb(qint64 pid)
 {
     return processMemoryMb(pid, "VmRSS");
-}
-
-QNetworkReply* upload(QNetworkAccessManager& network, int port, const QByteArray& png)
-{
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"file\"; filename=\"page.png\"");
-    part.setBody(png);
-    multipart->append(part);
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/documents").arg(port)));
-    request.setTransferTimeout(600'000);
-    QNetworkReply* reply = network.post(request, multipart);
-    multipart->setParent(reply);
-    return reply;
 }
 
 } // namespace
@@ -72,10 +53,12 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QTemporaryDir work;
     QProcess service;
+    // The data folder is a sub-folder: the pictures sit beside it.
+    const QString dataDir = work.filePath(QStringLiteral("data"));
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/larkmoor-arcd"),
                   {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-                   work.path()});
+                   dataDir});
     static const QRegularExpression listening(QStringLiteral(R"(listening on 127\.0\.0\.1:(\d+))"));
     QByteArray out;
     int port = 0;
@@ -90,8 +73,10 @@ int main(int argc, char* argv[])
     }
     const qint64 pid = service.processId();
     const double started = residentMb(pid);
-    const QByteArray english = pagePicture(QStringLiteral("Memory that OCR took is given back when idle."));
-    const QByteArray russian = pagePicture(QStringLiteral("Командная строка позволяет пользователю."));
+    const QString english = work.filePath(QStringLiteral("english.png"));
+    const QString russian = work.filePath(QStringLiteral("russian.png"));
+    writePagePicture(english, QStringLiteral("Memory that OCR took is given back when idle."));
+    writePagePicture(russian, QStringLiteral("Командная строка позволяет пользователю."));
     // Each manager opens at most six connections to one host.
     std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
     for (int i = 0; i < 3; ++i)
@@ -102,7 +87,8 @@ int main(int argc, char* argv[])
     for (int round = 0; round < 4; ++round) {
         std::vector<QNetworkReply*> replies;
         for (int i = 0; i < 15; ++i)
-            replies.push_back(upload(*managers[size_t(i % 3)], port, i % 3 == 0 ? russian : english));
+            replies.push_back(upload(*managers[size_t(i % 3)], port, i % 3 == 0 ? russian : english,
+                                     QStringLiteral("page.png")));
         for (QNetworkReply* reply : replies) {
             while (!reply->isFinished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
