@@ -17,6 +17,8 @@ QImage twoColumnPage(const QString& left, const QString& right);
 /// A phone photo of a page: a little turned, grey and uneven light, dust and noise.
 QImage photographed(const QImage& page);
 QByteArray png(const QImage& image);
+/// A scanned PDF: one Letter page per picture, with no text layer.
+QByteArray scannedPdf(const QList<QImage>& pages);
 /// An uncompressed multi-page greyscale TIFF, one frame per image.
 QByteArray tiff(const QList<QImage>& frames);
 /// The words of text, in order, lower case: runs of letters and digits.

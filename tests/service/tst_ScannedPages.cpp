@@ -1,5 +1,6 @@
 // Scans and photos of pages through the real larkmoor-arcd: every frame of
-// a TIFF, everything OCR read (contents pages, columns, photos), pages in
+// a TIFF, the pages of a scanned PDF read on several cores, everything OCR
+// read (contents pages, columns, photos), pages in
 // other scripts and named languages, garbage refused rather than arced,
 // and an answer for an upload that waited for 100 Continue.
 
@@ -154,6 +155,29 @@ private slots:
         const QStringList got = arcedWords(answer);
         const double found = ScanFixtures::recall(ScanFixtures::words(page.join(QLatin1Char(' '))), got);
         QVERIFY2(found >= 0.85, qPrintable(QStringLiteral("recall %1: %2").arg(found).arg(got.join(' '))));
+    }
+
+    void readsAScannedPdfOnSeveralCoresInItsScript()
+    {
+        const QStringList sheets{QStringLiteral("Первая страница рассказывает о реках."),
+                                 QStringLiteral("Вторая страница рассказывает о горах."),
+                                 QStringLiteral("Третья страница рассказывает о лесах."),
+                                 QStringLiteral("Четвёртая страница рассказывает о морях.")};
+        QList<QImage> pages;
+        for (const QString& sheet : sheets)
+            pages << ScanFixtures::page({sheet, sheet, sheet}, QStringLiteral("DejaVu Serif"), 34);
+        const Answer answer = m_client.upload(QStringLiteral("scan.pdf"), ScanFixtures::scannedPdf(pages));
+        QCOMPARE(answer.status, 201);
+        const QStringList got = arcedWords(answer);
+        QStringList expected;
+        for (const QString& sheet : sheets) {
+            for (int i = 0; i < 3; ++i)
+                expected += ScanFixtures::words(sheet);
+        }
+        const double found = ScanFixtures::recall(expected, got);
+        QVERIFY2(found >= 0.9, qPrintable(QStringLiteral("recall %1: %2").arg(found).arg(got.join(' '))));
+        // In the order of the pages.
+        QVERIFY(got.indexOf(QStringLiteral("реках")) < got.indexOf(QStringLiteral("морях")));
     }
 
     void readsTheLanguagesNamed_data()
