@@ -1,8 +1,8 @@
 // Scans and photos of pages through the real larkmoor-arcd: every frame of
 // a TIFF, the pages of a scanned PDF read on several cores, everything OCR
-// read (contents pages, columns, photos), pages in
-// other scripts and named languages, garbage refused rather than arced,
-// and an answer for an upload that waited for 100 Continue.
+// read (contents pages, columns, photos), pages in other scripts and named
+// languages, garbage refused rather than arced, and an answer for an upload
+// that waited for 100 Continue.
 
 #include "ScanFixtures.h"
 #include "ServiceClient.h"
