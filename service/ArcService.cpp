@@ -1,5 +1,6 @@
 #include "ArcService.h"
 
+#include "OcrLanguages.h"
 #include "RequestLog.h"
 #include "ServiceLog.h"
 #include "UploadReceiver.h"
@@ -321,7 +322,14 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     if (!parsed.settings)
         return respondErrors(response, 422, parsed.errors);
 
-    const ConversionRequest job{id, receiver.uploadPath(), receiver.fileName(), *receiver.kind(), *parsed.settings};
+    const auto languages = receiver.fields().find("languages");
+    const auto models = OcrLanguages::parse(
+        languages == receiver.fields().end() ? QString() : QString::fromStdString(languages->second));
+    if (!models.error.isEmpty())
+        return respondErrors(response, 422, {models.error});
+
+    const ConversionRequest job{id,   receiver.uploadPath(), receiver.fileName(), *receiver.kind(), *parsed.settings,
+                                models.models.value_or(QString())};
     const auto cancel = std::make_shared<Cancellation>();
     auto convert = [this, job] {
         ++m_converting;

@@ -11,6 +11,11 @@ bool Cancellation::requested()
     return t_current && t_current->cancelled();
 }
 
+const Cancellation* Cancellation::current()
+{
+    return t_current;
+}
+
 void Cancellation::check()
 {
     if (requested())

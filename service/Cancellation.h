@@ -17,6 +17,9 @@ public:
     [[nodiscard]] static bool requested();
     /// Throws ServiceFailure when requested(), ending the conversion.
     static void check();
+    /// The token of the conversion on the calling thread, or nullptr: for
+    /// the threads that help with its work.
+    [[nodiscard]] static const Cancellation* current();
 
     /// Makes a token the calling thread's until the scope ends.
     class Scope {

@@ -17,9 +17,9 @@ inline constexpr std::int64_t kMaxPicturePixels = 50'000'000;
 inline constexpr int kMaxPictureFrames = 30;
 /// Time OCR may spend on one page of a picture.
 inline constexpr int kOcrPageDeadlineMs = 90'000;
-/// Time OCR may spend on all the scanned pages of one PDF: the app waits
-/// five minutes for an answer, and an answer must come within them.
-inline constexpr std::chrono::milliseconds kOcrDocumentBudget{180'000};
+/// Time OCR may spend on the scanned pages of one PDF, on average per page
+/// (one core reads a 300 dpi page in about 2.5 s; several share a long scan).
+inline constexpr std::chrono::milliseconds kOcrPageBudget{8'000};
 /// Word, OpenDocument and EPUB files are ZIP containers. A book holds a few
 /// hundred entries; the XML of a 1000-page document is about 20 MB. Only the
 /// entries read count towards the total, each read under its own cap.

@@ -1,10 +1,12 @@
 #include "ConversionPool.h"
 
-ConversionPool::ConversionPool(int workers, int maxWaiting) : m_capacity(workers + maxWaiting)
+ConversionPool::ConversionPool(int workers, int maxWaiting, int idleMs)
+    : m_ocr(workers, idleMs), m_capacity(workers + maxWaiting)
 {
     m_pool.setMaxThreadCount(workers);
-    // Workers keep their OCR engine; starting one takes a noticeable moment.
-    m_pool.setExpiryTimeout(-1);
+    // A busy worker keeps its OCR engines (starting one takes a noticeable
+    // moment); an idle one ends and frees them.
+    m_pool.setExpiryTimeout(idleMs);
 }
 
 ConversionPool::~ConversionPool()
@@ -41,7 +43,10 @@ std::optional<std::future<ConversionOutcome>> ConversionPool::trySubmit(std::fun
     m_pool.start([this, task, cancel] {
         {
             const Cancellation::Scope scope(*cancel);
+            const OcrWorkers::Scope lending(m_ocr);
+            m_ocr.conversionStarted();
             (*task)();
+            m_ocr.conversionEnded();
         }
         {
             std::lock_guard lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include "Cancellation.h"
 #include "DocumentConverter.h"
+#include "OcrWorkers.h"
 
 #include <QThreadPool>
 
@@ -17,10 +18,15 @@
 /// default) with a bounded wait list; HTTP workers only wait here.
 ///
 /// Each job may carry a Cancellation: a job cancelled while it waits never
-/// starts, a running one sees it through Cancellation::requested().
+/// starts, a running one sees it through Cancellation::requested(). Cores
+/// that no job uses are lent to the OCR of the running ones (OcrWorkers).
+/// A worker idle for idleMs ends, and the OCR engines it held (hundreds of
+/// megabytes after a few scans) go back to the system.
 class ConversionPool {
 public:
-    ConversionPool(int workers, int maxWaiting);
+    static constexpr int kIdleMs = 30'000;
+
+    ConversionPool(int workers, int maxWaiting, int idleMs = kIdleMs);
     ~ConversionPool();
 
     /// Starts job, or gives none when every worker is busy and the wait list is full.
@@ -32,6 +38,7 @@ public:
     void cancelAll();
 
 private:
+    OcrWorkers m_ocr;
     QThreadPool m_pool;
     int m_capacity;
     std::atomic<int> m_pending{0};

@@ -120,12 +120,12 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         original = PreviewRenderer::pdfPage(*document);
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
-        blocks = PdfTextReader::read(*document);
+        blocks = PdfTextReader::read(*document, ConversionLimits::kOcrPageBudget, request.languages);
         pdfTitle = document->info(QStringLiteral("Title"));
         break;
     }
     case DocumentKind::Picture: {
-        auto read = PictureTextReader::read(request.uploadPath);
+        auto read = PictureTextReader::read(request.uploadPath, request.languages);
         outcome.originalPreview = PreviewRenderer::save(PreviewRenderer::picture(read.firstPage),
                                                         m_directory.previewPath(id, DataDirectory::Preview::Original));
         blocks = std::move(read.blocks);

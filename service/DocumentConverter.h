@@ -14,6 +14,8 @@ struct ConversionRequest {
     QString fileName;
     DocumentKind kind = DocumentKind::PlainText;
     ArcSettings settings;
+    /// OCR models named by the client ("eng+deu"); empty: by each page's script.
+    QString languages;
 };
 
 /// @brief How a conversion ended: the arced PDF's path, or a status and a

@@ -100,6 +100,9 @@ ssize_t GuardedSocketStream::read(char* ptr, size_t size)
 {
     if (m_requestLineCut || size == 0)
         return -1;
+    // What was written before the request was read whole was an interim
+    // answer (100 Continue): the answer's own deadline starts with its first byte.
+    m_sendDeadline.reset();
     if (m_bufferStart == m_bufferEnd) {
         if (!waitFor(POLLIN, m_limits.idleTimeout, currentReceiveDeadline()))
             return -1;

@@ -17,7 +17,8 @@
 /// maxRequestBytes (chunked bodies included). A request line longer than
 /// maxRequestLineBytes is handed on cut short, so that it is answered as too
 /// long however long it is. Sending the answer has a deadline of the same
-/// length as receiving from its first byte.
+/// length as receiving from its first byte (an interim 100 Continue sent
+/// before the body does not start it).
 class GuardedSocketStream : public httplib::Stream {
 public:
     struct Limits {

@@ -3,6 +3,7 @@
 #include "ConversionLimits.h"
 #include "LineGrouper.h"
 #include "OcrEngine.h"
+#include "OcrWorkers.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 
@@ -100,9 +101,8 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
     return lines;
 }
 
-/// A page with no text layer read as a picture, its line boxes in points
-/// like those of the text pages so that both group alike.
-std::vector<TextLine> recognisedLines(const Poppler::Page& page, int pageIndex)
+/// A page with no text layer drawn as a picture to be read, and its dots per inch.
+std::pair<QImage, double> scanOf(const Poppler::Page& page, int pageIndex)
 {
     // 300 dpi is what OCR reads best; a Letter page is then 2550 x 3300
     // pixels. A larger page is read at fewer dots per inch, down to where
@@ -119,40 +119,55 @@ std::vector<TextLine> recognisedLines(const Poppler::Page& page, int pageIndex)
                                       .arg(std::lround(points.width() / 72.0))
                                       .arg(std::lround(points.height() / 72.0)));
     }
-    const QImage image = page.renderToImage(dpi, dpi);
+    QImage image = page.renderToImage(dpi, dpi);
     if (image.isNull())
         throw ServiceFailure(422, QStringLiteral("Page %1 of this PDF could not be drawn to read its text. It may be "
                                                  "damaged.")
                                       .arg(pageIndex + 1));
-    std::vector<TextLine> lines = OcrEngine::forThisThread().lines(image, pageIndex);
+    return {std::move(image), dpi};
+}
+
+/// A scanned page read, its line boxes in points like those of the text
+/// pages so that both group alike.
+OcrPage recognised(const QImage& image, double dpi, int pageIndex, const QString& languages)
+{
+    OcrPage read = OcrEngine::forThisThread().read(image, pageIndex, languages);
     const double toPoints = 72.0 / dpi;
-    for (TextLine& line : lines) {
+    for (TextLine& line : read.lines) {
         line.box = QRectF(line.box.left() * toPoints, line.box.top() * toPoints, line.box.width() * toPoints,
                           line.box.height() * toPoints);
     }
-    return lines;
+    return read;
 }
 
 } // namespace
 
-TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::milliseconds ocrBudget)
+TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::milliseconds ocrBudgetPerPage,
+                               const QString& languages)
 {
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
-    std::vector<TextLine> lines;
-    QElapsedTimer ocrTime;
-    int scanned = 0;
-    for (int i = 0; i < pages; ++i) {
-        const auto page = document.page(i);
-        if (!page)
-            continue;
-        const auto words = page->textList();
-        std::vector<TextLine> pageLines;
-        if (!words.empty()) {
-            pageLines = linesOf(words, i);
-        } else {
-            if (scanned > 0 && ocrTime.elapsed() > ocrBudget.count()) {
+    // Text pages are read here; scans are drawn here and read on the cores that are free.
+    std::vector<OcrPage> read(static_cast<size_t>(std::max(0, pages)));
+    std::vector<OcrPage*> scans;
+    // Told on the first scan with ink, for all: a document keeps its script.
+    QString models = languages;
+    {
+        OcrWorkers::Batch batch;
+        QElapsedTimer ocrTime;
+        for (int i = 0; i < pages; ++i) {
+            const auto page = document.page(i);
+            if (!page)
+                continue;
+            const auto words = page->textList();
+            OcrPage* out = &read[static_cast<size_t>(i)];
+            if (!words.empty()) {
+                out->lines = linesOf(words, i);
+                continue;
+            }
+            const auto scanned = static_cast<qint64>(scans.size());
+            if (scanned > 0 && ocrTime.elapsed() > scanned * ocrBudgetPerPage.count()) {
                 throw ServiceFailure(422, QStringLiteral("This PDF has more scanned pages than can be read at once "
                                                          "(%1 were read before page %2 of %3). Please split it into "
                                                          "smaller parts.")
@@ -162,10 +177,22 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
             }
             if (scanned == 0)
                 ocrTime.start();
-            pageLines = recognisedLines(*page, i);
-            ++scanned;
+            auto [image, dpi] = scanOf(*page, i);
+            if (models.isEmpty())
+                models = OcrEngine::forThisThread().modelsFor(image);
+            batch.add([out, image = std::move(image), dpi = dpi, i, models] {
+                *out = recognised(image, dpi, i, models);
+            });
+            scans.push_back(out);
         }
-        lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
+        batch.finish();
     }
+    std::vector<OcrPage> scanned;
+    for (OcrPage* scan : scans)
+        scanned.push_back({{}, scan->words, scan->confidentWords});
+    OcrPage::requireRecognised(scanned);
+    std::vector<TextLine> lines;
+    for (OcrPage& page : read)
+        lines.insert(lines.end(), std::make_move_iterator(page.lines.begin()), std::make_move_iterator(page.lines.end()));
     return LineGrouper::group(lines);
 }

@@ -17,10 +17,14 @@ class Document;
 /// A page without a text layer (a scan) is read by OCR, wherever it stands.
 class PdfTextReader {
 public:
-    /// Throws ServiceFailure (422) for a PDF with more pages than the service
-    /// reads, for a scanned page too large to read as a picture, and when its
-    /// scanned pages together take longer than ocrBudget: a document is read
-    /// whole or not at all.
+    /// Scanned pages are read on several cores when the service has them
+    /// free, with the OCR models languages (tesseract's form; empty: by each
+    /// page's script). Throws ServiceFailure (422) for a PDF with more pages
+    /// than the service reads, for a scanned page too large to read as a
+    /// picture, when its scanned pages take longer than ocrBudgetPerPage each
+    /// on average (a document is read whole or not at all), and when their
+    /// text is mostly unrecognised.
     [[nodiscard]] static TextBlocks read(const Poppler::Document& document,
-                                         std::chrono::milliseconds ocrBudget = ConversionLimits::kOcrDocumentBudget);
+                                         std::chrono::milliseconds ocrBudgetPerPage = ConversionLimits::kOcrPageBudget,
+                                         const QString& languages = {});
 };

@@ -16,6 +16,9 @@ public:
         QImage firstPage;
     };
 
-    /// Throws ServiceFailure for a damaged or oversized picture.
-    [[nodiscard]] static Result read(const QString& path);
+    /// Every frame of a TIFF is a page. languages: the OCR models in
+    /// tesseract's form, empty to tell them by each page's script. Throws
+    /// ServiceFailure for a damaged or oversized picture, and for one whose
+    /// text is mostly unrecognised.
+    [[nodiscard]] static Result read(const QString& path, const QString& languages = {});
 };

@@ -37,8 +37,8 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     parser.setApplicationDescription(
         QStringLiteral("The Larkmoor conversion service: turns documents into PDFs whose lines run along gentle arcs.\n"
                        "POST /api/v1/documents (multipart: file, font_size, arc_radius, line_spacing, page_width, "
-                       "font); GET /api/v1/app/latest; GET /healthz (200 when an upload can be taken, else 503 "
-                       "with the reason); GET /metrics (Prometheus text format).\n"
+                       "font, languages for OCR such as eng+deu); GET /api/v1/app/latest; GET /healthz (200 when an "
+                       "upload can be taken, else 503 with the reason); GET /metrics (Prometheus text format).\n"
                        "SIGTERM closes the port and lets the conversions in hand finish (see --stop-timeout); a "
                        "second SIGTERM stops them. One line per request is logged to standard error.\n"
                        "OCR needs OMP_THREAD_LIMIT=1 from the start; the service starts itself again with it when "

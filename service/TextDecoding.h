@@ -4,8 +4,9 @@
 #include <QString>
 
 /// @brief Turns the bytes of a text file into text: a byte order mark
-/// decides when present, then UTF-8, and Windows-1252 for the older files
-/// that are not valid UTF-8.
+/// decides when present, then UTF-8; other files (older single-byte code
+/// pages such as Windows-1251, UTF-16 without a mark) are told by ICU's
+/// charset detector, and Windows-1252 is taken when it cannot tell.
 class TextDecoding {
 public:
     [[nodiscard]] static QString decode(const QByteArray& bytes);

@@ -4,6 +4,8 @@
 // service from beside itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_service_memory
 
+#include "BenchService.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
@@ -59,10 +61,7 @@ bool startService(Service& service, const QString& dataDir, const QStringList& e
 /// Peak resident memory of a process so far, in MB.
 double peakMb(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    status.open(QIODevice::ReadOnly);
-    static const QRegularExpression hwm(QStringLiteral(R"(VmHWM:\s+(\d+) kB)"));
-    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+    return processMemoryMb(pid, "VmHWM");
 }
 
 /// A PDF with one page of text and an unused 200 MB stream of random bytes.
@@ -95,31 +94,6 @@ void writeLargePdf(const QString& path, qint64 padding)
     for (const qint64 offset : offsets)
         file.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
     file.write("trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
-}
-
-QNetworkReply* upload(QNetworkAccessManager& network, int port, const QString& path, const QString& name)
-{
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const QList<QPair<QByteArray, QByteArray>> fields{
-        {"font_size", "16.0"}, {"arc_radius", "425.0"}, {"line_spacing", "1.6"}, {"page_width", "75.0"}, {"font", "sans"}};
-    for (const auto& [key, value] : fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + key + "\"");
-        part.setBody(value);
-        multipart->append(part);
-    }
-    auto* file = new QFile(path, multipart);
-    file->open(QIODevice::ReadOnly);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   "form-data; name=\"file\"; filename=\"" + name.toUtf8() + "\"");
-    part.setBodyDevice(file);
-    multipart->append(part);
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/documents").arg(port)));
-    request.setTransferTimeout(600'000);
-    QNetworkReply* reply = network.post(request, multipart);
-    multipart->setParent(reply);
-    return reply;
 }
 
 void waitFor(const std::vector<QNetworkReply*>& replies)

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <latch>
@@ -325,6 +326,31 @@ private slots:
         QTest::addRow("utf-8 with byte order mark") << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("hi");
         QTest::addRow("utf-16 little endian") << QByteArray("\xFF\xFEh\0i\0", 6) << QStringLiteral("hi");
         QTest::addRow("windows-1252 when not utf-8") << QByteArray("caf\xE9 \x80") << QStringLiteral("caf\u00E9 \u20AC");
+        // Older files in the code page of their language, and UTF-16 saved without a mark.
+        const QString russian = QStringLiteral("\u041A\u043E\u043C\u0430\u043D\u0434\u044B \u043F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044F "
+                                               "\u0437\u0430\u043F\u0443\u0441\u043A\u0430\u044E\u0442 \u043F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0443 \u0438 "
+                                               "\u043F\u043E\u043A\u0430\u0437\u044B\u0432\u0430\u044E\u0442 \u0435\u0451 \u0440\u0430\u0431\u043E\u0442\u0443 "
+                                               "\u043D\u0430 \u044D\u043A\u0440\u0430\u043D\u0435. \u042D\u0442\u043E \u043F\u0440\u043E\u0441\u0442\u043E\u0439 "
+                                               "\u0442\u0435\u043A\u0441\u0442 \u0434\u043B\u044F \u0447\u0442\u0435\u043D\u0438\u044F.");
+        const QString polish = QStringLiteral("Zaż\u00F3łć gęślą jaźń. Ta książka opowiada o małym chłopcu, kt\u00F3ry "
+                                              "mieszkał nad rzeką i codziennie chodził do szkoły przez las.");
+        const QString greek = QStringLiteral("\u0397 \u03BC\u03B9\u03BA\u03C1\u03AE \u03B2\u03AC\u03C1\u03BA\u03B1 "
+                                             "\u03C4\u03B1\u03BE\u03AF\u03B4\u03B5\u03C8\u03B5 \u03C3\u03C4\u03B7 "
+                                             "\u03B8\u03AC\u03BB\u03B1\u03C3\u03C3\u03B1 \u03BA\u03B1\u03B9 \u03C4\u03B1 "
+                                             "\u03C0\u03B1\u03B9\u03B4\u03B9\u03AC \u03AD\u03C0\u03B1\u03B9\u03B6\u03B1\u03BD "
+                                             "\u03C3\u03C4\u03B7\u03BD \u03B1\u03BC\u03BC\u03BF\u03C5\u03B4\u03B9\u03AC.");
+        const QString english = QStringLiteral("The little boat sailed across the quiet bay while the children "
+                                               "watched from the harbour wall.");
+        auto encoded = [](const char* encoding, const QString& text) {
+            QStringEncoder encoder(encoding);
+            return QByteArray(encoder.encode(text));
+        };
+        QTest::addRow("windows-1251 (Russian)") << encoded("windows-1251", russian) << russian;
+        QTest::addRow("koi8-r (Russian)") << encoded("KOI8-R", russian) << russian;
+        QTest::addRow("windows-1250 (Polish)") << encoded("windows-1250", polish) << polish;
+        QTest::addRow("windows-1253 (Greek)") << encoded("windows-1253", greek) << greek;
+        QTest::addRow("utf-16 little endian without mark") << encoded("UTF-16LE", english) << english;
+        QTest::addRow("utf-16 big endian without mark (Russian)") << encoded("UTF-16BE", russian) << russian;
     }
     void decodesText()
     {
