@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kPointsPerInch = 72.0;
@@ -17,8 +18,8 @@ void turnWithTheirLine(std::vector<PageWord>& words, size_t first, size_t end)
     if (end - first < 2)
         return;
     for (size_t i = first; i < end; ++i) {
-        const QPointF before = words[i == first ? i : i - 1].box.center();
-        const QPointF after = words[i + 1 == end ? i : i + 1].box.center();
+        const QPointF before = words[i == first ? i : i - 1].start();
+        const QPointF after = words[i + 1 == end ? i : i + 1].start();
         const QPointF run = after - before;
         if (run.x() > 0)
             words[i].angle = std::atan2(run.y(), run.x());
@@ -89,67 +90,121 @@ std::vector<PageWord> ArcedDocument::words(int page) const
                 found.push_back({text, box->boundingBox(), 0.0, 0});
         }
     }
-    return inReadingOrder(std::move(found));
+    return inReadingOrder(std::move(found), pageSize(page).width());
 }
 
-std::vector<PageWord> ArcedDocument::inReadingOrder(std::vector<PageWord> words)
+namespace {
+
+/// How far below its crest a point of an arc of radius r lies, d from its middle.
+double sag(double r, double d)
 {
-    // An extractor's reading order breaks on arced lines (it takes a word
-    // from the next line's crest before the end of this one's), so lines are
-    // found again: each word is followed by the nearest word that starts just
-    // after it at about its height; the chains are the lines, top to bottom.
-    const size_t n = words.size();
-    struct Link {
-        double cost;
-        size_t from;
-        size_t to;
+    d = std::min(std::abs(d), r);
+    return r - std::sqrt(r * r - d * d);
+}
+
+/// The arc every line of the page is bent along: the page's lines share one radius and one middle.
+struct PageArc {
+    double middle = 0.0;
+    double radius = 0.0; // 0: straight lines
+
+    [[nodiscard]] double crestOf(const QPointF& at) const
+    {
+        return radius > 0 ? at.y() - sag(radius, at.x() - middle) : at.y();
+    }
+};
+
+/// Fits the arc to pairs of words where one may follow the other (it starts
+/// just after the first ends, not far above or below), whose rise between
+/// them is the arc's rise. The lines are centred on the page, so only the
+/// radius is sought: the one under which most pairs rise as the arc does.
+PageArc fitArc(const std::vector<PageWord>& words, double middle)
+{
+    struct Pair {
+        QPointF from;
+        QPointF to;
+        double height;
     };
-    std::vector<Link> links;
-    for (size_t a = 0; a < n; ++a) {
-        const QRectF& from = words[a].box;
+    std::vector<Pair> pairs;
+    std::vector<size_t> byLeft(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](size_t x, size_t y) { return words[x].box.left() < words[y].box.left(); });
+    for (const PageWord& word : words) {
+        const QRectF& from = word.box;
         const double h = std::max(from.height(), 1.0);
-        for (size_t b = 0; b < n; ++b) {
-            const QRectF& to = words[b].box;
-            const double gap = to.left() - from.right();
-            const double rise = std::abs(to.center().y() - from.center().y());
-            if (b == a || gap < -0.3 * h || gap > 1.5 * h || rise > 0.9 * h)
-                continue;
-            links.push_back({std::abs(gap) + 2.0 * rise, a, b});
+        auto candidate = std::lower_bound(byLeft.begin(), byLeft.end(), from.right() - 0.3 * h,
+                                          [&](size_t i, double left) { return words[i].box.left() < left; });
+        for (; candidate != byLeft.end() && words[*candidate].box.left() <= from.right() + 1.0 * h; ++candidate) {
+            if (std::abs(words[*candidate].box.center().y() - from.center().y()) < 1.6 * h)
+                pairs.push_back({word.start(), words[*candidate].start(), h});
         }
     }
-    std::sort(links.begin(), links.end(), [](const Link& x, const Link& y) { return x.cost < y.cost; });
-    std::vector<int> next(n, -1);
-    std::vector<int> previous(n, -1);
-    for (const Link& link : links) {
-        if (next[link.from] >= 0 || previous[link.to] >= 0)
-            continue;
-        // No loops: the chain that ends at from must not start at to.
-        size_t start = link.from;
-        while (previous[start] >= 0)
-            start = size_t(previous[start]);
-        if (start == link.to)
-            continue;
-        next[link.from] = int(link.to);
-        previous[link.to] = int(link.from);
+    PageArc arc;
+    arc.middle = middle;
+    if (pairs.size() < 3)
+        return arc;
+    const auto errorOf = [&](double radius) {
+        double error = 0;
+        for (const Pair& p : pairs) {
+            const double predicted =
+                radius > 0 ? sag(radius, p.to.x() - middle) - sag(radius, p.from.x() - middle) : 0.0;
+            const double miss = (p.to.y() - p.from.y()) - predicted;
+            // A pair from two lines misses whatever the radius: it counts the same for all.
+            const double limit = 0.3 * p.height;
+            error += std::min(miss * miss, limit * limit);
+        }
+        return error;
+    };
+    // Straight lines, or radii from a tenth of the page's width to a hundred times it.
+    double bestError = errorOf(0.0);
+    for (double radius = middle * 0.2; radius < middle * 200; radius *= 1.03) {
+        const double error = errorOf(radius);
+        if (error < bestError) {
+            bestError = error;
+            arc.radius = radius;
+        }
     }
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < n; ++i) {
-        if (previous[i] < 0)
-            starts.push_back(i);
+    return arc;
+}
+
+} // namespace
+
+std::vector<PageWord> ArcedDocument::inReadingOrder(std::vector<PageWord> words, double pageWidth)
+{
+    // An extractor's reading order breaks on arced lines (it takes a word
+    // from the next line's crest before the end of this one's). Every line of
+    // a page is bent along the same arc, so each word is carried up to its
+    // line's crest along that arc; words whose crests meet are one line.
+    const PageArc arc = fitArc(words, pageWidth / 2);
+    struct Placed {
+        double crest;
+        size_t word;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        placed.push_back({arc.crestOf(words[i].start()), i});
+    std::sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.crest < y.crest; });
+
+    std::vector<std::vector<size_t>> lines;
+    double lineCrest = 0;
+    for (const Placed& p : placed) {
+        const double h = std::max(words[p.word].box.height(), 1.0);
+        if (lines.empty() || p.crest - lineCrest > 0.5 * h)
+            lines.emplace_back();
+        lines.back().push_back(p.word);
+        lineCrest = p.crest;
     }
-    // Every line starts at the same arc's end, so their first words stand in order of height.
-    std::sort(starts.begin(), starts.end(), [&](size_t x, size_t y) {
-        const QPointF a = words[x].box.center();
-        const QPointF b = words[y].box.center();
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
     std::vector<PageWord> ordered;
-    ordered.reserve(n);
+    ordered.reserve(words.size());
     int line = 0;
-    for (size_t start : starts) {
+    for (std::vector<size_t>& members : lines) {
+        std::sort(members.begin(), members.end(),
+                  [&](size_t x, size_t y) { return words[x].box.left() < words[y].box.left(); });
         const size_t first = ordered.size();
-        for (int i = int(start); i >= 0; i = next[size_t(i)]) {
-            PageWord word = words[size_t(i)];
+        for (size_t i : members) {
+            PageWord word = words[i];
             word.line = line;
             ordered.push_back(std::move(word));
         }

@@ -33,8 +33,9 @@ public:
     /// The page's words in reading order; empty for a page without a text layer.
     [[nodiscard]] std::vector<PageWord> words(int page) const;
 
-    /// Words found anywhere on a page put in reading order, line by line, each turned with its line.
-    [[nodiscard]] static std::vector<PageWord> inReadingOrder(std::vector<PageWord> words);
+    /// Words found anywhere on a page pageWidth wide put in reading order,
+    /// line by line, each turned with its line.
+    [[nodiscard]] static std::vector<PageWord> inReadingOrder(std::vector<PageWord> words, double pageWidth);
 
 private:
     ArcedDocument() = default;

@@ -15,6 +15,9 @@ struct PageWord {
     /// The line it stands on, counted from the page's top.
     int line = 0;
 
+    /// Where the word starts on its line: an extractor gives a turned word
+    /// the height of its first glyph, at the word's left.
+    [[nodiscard]] QPointF start() const { return {box.left(), box.center().y()}; }
     /// The band the word's glyphs occupy, turned with the arc.
     [[nodiscard]] QPolygonF outline() const;
 

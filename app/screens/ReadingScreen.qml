@@ -160,11 +160,13 @@ Rectangle {
         cacheBuffer: Math.max(0, height)
         boundsBehavior: Flickable.StopAtBounds
 
-        /// The page at the top third of the view.
-        readonly property int topPage: {
-            const at = indexAt(width / 2, contentY + height / 3)
-            return at >= 0 ? at : 0
-        }
+        /// The page at the top third of the view; every page is as tall as the first.
+        readonly property real pageStep: readingDocument.pageCount > 0
+                                        ? (width - 2 * Theme.space8) * readingDocument.pageAspect(0) + spacing : 0
+        readonly property int topPage: count > 0 && pageStep > 0
+                                       ? Math.max(0, Math.min(count - 1,
+                                                              Math.floor((contentY - originY + height / 3) / pageStep)))
+                                       : 0
         readonly property real lineStep: 60
 
         function scrollBy(step) {

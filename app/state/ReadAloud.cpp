@@ -364,7 +364,9 @@ void ReadAloud::startAt(int page, double x, double y)
             const QRectF& box = words[i].box;
             const double dx = std::max({box.left() - at.x(), 0.0, at.x() - box.right()});
             const double dy = std::max({box.top() - at.y(), 0.0, at.y() - box.bottom()});
-            const double distance = std::hypot(dx, dy);
+            // Boxes of neighbours on an arc overlap: of those under the click, the one centred nearest.
+            const QPointF off = at - box.center();
+            const double distance = std::hypot(dx, dy) * 1000.0 + std::hypot(off.x(), off.y());
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = i;

@@ -50,12 +50,12 @@ void ReadingPage::setDocument(ReadingDocument* document)
     if (m_document) {
         connect(m_document, &ReadingDocument::pageRendered, this, [this](int page) {
             if (page == m_pageIndex)
-                update();
+                fetchImage();
         });
-        connect(m_document, &ReadingDocument::stateChanged, this, [this] { update(); });
+        connect(m_document, &ReadingDocument::stateChanged, this, &ReadingPage::fetchImage);
     }
     emit documentChanged();
-    update();
+    fetchImage();
 }
 
 void ReadingPage::setReadAloud(ReadAloud* readAloud)
@@ -76,18 +76,41 @@ void ReadingPage::setPageIndex(int page)
     if (page == m_pageIndex)
         return;
     m_pageIndex = page;
-    m_rendered = false;
+    m_image = QImage();
     emit pageIndexChanged();
-    emit renderedChanged();
     followSpeech();
-    update();
+    fetchImage();
 }
 
 void ReadingPage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        update();
+        fetchImage();
+}
+
+void ReadingPage::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        fetchImage();
+}
+
+void ReadingPage::fetchImage()
+{
+    // Asked here, on the user-interface thread: paint() may run on the scene graph's own thread.
+    const int widthPx = int(std::lround(width() * (window() ? window()->effectiveDevicePixelRatio() : 1.0)));
+    if (m_document && m_pageIndex >= 0 && widthPx > 0) {
+        const QImage image = m_document->image(m_pageIndex, widthPx);
+        if (!image.isNull())
+            m_image = image;
+    }
+    const bool current = !m_image.isNull() && m_image.width() == widthPx;
+    if (current != m_rendered) {
+        m_rendered = current;
+        emit renderedChanged();
+    }
+    update();
 }
 
 void ReadingPage::followSpeech()
@@ -136,18 +159,9 @@ void ReadingPage::paint(QPainter* painter)
 {
     const QRectF area(0, 0, width(), height());
     painter->fillRect(area, Qt::white);
-    if (!m_document || m_pageIndex < 0)
-        return;
-    const int widthPx = int(std::lround(width() * (window() ? window()->effectiveDevicePixelRatio() : 1.0)));
-    const QImage image = m_document->image(m_pageIndex, widthPx);
-    if (!image.isNull()) {
+    if (!m_image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(area, image);
-    }
-    const bool current = image.width() == widthPx;
-    if (current != m_rendered) {
-        m_rendered = current;
-        emit renderedChanged();
+        painter->drawImage(area, m_image);
     }
 
     const double s = scale();

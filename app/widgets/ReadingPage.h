@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QPolygonF>
 #include <QQuickPaintedItem>
@@ -56,8 +57,11 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
+    /// Takes the page's drawing as it is now and asks for one at the item's width when it is not.
+    void fetchImage();
     void followSpeech();
     /// The highlight as drawn now, in page points.
     [[nodiscard]] std::optional<QPolygonF> shownHighlight() const;
@@ -67,6 +71,7 @@ private:
     QPointer<ReadAloud> m_readAloud;
     int m_pageIndex = -1;
     bool m_rendered = false;
+    QImage m_image;
     std::optional<QPolygonF> m_from;
     std::optional<QPolygonF> m_to;
     QVariantAnimation m_glide;

@@ -138,6 +138,33 @@ private slots:
     }
     void init() { ReducedMotion::instance().setEnabled(true); }
 
+    // The words come back in the order they were written, line after line,
+    // though the extractor gives arced lines out of order.
+    void wordsFollowTheSource_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("short sentences") << kShortText;
+        QTest::newRow("short lines under a crest")
+            << QByteArray("The small fox ran home through the tall grass. It was late and the sky was dark!\n\n"
+                          "Did the old owl see it from the oak? Yes, it did, and it hooted twice.\n");
+        QTest::newRow("a full page") << longText();
+    }
+    void wordsFollowTheSource()
+    {
+        QFETCH(QByteArray, text);
+        const QString pdf = arced(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".txt"), text);
+        QVERIFY(!pdf.isEmpty());
+        const std::shared_ptr<ArcedDocument> document = ArcedDocument::open(pdf);
+        QVERIFY(document);
+        const QStringList source = QString::fromUtf8(text).simplified().split(u' ');
+        QStringList read;
+        for (int page = 0; page < document->pageCount(); ++page) {
+            for (const PageWord& word : document->words(page))
+                read << word.text;
+        }
+        QCOMPARE(read, source);
+    }
+
     // The compare screen's "Read" opens the pages of the real arc, drawn in
     // the app, with page keys and the indicator; nothing plays by itself.
     void readFromTheCompareScreenShowsTheArcedPages()
@@ -212,11 +239,13 @@ private slots:
         for (int i = 0; i < heard.size(); ++i) {
             QCOMPARE(heard[i].first, source[i]);
             QCOMPARE(words[size_t(i)].text, source[i]);
+            // The extractor's box spans the word's run across the page at the
+            // height of its first glyph; the light, turned along the arc, spans the same run.
             const QRectF glyphs = QTransform::fromScale(scale, scale).mapRect(words[size_t(i)].box);
             const QRectF& lit = heard[i].second;
-            QVERIFY2(glyphs.contains(lit.center()), qPrintable(heard[i].first));
-            QVERIFY2(coverage(lit, glyphs) > 0.8, qPrintable(heard[i].first));
-            // Not the whole line: the light stays on its word.
+            const double across = std::min(lit.right(), glyphs.right()) - std::max(lit.left(), glyphs.left());
+            QVERIFY2(across > glyphs.width() * 0.8, qPrintable(heard[i].first));
+            QVERIFY2(std::abs(lit.center().y() - glyphs.center().y()) < glyphs.height(), qPrintable(heard[i].first));
             QVERIFY2(lit.width() < glyphs.width() * 2 + 12, qPrintable(heard[i].first));
         }
     }
@@ -264,12 +293,15 @@ private slots:
         QTest::keyClick(&app.view(), Qt::Key_Left);
         QTRY_VERIFY(reader->playing() && reader->word() == 5);
 
-        // A click on "owl" reads from it.
+        // A click on "owl" reads from it, once the page list stands still.
+        QQuickItem* list = findIn(screen, QStringLiteral("readingPages"));
+        QTRY_VERIFY(!list->property("moving").toBool());
         ReadingPage* page = pageItem(screen, 0);
         const double scale = page->width() / ArcedDocument::open(m_shortPdf)->pageSize(0).width();
         const QPointF owl = words[12].box.center() * scale;
         QTest::mouseClick(&app.view(), Qt::LeftButton, {}, page->mapToScene(owl).toPoint());
-        QTRY_VERIFY(reader->playing() && reader->word() == 12);
+        QTRY_VERIFY2(reader->playing() && reader->word() == 12,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(reader->word()).arg(reader->playing()).arg(reader->preparing())));
         QCOMPARE(reader->wordText(), QStringLiteral("owl"));
     }
 
