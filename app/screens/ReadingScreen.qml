@@ -169,6 +169,9 @@ Rectangle {
                                        : 0
         readonly property real lineStep: 60
 
+        // A document opens at its first page, whatever the list's size did meanwhile.
+        onCountChanged: if (count > 0) positionViewAtBeginning()
+
         function scrollBy(step) {
             contentY = Math.max(originY, Math.min(contentY + step, originY + contentHeight - height))
         }
@@ -184,7 +187,7 @@ Rectangle {
                 id: page
                 objectName: "readingPage" + index
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: pages.width - 2 * Theme.space8
+                width: Math.max(1, pages.width - 2 * Theme.space8)
                 height: width * readingDocument.pageAspect(index)
                 document: readingDocument
                 readAloud: reader

@@ -154,6 +154,13 @@ void ReadAloud::publish(State next)
     emit stateChanged();
 }
 
+void ReadAloud::stopPreparing()
+{
+    State stopped = m_state;
+    stopped.preparing = false;
+    publish(stopped);
+}
+
 void ReadAloud::light(int page, int word)
 {
     State next = m_state;
@@ -188,9 +195,7 @@ QCoro::Task<void> ReadAloud::speakFrom(int page, int word, bool play)
     waiting.preparing = play;
     publish(waiting);
     if (!m_document || page < 0 || page >= m_document->pageCount()) {
-        State stopped = m_state;
-        stopped.preparing = false;
-        publish(stopped);
+        stopPreparing();
         co_return;
     }
 
@@ -201,11 +206,8 @@ QCoro::Task<void> ReadAloud::speakFrom(int page, int word, bool play)
         // A page without words (a picture, a blank page) is passed over.
         if (play && page + 1 < m_document->pageCount())
             co_await speakFrom(page + 1, 0, play);
-        else {
-            State stopped = m_state;
-            stopped.preparing = false;
-            publish(stopped);
-        }
+        else
+            stopPreparing();
         co_return;
     }
     word = std::clamp(word, 0, int(words.size()) - 1);
@@ -223,9 +225,7 @@ QCoro::Task<void> ReadAloud::speakFrom(int page, int word, bool play)
         co_return;
     if (!speech.spoken()) {
         qWarning() << "no speech for page" << page + 1;
-        State stopped = m_state;
-        stopped.preparing = false;
-        publish(stopped);
+        stopPreparing();
         co_return;
     }
     for (const SpeechSynthesizer::Word& spoken : speech.words) {
@@ -285,9 +285,7 @@ void ReadAloud::toggle()
     }
     if (m_state.preparing) {
         ++m_generation;
-        State stopped = m_state;
-        stopped.preparing = false;
-        publish(stopped);
+        stopPreparing();
         return;
     }
     if (m_output && !m_cues.empty()) {

@@ -132,6 +132,8 @@ private:
     void onProgress();
     void onFinished();
     void light(int page, int word);
+    /// Speech is no longer being made for what was asked.
+    void stopPreparing();
     void publish(State next);
     void rememberSettings();
     AudioOutput& output();

@@ -196,7 +196,9 @@ private slots:
         QVERIFY(document);
         const int pages = document->pageCount();
         QVERIFY2(pages >= 2, "the long text should fill more than one page");
-        QCOMPARE(indicator->property("text").toString(), QStringLiteral("Page 1 of %1").arg(pages));
+        QQuickItem* list = findIn(screen, QStringLiteral("readingPages"));
+        QVERIFY2(indicator->property("text").toString() == QStringLiteral("Page 1 of %1").arg(pages),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(list->property("contentY").toDouble()).arg(list->property("originY").toDouble()).arg(list->property("pageStep").toDouble()).arg(list->height())));
         QTest::keyClick(&app.view(), Qt::Key_PageDown);
         QTRY_COMPARE(indicator->property("text").toString(), QStringLiteral("Page 2 of %1").arg(pages));
         QTRY_VERIFY(pageItem(screen, 1) && pageItem(screen, 1)->rendered());
