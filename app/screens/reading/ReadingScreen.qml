@@ -1,5 +1,6 @@
 import QtQuick
 import Larkmoor.Zivo
+import Larkmoor.Zivo.Reading
 
 // One arced document to read in the app: its pages in a column fitted to
 // the window's width, read aloud offline with the spoken word lit on its arc.
