@@ -95,6 +95,26 @@ std::vector<PageWord> ArcedDocument::words(int page) const
 
 namespace {
 
+/// The height of a word's letters. An extractor that spreads a whole line's
+/// text over the line's box gives each word the height of the whole arc, so
+/// the letters' width caps it: letters are about half as wide as they are high.
+double letterHeight(const PageWord& word)
+{
+    const double perLetter = word.box.width() / std::max<qsizetype>(1, word.text.size());
+    return std::max(1.0, std::min(word.box.height(), 2.4 * perLetter));
+}
+
+/// Where a word stands on its line: at its first letter's height, where an
+/// extractor puts a turned word's box; at the top of a box spread over a
+/// whole arced line, whose top is the line's crest.
+QPointF anchorOf(const PageWord& word)
+{
+    const double letters = letterHeight(word);
+    if (word.box.height() > 1.5 * letters)
+        return {word.box.left(), word.box.top() + letters / 2};
+    return word.start();
+}
+
 /// How far below its crest a point of an arc of radius r lies, d from its middle.
 double sag(double r, double d)
 {
@@ -132,12 +152,12 @@ PageArc fitArc(const std::vector<PageWord>& words, double middle)
               [&](size_t x, size_t y) { return words[x].box.left() < words[y].box.left(); });
     for (const PageWord& word : words) {
         const QRectF& from = word.box;
-        const double h = std::max(from.height(), 1.0);
+        const double h = letterHeight(word);
         auto candidate = std::lower_bound(byLeft.begin(), byLeft.end(), from.right() - 0.3 * h,
                                           [&](size_t i, double left) { return words[i].box.left() < left; });
         for (; candidate != byLeft.end() && words[*candidate].box.left() <= from.right() + 1.0 * h; ++candidate) {
             if (std::abs(words[*candidate].box.center().y() - from.center().y()) < 1.6 * h)
-                pairs.push_back({word.start(), words[*candidate].start(), h});
+                pairs.push_back({anchorOf(word), anchorOf(words[*candidate]), h});
         }
     }
     PageArc arc;
@@ -184,13 +204,13 @@ std::vector<PageWord> ArcedDocument::inReadingOrder(std::vector<PageWord> words,
     std::vector<Placed> placed;
     placed.reserve(words.size());
     for (size_t i = 0; i < words.size(); ++i)
-        placed.push_back({arc.crestOf(words[i].start()), i});
+        placed.push_back({arc.crestOf(anchorOf(words[i])), i});
     std::sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.crest < y.crest; });
 
     std::vector<std::vector<size_t>> lines;
     double lineCrest = 0;
     for (const Placed& p : placed) {
-        const double h = std::max(words[p.word].box.height(), 1.0);
+        const double h = letterHeight(words[p.word]);
         if (lines.empty() || p.crest - lineCrest > 0.5 * h)
             lines.emplace_back();
         lines.back().push_back(p.word);
