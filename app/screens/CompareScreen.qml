@@ -68,6 +68,7 @@ Rectangle {
             previewUrl: screen.previewUrl ? String(screen.previewUrl) : ""
             pdfPath: screen.pdfPath
             actions: compareActions
+            onReadRequested: Navigator.showReading(screen.title, screen.pdfPath, screen.documentId)
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "FileIntake.h"
 #include "QueuedFile.h"
+#include "ReadingLibrary.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -27,6 +28,7 @@ constexpr std::array kRoutes{
     Route{Navigator::Screen::compare, "screens/CompareScreen.qml", Navigator::Transition::standard},
     Route{Navigator::Screen::arcFailed, "screens/ArcFailedScreen.qml", Navigator::Transition::standard},
     Route{Navigator::Screen::connectionLost, "screens/ConnectionLostScreen.qml", Navigator::Transition::fade},
+    Route{Navigator::Screen::reading, "Reading/screens/reading/ReadingScreen.qml", Navigator::Transition::standard},
 };
 
 const Route& routeOf(Navigator::Screen screen)
@@ -98,6 +100,18 @@ void Navigator::showCompare(const Conversion& entry)
     if (entry.originalPreviewUrl)
         properties.insert(QStringLiteral("originalPreviewUrl"), *entry.originalPreviewUrl);
     push(Screen::compare, properties);
+}
+
+void Navigator::showReading(const QString& title, const QString& pdfPath, const QString& documentId)
+{
+    // The screen's library is loaded on its first use, not at start.
+    if (pdfPath.isEmpty() || !ReadingLibrary::load())
+        return;
+    push(Screen::reading, {
+                              {QStringLiteral("title"), title},
+                              {QStringLiteral("pdfPath"), pdfPath},
+                              {QStringLiteral("documentId"), documentId},
+                          });
 }
 
 void Navigator::showArcFailed(const QueuedFile& file, FileIntake* intake)

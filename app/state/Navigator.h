@@ -27,7 +27,7 @@ class Navigator : public QObject {
 
 public:
     /// The screens of the stack.
-    enum class Screen { onboarding, upload, settings, library, compare, arcFailed, connectionLost };
+    enum class Screen { onboarding, upload, settings, library, compare, arcFailed, connectionLost, reading };
     Q_ENUM(Screen)
     /// How a screen arrives and leaves: the standard page transition or a plain fade.
     enum class Transition { standard, fade };
@@ -47,6 +47,8 @@ public:
 
     /// Pushes the compare screen of a library entry; an entry without a PDF opens nothing.
     void showCompare(const Conversion& entry);
+    /// @brief Pushes the reading screen of an arced PDF (the compare screen's "Read").
+    Q_INVOKABLE void showReading(const QString& title, const QString& pdfPath, const QString& documentId);
     /// Pushes the failure screen of a failed queued file; "Remove doc" takes it out of intake's queue.
     void showArcFailed(const QueuedFile& file, FileIntake* intake);
     /// Pushes the connection-lost screen over intake's waiting batch.

@@ -12,6 +12,8 @@ Column {
     property string pdfPath: ""
     /// What Open and Save do with the PDF.
     property CompareActions actions
+    /// "Read" was chosen: the screen opens the reading screen.
+    signal readRequested()
     /// The result card's preview, for tests and screenshots.
     readonly property alias preview: preview
 
@@ -37,14 +39,22 @@ Column {
         spacing: Theme.space5
         SecondaryButton {
             objectName: "openButton"
-            width: (parent.width - parent.spacing) / 2
+            width: (parent.width - 2 * parent.spacing) / 3
             text: "Open"
             iconKind: LineIcon.OpenExternal
             onClicked: column.actions.open()
         }
+        SecondaryButton {
+            objectName: "readButton"
+            width: (parent.width - 2 * parent.spacing) / 3
+            text: "Read"
+            Accessible.description: "Read the arced document here, aloud if you like"
+            iconKind: LineIcon.Document
+            onClicked: column.readRequested()
+        }
         IconFilledButton {
             objectName: "saveButton"
-            width: (parent.width - parent.spacing) / 2
+            width: (parent.width - 2 * parent.spacing) / 3
             text: "Save"
             iconKind: LineIcon.Download
             onClicked: column.actions.save()
