@@ -17,6 +17,8 @@ struct TextLine {
     double charWidth = 0.0;
     /// Set when the line shows it is monospaced: alike advances for narrow and wide letters.
     bool monospaced = false;
+    /// The type size most of its letters are set in (their words' height), or 0 when not known.
+    double size = 0.0;
 
     bool operator==(const TextLine&) const = default;
 };
@@ -30,4 +32,8 @@ struct TextLine {
 class LineGrouper {
 public:
     [[nodiscard]] static TextBlocks group(const std::vector<TextLine>& lines);
+    /// The type size of a line: its letters' size when known, else its box's height.
+    [[nodiscard]] static double sizeOf(const TextLine& line) { return line.size > 0.0 ? line.size : line.box.height(); }
+    /// The size of body text: the size that half of all characters are set at or below.
+    [[nodiscard]] static double bodySize(const std::vector<TextLine>& lines);
 };

@@ -1,6 +1,7 @@
 #include "PageTypesetter.h"
 
 #include "LineBreaker.h"
+#include "ListNumber.h"
 #include "ReadingFonts.h"
 
 #include <QFontMetricsF>
@@ -98,16 +99,15 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     case TextBlock::Role::ListItem: {
         // Each level of a list stands further in; the lines after the first
         // hang under the text, clear of the bullet or number.
-        thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|[-*+\x{2013}]|\w{1,4}[.)])\s+)"));
         const double indent = 1.5 * m_settings.fontSize * double(std::max(0, block.level - 1));
         LineBreaker breaker(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent));
-        const QRegularExpressionMatch match = marker.match(block.text);
-        const QString markerText = match.hasMatch() ? match.captured(0).trimmed() + QLatin1Char(' ') : QString();
-        const double hang = breaker.width(match.hasMatch() ? markerText : QStringLiteral("\u2022 "));
+        const qsizetype marker = ListNumber::markerLength(block.text);
+        const QString markerText = marker > 0 ? block.text.left(marker).trimmed() + QLatin1Char(' ') : QString();
+        const double hang = breaker.width(marker > 0 ? markerText : QStringLiteral("\u2022 "));
         LineBreaker body(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent - hang));
-        out.lines = body.lines(block.text.mid(match.hasMatch() ? match.capturedEnd(0) : 0));
+        out.lines = body.lines(block.text.mid(marker));
         for (qsizetype i = 0; i < out.lines.size(); ++i) {
-            const bool first = i == 0 && match.hasMatch();
+            const bool first = i == 0 && marker > 0;
             if (first)
                 out.lines[i].prepend(markerText);
             out.starts.push_back(Start(first ? indent : indent + hang));

@@ -3,6 +3,7 @@
 #include "ConversionLimits.h"
 #include "LineGrouper.h"
 #include "OcrEngine.h"
+#include "PageFurniture.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 
@@ -17,11 +18,19 @@
 
 namespace {
 
-bool isPageNumber(const QString& text)
+// A gap this many times the type size between two words of a line is not
+// a space but a tab: a page number set flush right, the next cell of a row.
+constexpr double kTabGap = 2.5;
+
+/// Runs of white space as one space, but a tab kept (one, without spaces about it).
+QString spacesTidied(const QString& text)
 {
-    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:page\s*)?\d{1,4}(?:\s*(?:of|/)\s*\d{1,4})?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return number.match(text.trimmed()).hasMatch();
+    thread_local const QRegularExpression tab(QStringLiteral(R"(\s*\t\s*)"));
+    thread_local const QRegularExpression spaces(QStringLiteral(R"([^\S\t]+)"));
+    QString tidied = text.trimmed();
+    tidied.replace(tab, QStringLiteral("\t"));
+    tidied.replace(spaces, QStringLiteral(" "));
+    return tidied;
 }
 
 /// The advance every character of a line shares, or 0 when they differ
@@ -33,7 +42,8 @@ struct Advance {
 
 Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
 {
-    static const QString narrow = QStringLiteral("il.,:;|!'1j()[]{}");
+    // Not "1": digits share one advance in most proportional faces too.
+    static const QString narrow = QStringLiteral("il.,:;|!'j()[]{}");
     double least = 0.0;
     double most = 0.0;
     bool first = true;
@@ -58,6 +68,74 @@ Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
     return {(least + most) / 2.0, hasNarrow && hasOther};
 }
 
+/// The type size most of a line's letters are set in: the height of the
+/// word that half of its letters reach, so that a tall bullet, a raised
+/// letter of a logo or a formula's limits do not make the line a heading.
+double sizeOf(const std::vector<const Poppler::TextBox*>& words)
+{
+    std::vector<std::pair<double, qsizetype>> heights;
+    qsizetype total = 0;
+    for (const Poppler::TextBox* word : words) {
+        heights.emplace_back(word->boundingBox().height(), word->text().size());
+        total += word->text().size();
+    }
+    std::sort(heights.begin(), heights.end());
+    qsizetype seen = 0;
+    for (const auto& [height, count] : heights) {
+        seen += count;
+        if (seen * 2 >= total)
+            return height;
+    }
+    return heights.empty() ? 0.0 : heights.back().first;
+}
+
+/// Pieces of one printed line that poppler gives as lines of their own (a
+/// bullet and its item, a contents entry, its dot leader and its page
+/// number) joined again: consecutive, side by side on one baseline. A wide
+/// gap before the last piece (a page number set flush right) stays a tab.
+/// Whether piece stands on line's baseline, to its right.
+bool besides(const TextLine& line, const TextLine& piece)
+{
+    const double overlap = std::min(line.box.bottom(), piece.box.bottom()) - std::max(line.box.top(), piece.box.top());
+    const double least = std::min(line.box.height(), piece.box.height());
+    return !line.monospaced && !piece.monospaced && least > 0.0 && overlap >= 0.5 * least
+        && piece.box.left() - line.box.right() > -0.5 * least;
+}
+
+void join(TextLine& line, const TextLine& piece)
+{
+    const double gap = piece.box.left() - line.box.right();
+    line.text += gap > kTabGap * std::max(line.size, piece.size) ? QLatin1Char('\t') : QLatin1Char(' ');
+    line.text += piece.text;
+    line.size = line.text.size() - piece.text.size() >= piece.text.size() ? line.size : piece.size;
+    line.box = line.box.united(piece.box);
+}
+
+std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
+{
+    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:\d{1,4}|[ivxlc]{1,7})$)"));
+    std::vector<TextLine> lines;
+    for (TextLine& piece : pieces) {
+        if (!lines.empty() && besides(lines.back(), piece)) {
+            join(lines.back(), piece);
+            continue;
+        }
+        // The page numbers of a contents page may be read as a column of
+        // their own after the titles: each goes back to the title it stands beside.
+        if (number.match(piece.text).hasMatch()) {
+            auto title = std::find_if(lines.rbegin(), lines.rend(), [&piece](const TextLine& line) {
+                return besides(line, piece) && !line.text.contains(QLatin1Char('\t'));
+            });
+            if (title != lines.rend()) {
+                join(*title, piece);
+                continue;
+            }
+        }
+        lines.push_back(std::move(piece));
+    }
+    return lines;
+}
+
 std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox>>& words, int pageIndex)
 {
     std::vector<TextLine> lines;
@@ -71,6 +149,7 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
         const Advance advance = advanceOf(lineWords);
         line.charWidth = advance.width;
         line.monospaced = advance.proven;
+        line.size = sizeOf(lineWords);
         for (size_t i = 0; i < lineWords.size(); ++i) {
             const Poppler::TextBox* box = lineWords[i];
             line.text += box->text();
@@ -82,20 +161,23 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
                 const double gap = lineWords[i + 1]->boundingBox().left() - box->boundingBox().right();
                 const auto spaces = std::max<qsizetype>(box->hasSpaceAfter() ? 1 : 0, std::lround(gap / advance.width));
                 line.text += QString(spaces, QLatin1Char(' '));
+            } else if (lineWords[i + 1]->boundingBox().left() - box->boundingBox().right() > kTabGap * line.size) {
+                line.text += QLatin1Char('\t');
             } else if (box->hasSpaceAfter()) {
                 line.text += QLatin1Char(' ');
             }
         }
         lineWords.clear();
         if (!line.monospaced)
-            line.text = line.text.simplified();
+            line.text = spacesTidied(line.text);
         if (!line.text.trimmed().isEmpty())
             lines.push_back(line);
     }
+    lines = joinedPieces(std::move(lines));
     // Page numbers standing alone at the top or bottom are not part of the text.
-    if (!lines.empty() && isPageNumber(lines.back().text))
+    if (!lines.empty() && PageFurniture::isPageNumber(lines.back().text))
         lines.pop_back();
-    if (!lines.empty() && isPageNumber(lines.front().text))
+    if (!lines.empty() && PageFurniture::isPageNumber(lines.front().text))
         lines.erase(lines.begin());
     return lines;
 }
@@ -141,12 +223,14 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
     std::vector<TextLine> lines;
+    std::vector<double> pageHeights(size_t(std::max(0, pages)), 0.0);
     QElapsedTimer ocrTime;
     int scanned = 0;
     for (int i = 0; i < pages; ++i) {
         const auto page = document.page(i);
         if (!page)
             continue;
+        pageHeights[size_t(i)] = page->pageSizeF().height();
         const auto words = page->textList();
         std::vector<TextLine> pageLines;
         if (!words.empty()) {
@@ -167,5 +251,6 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
         }
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
     }
+    PageFurniture::strip(lines, pageHeights);
     return LineGrouper::group(lines);
 }

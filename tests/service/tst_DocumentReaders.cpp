@@ -121,6 +121,14 @@ TextLine line(const char* text, double top, double height, int page = 0, double 
     return {QString::fromUtf8(text), QRectF(50, top, right - 50, height), page};
 }
 
+/// A line standing in from the left at left, its letters set at size (its box may be taller).
+TextLine lineAt(const char* text, double left, double top, double height, double size = 0.0)
+{
+    TextLine out{QString::fromUtf8(text), QRectF(left, top, 500 - left, height), 0};
+    out.size = size;
+    return out;
+}
+
 } // namespace
 
 namespace QTest {
@@ -263,6 +271,23 @@ private slots:
         QTest::addRow("a sentence runs on over the page break")
             << std::vector<TextLine>{line("It goes on", 700, 12), line("and ends.", 60, 12, 1)}
             << Blocks{p("It goes on and ends.")};
+        QTest::addRow("a tall formula leaves its line in the body")
+            << std::vector<TextLine>{line("The sum is", 100, 12), lineAt("\u2211 x of all parts,", 50, 114, 30, 12),
+                                     line("which is whole.", 146, 12)}
+            << Blocks{p("The sum is \u2211 x of all parts, which is whole.")};
+        QTest::addRow("bullets keep their items and depths")
+            << std::vector<TextLine>{line("Kit:", 100, 12, 0, 150), lineAt("\u2022 a tent with its", 60, 114, 12),
+                                     lineAt("poles", 70, 128, 12), lineAt("\u25E6 pegs", 80, 142, 12),
+                                     lineAt("\u2022 a stove", 60, 156, 12), line("After the list.", 180, 12)}
+            << Blocks{p("Kit:"), li(1, "\u2022 a tent with its poles"), li(2, "\u25E6 pegs"), li(1, "\u2022 a stove"),
+                      p("After the list.")};
+        QTest::addRow("a sentence runs on into the next column")
+            << std::vector<TextLine>{lineAt("It goes on", 50, 700, 12), lineAt("and ends.", 320, 60, 12)}
+            << Blocks{p("It goes on and ends.")};
+        QTest::addRow("headings of two pages stay two")
+            << std::vector<TextLine>{line("Title page", 100, 24), line("Contents", 60, 24, 1),
+                                     line("What the book holds, chapter by chapter.", 100, 12, 1)}
+            << Blocks{h(1, "Title page"), h(1, "Contents"), p("What the book holds, chapter by chapter.")};
         QTest::addRow("ligatures become letters") << std::vector<TextLine>{line("\uFB01sh \uFB02ow", 100, 12)}
                                                   << Blocks{p("fish flow")};
         QTest::addRow("hyphen at the end of a line") << std::vector<TextLine>{line("inter-", 100, 12),
