@@ -71,6 +71,11 @@ public:
                 appendAltText(n);
                 continue;
             }
+            if (tag == "table") {
+                flush();
+                table(n, depth + 1);
+                continue;
+            }
             if (!isBlock(tag)) {
                 visit(n->children, depth + 1);
                 continue;
@@ -132,6 +137,56 @@ private:
         const unsigned value = QByteArray(reinterpret_cast<const char*>(start)).trimmed().toUInt(&ok);
         xmlFree(start);
         return ok && value > 0 ? value : 1;
+    }
+
+    /// A table as rows of cells (each cell's text on one line), its caption before it.
+    void table(xmlNode* node, int depth)
+    {
+        QList<QStringList> rows;
+        rowsOf(node, depth, rows);
+        const TextBlock block = TextBlock::table(rows);
+        if (!block.text.isEmpty())
+            blocks.push_back(block);
+    }
+
+    void rowsOf(xmlNode* node, int depth, QList<QStringList>& rows)
+    {
+        if (depth > kMaxDepth)
+            return;
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            const QByteArray tag = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+            if (tag == "caption") {
+                const QString caption = textOf(n, depth + 1);
+                if (!caption.isEmpty())
+                    blocks.push_back(TextBlock::paragraph(caption));
+            } else if (tag == "thead" || tag == "tbody" || tag == "tfoot") {
+                rowsOf(n, depth + 1, rows);
+            } else if (tag == "tr") {
+                QStringList cells;
+                for (xmlNode* cell = n->children; cell; cell = cell->next) {
+                    const QByteArray cellTag = cell->type == XML_ELEMENT_NODE
+                        ? QByteArray(reinterpret_cast<const char*>(cell->name)).toLower()
+                        : QByteArray();
+                    if (cellTag == "td" || cellTag == "th")
+                        cells << textOf(cell, depth + 2);
+                }
+                rows << cells;
+            }
+        }
+    }
+
+    /// The text of what node holds, its blocks run together.
+    static QString textOf(xmlNode* node, int depth)
+    {
+        Walker inner;
+        inner.visit(node->children, depth);
+        inner.flush();
+        QStringList parts;
+        for (const TextBlock& block : inner.blocks)
+            parts << (block.role == TextBlock::Role::Table ? block.text.simplified() : block.text);
+        return parts.join(QLatin1Char(' ')).simplified();
     }
 
     void appendText(QString text)

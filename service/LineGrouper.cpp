@@ -133,6 +133,21 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
             previous = nullptr;
             continue;
         }
+        // Rows of a table: two lines or more in a row with their cells apart by tabs.
+        auto isRow = [](const TextLine& row) {
+            return !row.monospaced && row.text.contains(QLatin1Char('\t'))
+                && !ContentsEntry::tidied(row.text.normalized(QString::NormalizationForm_KC));
+        };
+        if (isRow(line) && index + 1 < lines.size() && isRow(lines[index + 1])) {
+            endList();
+            QList<QStringList> rows;
+            for (; index < lines.size() && isRow(lines[index]); ++index)
+                rows << lines[index].text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\t'));
+            --index;
+            blocks.push_back(TextBlock::table(rows));
+            previous = nullptr;
+            continue;
+        }
         const double size = sizeOf(line);
         const double tolerance = 0.5 * size;
         if (ListNumber::markerLength(normalised.simplified()) > 0) {

@@ -28,7 +28,8 @@ struct TextLine {
 /// of a sentence ends a paragraph; lines clearly taller than the body text
 /// are headings. Ligatures and other compatibility forms become plain letters.
 /// Lines in a monospaced face are code, kept line by line with their
-/// indentation; a line of a table of contents stands alone.
+/// indentation; a line of a table of contents stands alone; lines whose
+/// cells stand apart (tabs) are the rows of a table.
 class LineGrouper {
 public:
     [[nodiscard]] static TextBlocks group(const std::vector<TextLine>& lines);

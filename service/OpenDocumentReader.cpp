@@ -92,7 +92,8 @@ public:
 private:
     void add(TextBlock block)
     {
-        block.text = TextDecoding::collapseSpaces(block.text);
+        if (block.role != TextBlock::Role::Table) // its cells are tidied already
+            block.text = TextDecoding::collapseSpaces(block.text);
         if (!block.text.trimmed().isEmpty())
             blocks.push_back(std::move(block));
     }
@@ -140,26 +141,38 @@ private:
 
     void table(const xmlNode* node)
     {
+        QList<QStringList> rows;
+        rowsOf(node, rows);
+        add(TextBlock::table(rows));
+    }
+
+    void rowsOf(const xmlNode* node, QList<QStringList>& rows)
+    {
         for (xmlNode* n = node->children; n; n = n->next) {
             if (Xml::is(n, "table-row"))
-                add(TextBlock::paragraph(rowText(n)));
+                rows << cellsOf(n);
             else if (Xml::is(n, "table-header-rows") || Xml::is(n, "table-rows") || Xml::is(n, "table-row-group"))
-                table(n);
+                rowsOf(n, rows);
         }
     }
 
-    /// A row's cells side by side on one line, as the other readers set them.
+    /// A row's cells side by side on one line (a table inside a cell).
     QString rowText(const xmlNode* row)
+    {
+        QStringList cells = cellsOf(row);
+        cells.removeAll(QString());
+        return cells.join(QLatin1Char(' '));
+    }
+
+    /// The text of each cell of a row, an empty cell kept in its column.
+    QStringList cellsOf(const xmlNode* row)
     {
         QStringList cells;
         for (xmlNode* cell = row->children; cell; cell = cell->next) {
-            if (!Xml::is(cell, "table-cell"))
-                continue;
-            const QString text = TextDecoding::collapseSpaces(containerText(cell));
-            if (!text.isEmpty())
-                cells << text;
+            if (Xml::is(cell, "table-cell"))
+                cells << TextDecoding::collapseSpaces(containerText(cell)).simplified();
         }
-        return cells.join(QLatin1Char(' '));
+        return cells;
     }
 
     /// The paragraphs of a cell or a note as one line of text.

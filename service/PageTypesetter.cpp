@@ -75,6 +75,7 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     switch (block.role) {
     case TextBlock::Role::Heading:
     case TextBlock::Role::Paragraph:
+    case TextBlock::Role::Table:
         out.lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
         out.starts.assign(size_t(out.lines.size()), Start());
         break;
@@ -114,6 +115,63 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
         }
         break;
     }
+    }
+    return out;
+}
+
+std::vector<PageTypesetter::TableRow> PageTypesetter::rowsOf(const TextBlock& block, const Style& style)
+{
+    const QList<QStringList> rows = block.rows();
+    qsizetype columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    if (columns == 0)
+        return {};
+    LineBreaker measure(m_cache, style.font, m_budget);
+    const double gap = 1.2 * m_settings.fontSize;
+    const double room = m_budget - gap * double(columns - 1);
+    std::vector<TableRow> out;
+    if (room / double(columns) < 4.0 * m_settings.fontSize) {
+        // Too many columns to stand side by side: each row runs on as one
+        // text, its cells apart by bars.
+        for (const QStringList& row : rows) {
+            QStringList cells = row;
+            cells.removeAll(QString());
+            out.push_back({{measure.lines(cells.join(QStringLiteral(" | ")))}, {0.0}});
+        }
+        return out;
+    }
+    // Each column as wide as its widest cell on one line; when they do not
+    // all fit, the narrow ones keep their width and the rest share what is left.
+    std::vector<double> widths(size_t(columns), 1.0);
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], measure.width(row[c]));
+    }
+    std::vector<size_t> order(widths.size());
+    for (size_t c = 0; c < order.size(); ++c)
+        order[c] = c;
+    std::sort(order.begin(), order.end(), [&widths](size_t a, size_t b) { return widths[a] < widths[b]; });
+    double left = room;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const double share = left / double(order.size() - i);
+        widths[order[i]] = std::min(widths[order[i]], share);
+        left -= widths[order[i]];
+    }
+    std::vector<double> starts;
+    double start = 0.0;
+    for (const double width : widths) {
+        starts.push_back(start);
+        start += width + gap;
+    }
+    for (const QStringList& row : rows) {
+        TableRow laidOut{{}, starts};
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QString cell = c < row.size() ? row[c] : QString();
+            laidOut.cells.push_back(cell.isEmpty() ? QStringList()
+                                                   : LineBreaker(m_cache, style.font, widths[size_t(c)]).lines(cell));
+        }
+        out.push_back(std::move(laidOut));
     }
     return out;
 }
@@ -160,6 +218,58 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
 
     for (const TextBlock& block : blocks) {
         const Style style = styleFor(block);
+        if (block.role == TextBlock::Role::Table) {
+            if (pageUsed)
+                y += style.gapBefore;
+            const double rowGap = 0.35 * bodyPitch;
+            const std::vector<TableRow> rows = rowsOf(block, style);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const TableRow& row = rows[r];
+                qsizetype height = 0;
+                for (const QStringList& cell : row.cells)
+                    height = std::max(height, cell.size());
+                if (height == 0)
+                    continue;
+                std::vector<std::vector<PreparedLine>> cells(row.cells.size());
+                std::vector<double> below(size_t(height), 0.0);
+                for (size_t c = 0; c < row.cells.size(); ++c) {
+                    for (qsizetype k = 0; k < row.cells[c].size(); ++k) {
+                        PreparedLine line = prepare(row.cells[c][k], style, Start(row.starts[c]));
+                        line.row = int(r);
+                        line.column = int(c);
+                        below[size_t(k)] = std::max(below[size_t(k)], line.below);
+                        cells[c].push_back(std::move(line));
+                    }
+                }
+                // A row stays on one page, unless it is taller than a page.
+                double reach = 0.0;
+                for (qsizetype k = 0; k < height; ++k)
+                    reach = std::max(reach, double(k) * style.pitch + style.ascent + below[size_t(k)]);
+                if (pageUsed && y + reach > bottomLimit && !turnPage())
+                    return page + 1;
+                for (qsizetype first = 0; first < height;) {
+                    qsizetype end = first;
+                    while (end < height
+                           && ((end == first && !pageUsed)
+                               || y + double(end - first) * style.pitch + style.ascent + below[size_t(end)] <= bottomLimit))
+                        ++end;
+                    // Cell by cell, so that each cell's text reads on in order.
+                    for (const std::vector<PreparedLine>& cell : cells) {
+                        for (qsizetype k = first; k < std::min(end, qsizetype(cell.size())); ++k)
+                            drawLine(cell[size_t(k)], y + double(k - first) * style.pitch + style.ascent);
+                    }
+                    if (end > first)
+                        pageUsed = true;
+                    y += double(end - first) * style.pitch;
+                    first = end;
+                    if (first < height && !turnPage())
+                        return page + 1;
+                }
+                y += rowGap;
+            }
+            y += style.gapAfter - rowGap;
+            continue;
+        }
         const BlockLines blockLines = linesOf(block, style);
         const QStringList& lines = blockLines.lines;
         if (lines.isEmpty())

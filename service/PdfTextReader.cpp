@@ -136,6 +136,86 @@ std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
     return lines;
 }
 
+/// A table poppler reads column by column (all names, then all their
+/// descriptions) put back row by row: a run of short lines aligned on the
+/// left, then a run of lines aligned further right, each beside one of them
+/// or under the one before it (a cell's text wrapped). Each row becomes one
+/// line, its cells apart by tabs. Columns of running text are too wide to be
+/// taken for one.
+std::vector<TextLine> rowsOfTables(std::vector<TextLine> lines)
+{
+    constexpr double kAligned = 2.0;
+    if (lines.size() < 4)
+        return lines;
+    double left = lines.front().box.left();
+    double right = lines.front().box.right();
+    for (const TextLine& line : lines) {
+        left = std::min(left, line.box.left());
+        right = std::max(right, line.box.right());
+    }
+    const double shortLine = 0.35 * (right - left);
+    for (size_t first = 1; first < lines.size(); ++first) {
+        // The first line of a second column: beside a line read before the one before it.
+        size_t partner = first;
+        for (size_t i = first - 1; i-- > 0;) {
+            if (besides(lines[i], lines[first])) {
+                partner = i;
+                break;
+            }
+        }
+        if (partner == first)
+            continue;
+        // The first column: from the partner to just before the second, short and aligned.
+        bool column = true;
+        for (size_t i = partner; i < first && column; ++i) {
+            column = !lines[i].monospaced && lines[i].box.width() < shortLine
+                && std::abs(lines[i].box.left() - lines[partner].box.left()) < kAligned
+                && lines[i].box.right() < lines[first].box.left();
+        }
+        if (!column || first - partner < 2)
+            continue;
+        // The second column, each line beside a row or under the line before it.
+        std::vector<std::pair<size_t, bool>> cells; // the row of each, and whether it starts a cell
+        size_t end = first;
+        size_t row = partner;
+        for (; end < lines.size(); ++end) {
+            const TextLine& line = lines[end];
+            if (std::abs(line.box.left() - lines[first].box.left()) >= kAligned || line.monospaced)
+                break;
+            size_t beside = first;
+            for (size_t i = row; i < first; ++i) {
+                if (besides(lines[i], line)) {
+                    beside = i;
+                    break;
+                }
+            }
+            if (beside != first) {
+                row = beside;
+                cells.emplace_back(row, true);
+            } else if (end > first && line.box.top() - lines[end - 1].box.bottom() < 0.6 * line.box.height()
+                       && line.box.top() > lines[end - 1].box.top()) {
+                cells.emplace_back(row, false);
+            } else {
+                break;
+            }
+        }
+        size_t started = 0;
+        for (const auto& cell : cells)
+            started += cell.second ? 1 : 0;
+        if (started < 2)
+            continue;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            TextLine& target = lines[cells[i].first];
+            const TextLine& piece = lines[first + i];
+            target.text += cells[i].second ? QLatin1Char('\t') : QLatin1Char(' ');
+            target.text += piece.text;
+            target.box = target.box.united(piece.box);
+        }
+        lines.erase(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end));
+    }
+    return lines;
+}
+
 std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox>>& words, int pageIndex)
 {
     std::vector<TextLine> lines;
@@ -173,7 +253,7 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
         if (!line.text.trimmed().isEmpty())
             lines.push_back(line);
     }
-    lines = joinedPieces(std::move(lines));
+    lines = rowsOfTables(joinedPieces(std::move(lines)));
     // Page numbers standing alone at the top or bottom are not part of the text.
     if (!lines.empty() && PageFurniture::isPageNumber(lines.back().text))
         lines.pop_back();

@@ -296,17 +296,26 @@ private:
 
     void table(const xmlNode* tbl)
     {
+        QList<QStringList> rows;
         for (xmlNode* row = tbl->children; row; row = row->next) {
-            if (!Xml::is(row, "tr"))
-                continue;
-            const QString text = rowText(row);
-            if (!text.isEmpty())
-                blocks.push_back(TextBlock::paragraph(text));
+            if (Xml::is(row, "tr"))
+                rows << cellsOf(row);
         }
+        const TextBlock block = TextBlock::table(rows);
+        if (!block.text.isEmpty())
+            blocks.push_back(block);
     }
 
-    /// A row's cells side by side on one line, as the other readers set them.
+    /// A row's cells side by side on one line (a table inside a cell).
     QString rowText(const xmlNode* row)
+    {
+        QStringList cells = cellsOf(row);
+        cells.removeAll(QString());
+        return cells.join(QLatin1Char(' '));
+    }
+
+    /// The text of each cell of a row, an empty cell kept in its column.
+    QStringList cellsOf(const xmlNode* row)
     {
         QStringList cells;
         for (xmlNode* cell = row->children; cell; cell = cell->next) {
@@ -324,11 +333,9 @@ private:
                 }
             }
             parts.removeAll(QString());
-            const QString text = parts.join(QLatin1Char(' ')).trimmed();
-            if (!text.isEmpty())
-                cells << text;
+            cells << parts.join(QLatin1Char(' ')).trimmed();
         }
-        return cells.join(QLatin1Char(' '));
+        return cells;
     }
 
     Numbering m_numbering;

@@ -126,6 +126,16 @@ QByteArray DocumentFixtures::bookPdf()
     furniture(3);
     y = 100.0;
     line(QStringLiteral("the plain until it reaches the sea."));
+    y += 14.0;
+    line(QStringLiteral("The longest rivers of the island:"));
+    const QList<std::pair<QString, QString>> rivers{{QStringLiteral("Severn"), QStringLiteral("354 km, into the Bristol Channel")},
+                                                    {QStringLiteral("Thames"), QStringLiteral("346 km, through London")},
+                                                    {QStringLiteral("Trent"), QStringLiteral("298 km, into the Humber")}};
+    for (const auto& [name, length] : rivers) {
+        line(name);
+        y -= 14.0;
+        line(length, 300.0);
+    }
     painter.end();
     return bytes;
 }
@@ -148,6 +158,9 @@ QStringList DocumentFixtures::bookText()
         QStringLiteral("A river's flow is the sum \u2211 of all the streams that feed it, and it only grows."),
         steep.join(QLatin1Char(' ')) + QStringLiteral(" In the lowest part of its course the river winds slowly across the plain until "
                                      "it reaches the sea."),
+        QStringLiteral("The longest rivers of the island:"),
+        QStringLiteral("Severn\t354 km, into the Bristol Channel\nThames\t346 km, through London\nTrent\t298 km, into the "
+                       "Humber"),
     };
 }
 

@@ -17,10 +17,11 @@ QByteArray hugePicture();
 /// a page number on every page, a heading, a sentence hyphenated at a line
 /// end, a paragraph running on over a page break, a list whose bullets are
 /// bold glyphs of their own beside their items, a body line holding a bold
-/// formula, and a contents page whose page numbers stand flush right or
-/// after a dot leader. Its reading text is bookText().
+/// formula, a contents page whose page numbers stand flush right or after
+/// a dot leader, and a table of two columns. Its reading text is bookText().
 QByteArray bookPdf();
-/// The text a reader reads in bookPdf(), block by block ("• " before an item).
+/// The text a reader reads in bookPdf(), block by block ("• " before an
+/// item; a table's rows one a line, their cells apart by tabs).
 QStringList bookText();
 /// A PDF locked with a password.
 QByteArray encryptedPdf();

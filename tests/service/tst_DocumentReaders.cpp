@@ -47,6 +47,11 @@ TextBlock code(const char* text)
     return TextBlock::code(QString::fromUtf8(text));
 }
 
+TextBlock table(const QList<QStringList>& rows)
+{
+    return TextBlock::table(rows);
+}
+
 char* toString(const Blocks& blocks)
 {
     QStringList out;
@@ -54,6 +59,7 @@ char* toString(const Blocks& blocks)
         out << (b.role == TextBlock::Role::Heading    ? QStringLiteral("H%1:").arg(b.level)
                     : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
                     : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
+                    : b.role == TextBlock::Role::Table    ? QStringLiteral("T:")
                                                           : QStringLiteral("P:"))
                 + b.text;
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
@@ -244,6 +250,14 @@ private slots:
         QTest::addRow("pre keeps its lines") << QByteArray("<pre>a  b\nc</pre>") << Blocks{code("a  b\nc")};
         QTest::addRow("image alt text") << QByteArray("<p>See <img alt=\"a map\"> here</p>") << Blocks{p("See a map here")};
         QTest::addRow("entities") << QByteArray("<p>&lt;tag&gt; &amp; &eacute;</p>") << Blocks{p("<tag> & \u00E9")};
+        QTest::addRow("a table keeps its rows and cells")
+            << QByteArray("<p>Before.</p><table><caption>Rivers</caption><thead><tr><th>Name</th><th>Length</th></tr>"
+                          "</thead><tbody><tr><td><p>Tay</p><p>(Scotland)</p></td><td>193 km</td></tr>"
+                          "<tr><td></td><td>no name</td></tr><tr><td>Inner</td><td><table><tr><td>x</td><td>y</td>"
+                          "</tr></table></td></tr></tbody></table><p>After.</p>")
+            << Blocks{p("Before."), p("Rivers"),
+                      table({{"Name", "Length"}, {"Tay (Scotland)", "193 km"}, {"", "no name"}, {"Inner", "x y"}}),
+                      p("After.")};
     }
     void html()
     {
@@ -493,7 +507,7 @@ private slots:
             << PackagedDocuments::docx("<w:tbl><w:tblPr/><w:tr>" + wordCell({"Name"}) + wordCell({"Age"}) + "</w:tr><w:tr>"
                                        + wordCell({"Ann"}) + wordCell({"9", "years"}) + "</w:tr></w:tbl>"
                                        + "<w:p>" + wordRun("After the table.") + "</w:p>")
-            << Blocks{p("Name Age"), p("Ann 9 years"), p("After the table.")};
+            << Blocks{table({{"Name", "Age"}, {"Ann", "9 years"}}), p("After the table.")};
         QTest::addRow("footnotes at the end")
             << PackagedDocuments::docx("<w:p>" + wordRun("Rivers flow downhill")
                                            + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + wordRun(".") + "</w:p>"
@@ -552,7 +566,7 @@ private slots:
                                       "</text:p></table:table-cell><table:table-cell><text:p>3357</text:p><text:p>"
                                       "metres</text:p></table:table-cell></table:table-row></table:table>"
                                       "<text:p>After the table.</text:p>")
-            << Blocks{p("Mountain Height"), p("Etna 3357 metres"), p("After the table.")};
+            << Blocks{table({{"Mountain", "Height"}, {"Etna", "3357 metres"}}), p("After the table.")};
         QTest::addRow("notes at the end")
             << PackagedDocuments::odt("<text:p>Lava cools<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
                                       "<text:note-citation>1</text:note-citation><text:note-body><text:p>It becomes "
@@ -577,7 +591,7 @@ private slots:
                                         {QStringLiteral("two.xhtml"), "<h2>Chapter Two</h2><ul><li>caf\xC3\xA9</li>"
                                                                       "</ul><table><tr><td>a</td><td>b</td></tr></table>"},
                                         {QStringLiteral("three%20end.xhtml"), "<p>The end<br/>at last.</p>"}})
-            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), p("a b"),
+            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), table({{"a", "b"}}),
                       p("The end\nat last.")};
     }
     void epubBooks()

@@ -188,7 +188,8 @@ private slots:
         QCOMPARE(texts, DocumentFixtures::bookText());
         using Role = TextBlock::Role;
         QCOMPARE(roles, (QList<Role>{Role::Paragraph, Role::Paragraph, Role::Paragraph, Role::Heading, Role::Paragraph,
-                                     Role::ListItem, Role::ListItem, Role::Paragraph, Role::Paragraph}));
+                                     Role::ListItem, Role::ListItem, Role::Paragraph, Role::Paragraph, Role::Paragraph,
+                                     Role::Table}));
     }
 
     void scansBeyondTheTimeBudgetAreRefused()
