@@ -1,6 +1,7 @@
 #include "OpenDocumentReader.h"
 
 #include "DocumentNotes.h"
+#include "DocumentPictures.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -64,7 +65,9 @@ bool isLeftOut(const xmlNode* n)
 
 class Walker {
 public:
-    explicit Walker(ListStyles styles) : m_styles(std::move(styles)) {}
+    Walker(ListStyles styles, DocumentPictures pictures) : m_styles(std::move(styles)), m_pictures(std::move(pictures))
+    {
+    }
 
     TextBlocks blocks;
 
@@ -73,9 +76,10 @@ public:
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
             if (Xml::is(n, "h"))
                 heading(n);
-            else if (Xml::is(n, "p"))
+            else if (Xml::is(n, "p")) {
                 add(TextBlock::paragraph(inlineText(n)));
-            else if (Xml::is(n, "list"))
+                m_pictures.appendFrom(n, blocks);
+            } else if (Xml::is(n, "list"))
                 list(n, 1, QString());
             else if (Xml::is(n, "table"))
                 table(n);
@@ -214,6 +218,7 @@ private:
     }
 
     ListStyles m_styles;
+    DocumentPictures m_pictures;
     DocumentNotes m_notes;
 };
 
@@ -247,7 +252,15 @@ TextBlocks OpenDocumentReader::read(const QString& path)
     }
     collectListStyles(Xml::child(root, "automatic-styles"), styles);
 
-    Walker walker(std::move(styles));
+    DocumentPictures loader([&package](const QString& href) -> std::optional<QByteArray> {
+        const auto entry = ZipPackage::resolve(QStringLiteral("content.xml"), href);
+        try {
+            return entry ? package.read(*entry) : std::nullopt;
+        } catch (const ServiceFailure&) {
+            return std::nullopt; // a picture too large to unpack leaves its alt text
+        }
+    });
+    Walker walker(std::move(styles), std::move(loader));
     walker.body(Xml::child(Xml::child(root, "body"), "text"));
     walker.finish();
     return walker.blocks;

@@ -2,6 +2,7 @@
 
 #include "LineBreaker.h"
 #include "ListNumber.h"
+#include "PdfImage.h"
 #include "ReadingFonts.h"
 
 #include <QFontMetricsF>
@@ -76,6 +77,7 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     case TextBlock::Role::Heading:
     case TextBlock::Role::Paragraph:
     case TextBlock::Role::Table:
+    case TextBlock::Role::Picture:
         out.lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
         out.starts.assign(size_t(out.lines.size()), Start());
         break;
@@ -178,23 +180,31 @@ std::vector<PageTypesetter::TableRow> PageTypesetter::rowsOf(const TextBlock& bl
 
 int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage)
 {
-    return layOut(blocks, startPage, [this, &painter](const PreparedLine& line, double baseline) {
-        draw(painter, line, baseline);
-    });
+    return layOut(
+        blocks, startPage, [this, &painter](const PreparedLine& line, double baseline) { draw(painter, line, baseline); },
+        [&painter](const TextBlock& picture, const QRectF& box) {
+            painter.drawImage(box, PdfImage::decoded(picture.picture));
+        });
 }
 
 int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, const std::function<bool(int)>& startPage)
 {
     Q_ASSERT(m_shape == Shape::Arced);
     writer.setInk(kInk);
-    return layOut(blocks, startPage, [this, &writer](const PreparedLine& line, double baseline) {
-        if (line.arc)
-            writeArced(writer, line, baseline);
-    });
+    return layOut(
+        blocks, startPage,
+        [this, &writer](const PreparedLine& line, double baseline) {
+            if (line.arc)
+                writeArced(writer, line, baseline);
+        },
+        [&writer](const TextBlock& picture, const QRectF& box) {
+            if (const auto image = PdfImage::fromEncoded(picture.picture))
+                writer.drawPicture(*image, box);
+        });
 }
 
 int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage,
-                           const LineDrawer& drawLine)
+                           const LineDrawer& drawLine, const PictureDrawer& drawPicture)
 {
     const double bottomLimit = kPageHeight - kMarginBottom;
     // The droop of a full line at its ends: a heading needs room for itself
@@ -269,6 +279,26 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
             }
             y += style.gapAfter - rowGap;
             continue;
+        }
+        if (block.role == TextBlock::Role::Picture) {
+            if (const QSize pixels = PdfImage::sizeOf(block.picture); !pixels.isEmpty()) {
+                const double scale = std::min({72.0 / 96.0, m_budget / pixels.width(),
+                                               (bottomLimit - kMarginTop) / pixels.height()});
+                const QSizeF size(pixels.width() * scale, pixels.height() * scale);
+                if (pageUsed) {
+                    // Clear of the ends of the arc above, where they droop over the picture's corners.
+                    const double r = m_settings.arcRadius;
+                    const double half = std::min(size.width() / 2.0, r);
+                    y += 0.3 * bodyPitch + (m_shape == Shape::Arced ? r - std::sqrt(r * r - half * half) : 0.0);
+                }
+                if (pageUsed && y + size.height() > bottomLimit && !turnPage())
+                    return page + 1;
+                drawPicture(block, QRectF(QPointF((kPageWidth - size.width()) / 2.0, y), size));
+                pageUsed = true;
+                y += size.height() + 0.4 * bodyPitch;
+            }
+            if (block.text.isEmpty())
+                continue;
         }
         const BlockLines blockLines = linesOf(block, style);
         const QStringList& lines = blockLines.lines;

@@ -28,7 +28,9 @@ class QTextLayout;
 /// (the original's preview and the yardstick of the arced path's speed).
 /// A line may take pageWidth percent of the page width, measured along the arc.
 /// A table is a grid: its columns side by side within that width, each
-/// cell's text wrapped inside its column, and a row kept on one page.
+/// cell's text wrapped inside its column, and a row kept on one page. A
+/// picture stands upright and centred, as wide as the line at most and
+/// never larger than at 96 pixels to the inch, its alt text after it.
 class PageTypesetter {
 public:
     enum class Shape { Arced, Straight };
@@ -92,8 +94,11 @@ private:
     };
 
     using LineDrawer = std::function<void(const PreparedLine& line, double baseline)>;
+    /// Draws a picture block's picture upright in a box of the page (points, y down).
+    using PictureDrawer = std::function<void(const TextBlock& picture, const QRectF& box)>;
 
-    int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine);
+    int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine,
+               const PictureDrawer& drawPicture);
     [[nodiscard]] Style styleFor(const TextBlock& block) const;
     [[nodiscard]] BlockLines linesOf(const TextBlock& block, const Style& style);
     [[nodiscard]] std::vector<TableRow> rowsOf(const TextBlock& block, const Style& style);

@@ -263,6 +263,24 @@ void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
         m_content += "EMC\n";
 }
 
+void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
+{
+    if (m_content.isEmpty())
+        m_content = m_ink + "BT\n";
+    m_content += "ET q ";
+    putFixed(m_content, box.width(), 2);
+    m_content += " 0 0 ";
+    putFixed(m_content, box.height(), 2);
+    m_content += ' ';
+    putFixed(m_content, box.left(), 2);
+    m_content += ' ';
+    putFixed(m_content, 792.0 - box.bottom(), 2);
+    m_content += " cm /Im";
+    putInt(m_content, int(m_images.size()));
+    m_content += " Do Q BT\n";
+    m_images.push_back(image);
+}
+
 bool PdfTextWriter::finish(QIODevice& out)
 {
     endPage();
@@ -280,6 +298,8 @@ bool PdfTextWriter::finish(QIODevice& out)
         fontObjects.push_back(objectCount);
         objectCount += font.program ? 5 : 3 + font.outline->procedureCount();
     }
+    const int firstImage = objectCount;
+    objectCount += int(m_images.size());
 
     // Written out piece by piece: the pages come back from their spool one at a time.
     QByteArray doc = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
@@ -330,7 +350,18 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc += ' ';
         ref(fontObjects[size_t(font)]);
     }
-    doc += " >> >>\nendobj\n";
+    doc += " >>";
+    if (!m_images.empty()) {
+        doc += " /XObject <<";
+        for (int image = 0; image < int(m_images.size()); ++image) {
+            doc += " /Im";
+            putInt(doc, image);
+            doc += ' ';
+            ref(firstImage + image);
+        }
+        doc += " >>";
+    }
+    doc += " >>\nendobj\n";
 
     for (int page = 0; page < pageCount; ++page) {
         begin(firstPage + 2 * page);
@@ -382,6 +413,12 @@ bool PdfTextWriter::finish(QIODevice& out)
         stream(fileEntries, deflated(file));
         begin(base + 4);
         stream(QByteArray(), program.toUnicode());
+    }
+
+    for (int image = 0; image < int(m_images.size()); ++image) {
+        begin(firstImage + image);
+        stream(m_images[size_t(image)].dictionary(), m_images[size_t(image)].data());
+        flush();
     }
 
     const qsizetype xref = written + doc.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageSpool.h"
+#include "PdfImage.h"
 #include "PdfFontProgram.h"
 #include "PdfOutlineFont.h"
 
@@ -9,6 +10,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QRawFont>
 #include <QString>
 #include <QTransform>
@@ -60,6 +62,8 @@ public:
     /// glyphs are and wherever they stand: one word, never split.
     void beginWord(const QString& text);
     void endWord();
+    /// Draws a picture upright filling box (the page's points, y down).
+    void drawPicture(const PdfImage& image, const QRectF& box);
 
     /// Writes the whole document; false, writing nothing, when a face could
     /// not be embedded. A failed write shows on the device (QSaveFile::commit).
@@ -88,4 +92,5 @@ private:
     double m_currentSize = 0.0;
     bool m_failed = false;
     bool m_inWord = false;
+    std::vector<PdfImage> m_images;
 };

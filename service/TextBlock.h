@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,22 +10,29 @@
 /// @brief One block of a document's text: a heading (level 1 to 6), a
 /// paragraph, an item of a list (level: its depth, 1 for the outermost
 /// list; its text begins with its bullet or number, unless it continues an
-/// item), code or a table. A newline inside text is a line break the author
-/// asked for; code keeps its lines and its spaces exactly; a table's text
-/// is its rows, one a line, their cells apart by tabs (see rows()).
+/// item), code, a table or a picture. A newline inside text is a line break
+/// the author asked for; code keeps its lines and its spaces exactly; a
+/// table's text is its rows, one a line, their cells apart by tabs (see
+/// rows()); a picture's text is its alt text or caption, and its file's
+/// bytes (JPEG, PNG, ...) are in picture.
 struct TextBlock {
-    enum class Role { Heading, Paragraph, ListItem, Code, Table };
+    enum class Role { Heading, Paragraph, ListItem, Code, Table, Picture };
 
     Role role = Role::Paragraph;
     int level = 0;
     QString text;
+    QByteArray picture;
 
     bool operator==(const TextBlock&) const = default;
 
-    [[nodiscard]] static TextBlock heading(int level, QString text) { return {Role::Heading, level, std::move(text)}; }
-    [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
-    [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
-    [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
+    [[nodiscard]] static TextBlock heading(int level, QString text) { return {Role::Heading, level, std::move(text), {}}; }
+    [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text), {}}; }
+    [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text), {}}; }
+    [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text), {}}; }
+    [[nodiscard]] static TextBlock pictureOf(QByteArray bytes, QString altText)
+    {
+        return {Role::Picture, 0, altText.simplified(), std::move(bytes)};
+    }
     /// A table of these rows of cells (each cell's text on one line); empty
     /// rows are left out, and a row keeps its empty cells in their columns.
     [[nodiscard]] static TextBlock table(const QList<QStringList>& rows)
@@ -40,7 +48,7 @@ struct TextBlock {
             if (!empty)
                 lines << cells.join(QLatin1Char('\t'));
         }
-        return {Role::Table, 0, lines.join(QLatin1Char('\n'))};
+        return {Role::Table, 0, lines.join(QLatin1Char('\n')), {}};
     }
     /// A table's rows, each a list of its cells.
     [[nodiscard]] QList<QStringList> rows() const

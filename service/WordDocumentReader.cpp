@@ -1,6 +1,7 @@
 #include "WordDocumentReader.h"
 
 #include "DocumentNotes.h"
+#include "DocumentPictures.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -55,6 +56,24 @@ QHash<QString, QString> relationships(ZipPackage& package, const QString& part)
         const QString type = Xml::attribute(n, "Type").section(QLatin1Char('/'), -1);
         if (const auto target = ZipPackage::resolve(part, Xml::attribute(n, "Target")); target && !found.contains(type))
             found.insert(type, *target);
+    }
+    return found;
+}
+
+/// The pictures a part refers to: relationship id -> picture entry.
+QHash<QString, QString> pictureEntries(ZipPackage& package, const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const auto bytes = package.read(part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1)
+                                    + QStringLiteral(".rels"));
+    QHash<QString, QString> found;
+    const auto doc = Xml::parse(bytes.value_or(QByteArray()));
+    for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+        if (!Xml::is(n, "Relationship") || Xml::attribute(n, "TargetMode") == QLatin1String("External")
+            || !Xml::attribute(n, "Type").endsWith(QLatin1String("/image")))
+            continue;
+        if (const auto target = ZipPackage::resolve(part, Xml::attribute(n, "Target")))
+            found.insert(Xml::attribute(n, "Id"), *target);
     }
     return found;
 }
@@ -138,8 +157,9 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
 class Walker {
 public:
     Walker(Numbering numbering, QHash<QString, ParagraphStyle> styles, const xmlNode* footnotes,
-           const xmlNode* endnotes)
-        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes)
+           const xmlNode* endnotes, DocumentPictures pictures)
+        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes),
+          m_pictures(std::move(pictures))
     {
     }
 
@@ -163,6 +183,12 @@ public:
 
 private:
     void paragraph(const xmlNode* p)
+    {
+        paragraphText(p);
+        m_pictures.appendFrom(p, blocks);
+    }
+
+    void paragraphText(const xmlNode* p)
     {
         const QString text = TextDecoding::collapseSpaces(inlineText(p));
         if (text.trimmed().isEmpty())
@@ -342,6 +368,7 @@ private:
     QHash<QString, ParagraphStyle> m_styles;
     const xmlNode* m_footnotes;
     const xmlNode* m_endnotes;
+    DocumentPictures m_pictures;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;
 };
@@ -394,8 +421,17 @@ TextBlocks WordDocumentReader::read(const QString& path)
     const auto footnotes = partOf("footnotes");
     const auto endnotes = partOf("endnotes");
 
+    const QHash<QString, QString> pictures = pictureEntries(package, main);
+    DocumentPictures loader([&](const QString& id) -> std::optional<QByteArray> {
+        const QString entry = pictures.value(id);
+        try {
+            return entry.isEmpty() ? std::nullopt : package.read(entry);
+        } catch (const ServiceFailure&) {
+            return std::nullopt; // a picture too large to unpack leaves its alt text
+        }
+    });
     Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
-                  Xml::root(endnotes));
+                  Xml::root(endnotes), std::move(loader));
     walker.body(Xml::child(root, "body"));
     walker.finish();
     return walker.blocks;

@@ -60,6 +60,7 @@ char* toString(const Blocks& blocks)
                     : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
                     : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
                     : b.role == TextBlock::Role::Table    ? QStringLiteral("T:")
+                    : b.role == TextBlock::Role::Picture  ? QStringLiteral("I%1:").arg(b.picture.size())
                                                           : QStringLiteral("P:"))
                 + b.text;
     return qstrdup(qPrintable(out.join(QStringLiteral(" | "))));
@@ -517,14 +518,14 @@ private slots:
                                        {}, styles, footnotes)
             << Blocks{p("Rivers flow downhill[1]."), h(1, "Seas"), p("The sea[2] is wide."),
                       p("[1] Gravity pulls water down."), p("[2] Seas are salty.")};
-        QTest::addRow("pictures, deleted text and field codes left out")
+        QTest::addRow("a picture keeps its alt text; deleted text and field codes left out")
             << PackagedDocuments::docx("<w:p>" + wordRun("Page ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
                                        "<w:r><w:instrText> PAGE </w:instrText></w:r><w:r><w:fldChar "
                                        "w:fldCharType=\"separate\"/></w:r>" + wordRun("7")
                                        + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + wordRun(" has ")
                                        + "<w:del><w:r><w:delText>old</w:delText></w:r></w:del><w:ins>" + wordRun("new")
                                        + "</w:ins>" + picture + wordRun(" words.") + "</w:p>")
-            << Blocks{p("Page 7 has new words.")};
+            << Blocks{p("Page 7 has new words."), TextBlock::pictureOf({}, QStringLiteral("a cloud"))};
     }
     void wordDocuments()
     {

@@ -7,6 +7,9 @@
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -77,6 +80,58 @@ QByteArray wordCell(const QString& text)
     return "<w:tc><w:p><w:r><w:t>" + text.toUtf8() + "</w:t></w:r></w:p></w:tc>";
 }
 
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+/// A picture of a size in pixels: a dark frame on a light ground.
+QImage drawing(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    image.fill(QColor(250, 240, 200));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(30, 60, 120), 6));
+    painter.drawRect(image.rect().adjusted(4, 4, -4, -4));
+    return image;
+}
+
+QByteArray wordPicture(const char* id, const char* alt)
+{
+    return QByteArray("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                      "wordprocessingDrawing\"><wp:docPr id=\"1\" name=\"Picture\" descr=\"")
+        + alt + "\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData>"
+                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:embed=\""
+        + id + "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+/// One row of `pdfimages -list`: the picture's size in pixels, its encoding and its resolution on the page.
+struct Placed {
+    int width = 0;
+    int height = 0;
+    QString encoding;
+    int ppi = 0;
+};
+
+QList<Placed> picturesOf(const QByteArray& pdf)
+{
+    QList<Placed> placed;
+    const QStringList lines = ServiceClient::pdfTool(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (columns.size() >= 14)
+            placed.append({columns[3].toInt(), columns[4].toInt(), columns[8], columns[12].toInt()});
+    }
+    return placed;
+}
+
 } // namespace
 
 class TestDocumentStructure : public QObject {
@@ -89,7 +144,7 @@ private:
 private slots:
     void initTestCase()
     {
-        for (const char* tool : {"pdftotext", "pdftohtml"}) {
+        for (const char* tool : {"pdftotext", "pdftohtml", "pdfimages"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP("poppler-utils is not installed");
         }
@@ -109,6 +164,69 @@ private slots:
         const Faces faces = facesOf(answer.body);
         QVERIFY(faces.letters > 2000);
         QCOMPARE(faces.bold, QStringLiteral("Whereriversbegin"));
+    }
+
+    void picturesStandInTheFlowWithTheirAltText_data()
+    {
+        // A wide photo (scaled down to the line) and a small drawing with
+        // transparency (never scaled up), between paragraphs and before a table.
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("photo");
+        const QByteArray photo = encoded(drawing(1200, 300, QImage::Format_RGB32), "JPG");
+        const QByteArray map = encoded(drawing(120, 80, QImage::Format_ARGB32), "PNG");
+
+        PackagedDocuments::Entries word = PackagedDocuments::docxEntries(
+            "<w:p><w:r><w:t>Before the pictures.</w:t></w:r></w:p>" + wordPicture("rId7", "a wide valley")
+            + wordPicture("rId8", "a map of the river") + "<w:tbl><w:tr>" + wordCell("Name") + wordCell("Length")
+            + "</w:tr></w:tbl><w:p><w:r><w:t>After the table.</w:t></w:r></w:p>");
+        for (auto& [name, bytes] : word) {
+            if (name == QLatin1String("word/_rels/document.xml.rels"))
+                bytes.replace("</Relationships>",
+                              "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/image\" Target=\"media/valley.jpeg\"/><Relationship Id=\"rId8\" Type=\""
+                              "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\""
+                              "media/map.png\"/></Relationships>");
+        }
+        word.append({QStringLiteral("word/media/valley.jpeg"), photo});
+        word.append({QStringLiteral("word/media/map.png"), map});
+        QTest::addRow("word document") << "pictures.docx" << PackagedDocuments::zip(word) << photo;
+
+        auto frame = [](const char* path, const char* title) {
+            return QByteArray("<text:p><draw:frame xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\">"
+                              "<draw:image xlink:href=\"") + path + "\"/><svg:title>" + title
+                + "</svg:title></draw:frame></text:p>";
+        };
+        PackagedDocuments::Entries open = PackagedDocuments::odtEntries(
+            "<text:p>Before the pictures.</text:p>" + frame("Pictures/valley.jpg", "a wide valley")
+            + frame("Pictures/map.png", "a map of the river")
+            + "<table:table><table:table-row><table:table-cell><text:p>Name</text:p></table:table-cell><table:table-cell>"
+              "<text:p>Length</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>");
+        open.append({QStringLiteral("Pictures/valley.jpg"), photo});
+        open.append({QStringLiteral("Pictures/map.png"), map});
+        QTest::addRow("opendocument text") << "pictures.odt" << PackagedDocuments::zip(open, true) << photo;
+    }
+    void picturesStandInTheFlowWithTheirAltText()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, photo);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("Before the pictures. a wide valley a map of the river Name Length After the table."));
+        const QList<Placed> pictures = picturesOf(answer.body);
+        QCOMPARE(pictures.size(), 2);
+        // The photo as it was (its own JPEG data), narrower on the page than
+        // at 96 pixels to the inch; the drawing compressed losslessly at 96.
+        QCOMPARE(pictures[0].encoding, QStringLiteral("jpeg"));
+        QCOMPARE(QSize(pictures[0].width, pictures[0].height), QSize(1200, 300));
+        QVERIFY2(pictures[0].ppi > 150, qPrintable(QString::number(pictures[0].ppi)));
+        QCOMPARE(pictures[1].encoding, QStringLiteral("image"));
+        QCOMPARE(QSize(pictures[1].width, pictures[1].height), QSize(120, 80));
+        QCOMPARE(pictures[1].ppi, 96);
+        QVERIFY(answer.body.contains(photo));
     }
 
     void aTableKeepsItsCellsInTheirColumns_data()
