@@ -1,6 +1,7 @@
 #include "HtmlReader.h"
 
 #include "ConversionLimits.h"
+#include "PdfImage.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
@@ -43,6 +44,8 @@ int headingLevel(const QByteArray& tag)
 /// Walks the tree once, keeping the open block's text and its kind.
 class Walker {
 public:
+    explicit Walker(HtmlReader::PictureFiles pictureFiles = {}) : m_pictureFiles(std::move(pictureFiles)) {}
+
     TextBlocks blocks;
 
     void visit(xmlNode* node, int depth)
@@ -68,7 +71,7 @@ public:
                     m_text += QStringLiteral("  ");
             }
             if (tag == "img") {
-                appendAltText(n);
+                picture(n);
                 continue;
             }
             if (tag == "table") {
@@ -202,6 +205,32 @@ private:
         m_text += text;
     }
 
+    /// A picture read stands as a block of its own; one that cannot be read
+    /// (or beyond the document's budget) leaves its alt text in the text.
+    void picture(xmlNode* node)
+    {
+        xmlChar* source = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
+        const QString address = source ? QString::fromUtf8(reinterpret_cast<const char*>(source)).trimmed() : QString();
+        xmlFree(source);
+        std::optional<QByteArray> bytes;
+        if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            const qsizetype comma = address.indexOf(QLatin1Char(','));
+            if (comma > 0 && address.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+                bytes = QByteArray::fromBase64(address.mid(comma + 1).toLatin1());
+        } else if (!address.isEmpty() && m_pictureFiles) {
+            bytes = m_pictureFiles(address);
+        }
+        if (!bytes || !PdfImage::takeFromBudget(m_pictureBytes, *bytes)) {
+            appendAltText(node);
+            return;
+        }
+        xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
+        const QString altText = alt ? QString::fromUtf8(reinterpret_cast<const char*>(alt)) : QString();
+        xmlFree(alt);
+        flush();
+        blocks.push_back(TextBlock::pictureOf(std::move(*bytes), altText));
+    }
+
     void appendAltText(xmlNode* node)
     {
         xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
@@ -213,6 +242,8 @@ private:
             m_text += QLatin1Char(' ') + text + QLatin1Char(' ');
     }
 
+    HtmlReader::PictureFiles m_pictureFiles;
+    qint64 m_pictureBytes = 0;
     QString m_text;
     int m_heading = 0;
     int m_preformatted = 0;
@@ -231,14 +262,14 @@ TextBlocks HtmlReader::read(const QString& path)
     return parse(SourceFile::readAll(path, ConversionLimits::kMaxHtmlBytes));
 }
 
-TextBlocks HtmlReader::parse(const QByteArray& bytes)
+TextBlocks HtmlReader::parse(const QByteArray& bytes, const PictureFiles& pictureFiles)
 {
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
     std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
                                                         nullptr, nullptr, options));
     if (!doc)
         throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
-    Walker walker;
+    Walker walker(pictureFiles);
     walker.visit(xmlDocGetRootElement(doc.get()), 0);
     walker.flush();
     return walker.blocks;

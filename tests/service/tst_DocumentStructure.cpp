@@ -229,6 +229,44 @@ private slots:
         QVERIFY(answer.body.contains(photo));
     }
 
+    void aPageKeepsItsFigureAndTable_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray map = encoded(drawing(200, 120, QImage::Format_RGB32), "PNG");
+        auto page = [](const QByteArray& source) {
+            return "<h1>The river</h1><p>Where it runs:</p><figure><img src=\"" + source
+                + "\" alt=\"a map\"/><figcaption>The river from hills to sea.</figcaption></figure>"
+                  "<table><tr><td>Source</td><td>Hills</td></tr><tr><td>Mouth</td><td>Sea</td></tr></table>";
+        };
+        QTest::addRow("web page") << "river.html"
+                                  << "<html><body>" + page("data:image/png;base64," + map.toBase64()) + "</body></html>";
+        const QByteArray opf =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+            "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"id\">"
+            "urn:uuid:1</dc:identifier><dc:title>Book</dc:title><dc:language>en</dc:language></metadata><manifest>"
+            "<item id=\"c\" href=\"text/river.xhtml\" media-type=\"application/xhtml+xml\"/><item id=\"m\" "
+            "href=\"images/map.png\" media-type=\"image/png\"/></manifest><spine><itemref idref=\"c\"/></spine></package>";
+        QTest::addRow("epub book") << "river.epub"
+                                   << PackagedDocuments::zip(PackagedDocuments::epubEntries(
+                                                                 opf, {{QStringLiteral("OEBPS/text/river.xhtml"),
+                                                                        PackagedDocuments::chapter(page("../images/map.png"))},
+                                                                       {QStringLiteral("OEBPS/images/map.png"), map}}),
+                                                             true);
+    }
+    void aPageKeepsItsFigureAndTable()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("The river Where it runs: a map The river from hills to sea. Source Hills Mouth Sea"));
+        const QList<Placed> pictures = picturesOf(answer.body);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSize(pictures[0].width, pictures[0].height), QSize(200, 120));
+    }
+
     void aTableKeepsItsCellsInTheirColumns_data()
     {
         QTest::addColumn<QString>("fileName");
