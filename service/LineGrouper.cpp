@@ -29,6 +29,17 @@ bool endsSentence(const QString& text)
     return end.match(text).hasMatch();
 }
 
+/// A line whose first character is a control code standing alone is an
+/// item of a list: TeX's symbol fonts carry no names for their glyphs, so
+/// poppler gives the bullet of the text-companion encoding as U+0088 (and
+/// like codes), which no face draws.
+QString withBullet(QString line)
+{
+    if (line.size() > 2 && line[0].category() == QChar::Other_Control && line[1] == QLatin1Char(' '))
+        line[0] = QChar(0x2022);
+    return line;
+}
+
 bool continuesCode(const TextLine& line, const TextLine& previous)
 {
     const double width = previous.charWidth;
@@ -150,7 +161,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
         }
         const double size = sizeOf(line);
         const double tolerance = 0.5 * size;
-        if (ListNumber::markerLength(normalised.simplified()) > 0) {
+        if (const QString item = withBullet(normalised.simplified()); ListNumber::markerLength(item) > 0) {
             // A new item of a list, as deep as its bullet stands in.
             flush();
             const double left = line.box.left();
@@ -160,7 +171,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
                 bullets.push_back(left);
             itemDepth = int(bullets.size());
             level = 0;
-            TextDecoding::appendLine(text, line.text.simplified());
+            TextDecoding::appendLine(text, item);
             previous = &line;
             continue;
         }

@@ -296,6 +296,10 @@ private slots:
                                      lineAt("\u2022 a stove", 60, 156, 12), line("After the list.", 180, 12)}
             << Blocks{p("Kit:"), li(1, "\u2022 a tent with its poles"), li(2, "\u25E6 pegs"), li(1, "\u2022 a stove"),
                       p("After the list.")};
+        QTest::addRow("a bullet with no name in its font is a bullet")
+            << std::vector<TextLine>{line("Voxels:", 100, 12, 0, 150), lineAt("\u0088 set vgrid", 60, 114, 12),
+                                     lineAt("\u0088 vfill", 60, 128, 12)}
+            << Blocks{p("Voxels:"), li(1, "\u2022 set vgrid"), li(1, "\u2022 vfill")};
         QTest::addRow("a sentence runs on into the next column")
             << std::vector<TextLine>{lineAt("It goes on", 50, 700, 12), lineAt("and ends.", 320, 60, 12)}
             << Blocks{p("It goes on and ends.")};
