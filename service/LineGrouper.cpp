@@ -75,19 +75,24 @@ QString codeOf(const std::vector<TextLine>& lines, size_t first, size_t end)
 double LineGrouper::bodySize(const std::vector<TextLine>& lines)
 {
     std::vector<std::pair<double, qsizetype>> sizes;
-    qsizetype total = 0;
-    for (const auto& line : lines) {
+    for (const auto& line : lines)
         sizes.emplace_back(sizeOf(line), line.text.size());
-        total += line.text.size();
-    }
-    std::sort(sizes.begin(), sizes.end());
+    return sizes.empty() ? 12.0 : medianOf(std::move(sizes));
+}
+
+double LineGrouper::medianOf(std::vector<std::pair<double, qsizetype>> values)
+{
+    qsizetype total = 0;
+    for (const auto& value : values)
+        total += value.second;
+    std::sort(values.begin(), values.end());
     qsizetype seen = 0;
-    for (const auto& [size, count] : sizes) {
+    for (const auto& [value, count] : values) {
         seen += count;
         if (seen * 2 >= total)
-            return size;
+            return value;
     }
-    return sizes.empty() ? 12.0 : sizes.back().first;
+    return values.empty() ? 0.0 : values.back().first;
 }
 
 TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)

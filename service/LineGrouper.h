@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 /// @brief One line of words as it stands on its page (points for PDFs,
@@ -37,4 +38,6 @@ public:
     [[nodiscard]] static double sizeOf(const TextLine& line) { return line.size > 0.0 ? line.size : line.box.height(); }
     /// The size of body text: the size that half of all characters are set at or below.
     [[nodiscard]] static double bodySize(const std::vector<TextLine>& lines);
+    /// The value that half of all the counts stand at or below (values with their counts); 0 for none.
+    [[nodiscard]] static double medianOf(std::vector<std::pair<double, qsizetype>> values);
 };

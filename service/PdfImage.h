@@ -17,7 +17,7 @@ public:
     static constexpr qint64 kMaxPixels = 25'000'000;
     /// The encoded pictures one document may carry, in bytes: beyond it a
     /// picture is left out and its alt text stays.
-    static constexpr qint64 kDocumentBudget = 64 * 1024 * 1024;
+    static constexpr qint64 kDocumentBudget = 32 * 1024 * 1024;
 
     /// The picture in bytes (JPEG, PNG, GIF, BMP, ...), or none when it
     /// cannot be read or is larger than kMaxPixels.

@@ -74,19 +74,9 @@ Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
 double sizeOf(const std::vector<const Poppler::TextBox*>& words)
 {
     std::vector<std::pair<double, qsizetype>> heights;
-    qsizetype total = 0;
-    for (const Poppler::TextBox* word : words) {
+    for (const Poppler::TextBox* word : words)
         heights.emplace_back(word->boundingBox().height(), word->text().size());
-        total += word->text().size();
-    }
-    std::sort(heights.begin(), heights.end());
-    qsizetype seen = 0;
-    for (const auto& [height, count] : heights) {
-        seen += count;
-        if (seen * 2 >= total)
-            return height;
-    }
-    return heights.empty() ? 0.0 : heights.back().first;
+    return LineGrouper::medianOf(std::move(heights));
 }
 
 /// Pieces of one printed line that poppler gives as lines of their own (a
