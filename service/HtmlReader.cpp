@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,7 @@ public:
                 picture(n);
                 continue;
             }
-            if (tag == "table") {
+            if (tag == "table" && holdsData(n, 0)) {
                 flush();
                 table(n, depth + 1);
                 continue;
@@ -142,6 +143,34 @@ private:
         return ok && value > 0 ? value : 1;
     }
 
+    /// Whether a table holds data, not a page's layout: cells side by side,
+    /// and none holding headings, lists, code or tables of its own.
+    static bool holdsData(const xmlNode* node, int depth)
+    {
+        bool sideBySide = false;
+        std::function<bool(const xmlNode*, int)> plain = [&](const xmlNode* parent, int level) {
+            if (level > kMaxDepth)
+                return false;
+            for (const xmlNode* n = parent->children; n; n = n->next) {
+                if (n->type != XML_ELEMENT_NODE)
+                    continue;
+                const QByteArray tag = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+                if ((level > 0 && tag == "table") || headingLevel(tag) > 0 || tag == "ul" || tag == "ol" || tag == "pre")
+                    return false;
+                if (tag == "tr") {
+                    int cells = 0;
+                    for (const xmlNode* cell = n->children; cell; cell = cell->next)
+                        cells += cell->type == XML_ELEMENT_NODE ? 1 : 0;
+                    sideBySide = sideBySide || cells >= 2;
+                }
+                if (!plain(n, level + 1))
+                    return false;
+            }
+            return true;
+        };
+        return plain(node, depth) && sideBySide;
+    }
+
     /// A table as rows of cells (each cell's text on one line), its caption before it.
     void table(xmlNode* node, int depth)
     {
@@ -188,7 +217,7 @@ private:
         inner.flush();
         QStringList parts;
         for (const TextBlock& block : inner.blocks)
-            parts << (block.role == TextBlock::Role::Table ? block.text.simplified() : block.text);
+            parts << block.text;
         return parts.join(QLatin1Char(' ')).simplified();
     }
 

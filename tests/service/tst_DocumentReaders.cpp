@@ -254,11 +254,15 @@ private slots:
         QTest::addRow("a table keeps its rows and cells")
             << QByteArray("<p>Before.</p><table><caption>Rivers</caption><thead><tr><th>Name</th><th>Length</th></tr>"
                           "</thead><tbody><tr><td><p>Tay</p><p>(Scotland)</p></td><td>193 km</td></tr>"
-                          "<tr><td></td><td>no name</td></tr><tr><td>Inner</td><td><table><tr><td>x</td><td>y</td>"
-                          "</tr></table></td></tr></tbody></table><p>After.</p>")
+                          "<tr><td></td><td>no name</td></tr><tr><td>Inner</td><td><b>x</b> y</td></tr></tbody></table>"
+                          "<p>After.</p>")
             << Blocks{p("Before."), p("Rivers"),
                       table({{"Name", "Length"}, {"Tay (Scotland)", "193 km"}, {"", "no name"}, {"Inner", "x y"}}),
                       p("After.")};
+        QTest::addRow("a table that lays out a page is read as the page")
+            << QByteArray("<table><tr><td><h1>News</h1><p>First story.</p></td><td><ul><li>menu</li></ul></td></tr>"
+                          "</table>")
+            << Blocks{h(1, "News"), p("First story."), li(1, "\u2022 menu")};
     }
     void html()
     {
