@@ -11,6 +11,10 @@
 
 namespace {
 
+// A run of larger lines longer than this is text set large (a lead, or the
+// body beside a smaller majority such as an index), not a heading.
+constexpr int kHeadingLines = 3;
+
 int headingLevelFor(double height, double body)
 {
     const double ratio = height / body;
@@ -108,6 +112,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
     QString text;
     int level = 0;
     int itemDepth = 0;
+    int lineCount = 0;
     // The left edges of the bullets of the list being read, outermost first.
     std::vector<double> bullets;
     auto flush = [&] {
@@ -115,12 +120,13 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
         if (!normalised.isEmpty()) {
             if (itemDepth > 0)
                 blocks.push_back(TextBlock::listItem(itemDepth, normalised));
-            else if (level > 0)
+            else if (level > 0 && lineCount <= kHeadingLines)
                 blocks.push_back(TextBlock::heading(level, normalised));
             else
                 blocks.push_back(TextBlock::paragraph(normalised));
         }
         text.clear();
+        lineCount = 0;
     };
     auto endList = [&] {
         flush();
@@ -221,6 +227,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
         }
         level = lineLevel;
         TextDecoding::appendLine(text, line.text);
+        ++lineCount;
         previous = &line;
     }
     flush();

@@ -190,9 +190,15 @@ std::vector<TextLine> rowsOfTables(std::vector<TextLine> lines)
             }
         }
         size_t started = 0;
-        for (const auto& cell : cells)
-            started += cell.second ? 1 : 0;
-        if (started < 2)
+        size_t shortOnes = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            started += cells[i].second ? 1 : 0;
+            shortOnes += lines[first + i].box.width() < shortLine ? 1 : 0;
+        }
+        // Short lines both sides of the middle are the two columns of an index, not a table.
+        const bool secondColumnOfText =
+            shortOnes * 5 >= cells.size() * 4 && lines[first].box.left() - left > 0.45 * (right - left);
+        if (started < 2 || secondColumnOfText)
             continue;
         for (size_t i = 0; i < cells.size(); ++i) {
             TextLine& target = lines[cells[i].first];

@@ -307,6 +307,13 @@ private slots:
         QTest::addRow("a sentence runs on into the next column")
             << std::vector<TextLine>{lineAt("It goes on", 50, 700, 12), lineAt("and ends.", 320, 60, 12)}
             << Blocks{p("It goes on and ends.")};
+        QTest::addRow("four lines of large type are no heading")
+            << std::vector<TextLine>{line("A long lead in large", 60, 18), line("type runs on and on", 80, 18),
+                                     line("over four lines until", 100, 18), line("it ends.", 120, 18, 0, 200),
+                                     line("Then the body text follows in its usual size.", 150, 12),
+                                     line("More body text in its usual size.", 164, 12)}
+            << Blocks{p("A long lead in large type runs on and on over four lines until it ends."),
+                      p("Then the body text follows in its usual size. More body text in its usual size.")};
         QTest::addRow("headings of two pages stay two")
             << std::vector<TextLine>{line("Title page", 100, 24), line("Contents", 60, 24, 1),
                                      line("What the book holds, chapter by chapter.", 100, 12, 1)}
