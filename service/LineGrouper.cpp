@@ -186,7 +186,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
             previous = &line;
             continue;
         }
-        const int lineLevel = headingLevelFor(size, body);
+        const int lineLevel = line.outlineLevel > 0 ? std::min(line.outlineLevel, 6) : headingLevelFor(size, body);
         if (itemDepth > 0 && previous) {
             // An item's text hangs clear of its bullet; the list ends where
             // a line starts under the bullet or further out.

@@ -20,6 +20,9 @@ struct TextLine {
     bool monospaced = false;
     /// The type size most of its letters are set in (their words' height), or 0 when not known.
     double size = 0.0;
+    /// The depth of the document's outline entry whose title this line holds
+    /// (1 for the outermost; the line is a heading of that level), or 0.
+    int outlineLevel = 0;
 
     bool operator==(const TextLine&) const = default;
 };

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -258,6 +259,69 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
     return lines;
 }
 
+/// A title as it is compared: letters and digits only, in lower case,
+/// without the section number in front.
+QString titleKey(const QString& text)
+{
+    QString key;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    }
+    qsizetype digits = 0;
+    while (digits < key.size() && key[digits].isDigit())
+        ++digits;
+    return key.mid(digits);
+}
+
+/// The headings the document's outline (its bookmarks) names: on the page
+/// an entry leads to, or the next, the first lines that hold its title are
+/// marked with its depth.
+void markOutline(const Poppler::Document& document, std::vector<TextLine>& lines)
+{
+    std::vector<std::pair<size_t, size_t>> pageLines(size_t(std::max(0, document.numPages())), {0, 0});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t page = size_t(lines[i].page);
+        if (page >= pageLines.size())
+            continue;
+        if (pageLines[page].first == pageLines[page].second)
+            pageLines[page].first = i;
+        pageLines[page].second = i + 1;
+    }
+    auto mark = [&](const QString& title, int page, int depth) {
+        const QString wanted = titleKey(title);
+        if (wanted.size() < 2)
+            return;
+        for (int on = page; on <= page + 1 && on >= 0 && size_t(on) < pageLines.size(); ++on) {
+            const auto [begin, end] = pageLines[size_t(on)];
+            for (size_t i = begin; i < end; ++i) {
+                // A title may run over two or three lines.
+                QString seen;
+                for (size_t j = i; j < std::min(end, i + 3); ++j) {
+                    seen += titleKey(lines[j].text);
+                    if (seen.isEmpty() || !wanted.startsWith(seen))
+                        break;
+                    if (seen == wanted) {
+                        for (size_t k = i; k <= j; ++k)
+                            lines[k].outlineLevel = depth;
+                        return;
+                    }
+                }
+            }
+        }
+    };
+    std::function<void(const QVector<Poppler::OutlineItem>&, int)> walk = [&](const QVector<Poppler::OutlineItem>& items,
+                                                                             int depth) {
+        for (const Poppler::OutlineItem& item : items) {
+            if (const auto destination = item.destination())
+                mark(item.name(), destination->pageNumber() - 1, depth);
+            if (depth < 6 && item.hasChildren())
+                walk(item.children(), depth + 1);
+        }
+    };
+    walk(document.outline(), 1);
+}
+
 /// A page with no text layer read as a picture, its line boxes in points
 /// like those of the text pages so that both group alike.
 std::vector<TextLine> recognisedLines(const Poppler::Page& page, int pageIndex)
@@ -327,6 +391,7 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
         }
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
     }
+    markOutline(document, lines);
     PageFurniture::strip(lines, pageHeights);
     return LineGrouper::group(lines);
 }

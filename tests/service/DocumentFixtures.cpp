@@ -164,6 +164,46 @@ QStringList DocumentFixtures::bookText()
     };
 }
 
+QByteArray DocumentFixtures::outlinedPdf(const QStringList& lines, const QStringList& titles)
+{
+    // Written by hand: QPdfWriter makes no outline.
+    QByteArray content = "BT /F1 11 Tf 72 700 Td 14 TL\n";
+    for (const QString& line : lines)
+        content += "(" + line.toLatin1() + ") '\n";
+    content += "ET";
+    const int count = int(titles.size());
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 6 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Outlines /First 7 0 R /Last " + QByteArray::number(6 + count) + " 0 R /Count "
+            + QByteArray::number(count) + " >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    for (int i = 0; i < count; ++i) {
+        QByteArray item = "<< /Title (" + titles[i].toLatin1() + ") /Parent 5 0 R /Dest [3 0 R /XYZ 0 792 0]";
+        if (i > 0)
+            item += " /Prev " + QByteArray::number(6 + i) + " 0 R";
+        if (i + 1 < count)
+            item += " /Next " + QByteArray::number(8 + i) + " 0 R";
+        objects << item + " >>";
+    }
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 QByteArray DocumentFixtures::textPdf(const QString& heading, const QStringList& paragraphs)
 {
     QByteArray bytes;

@@ -23,6 +23,9 @@ QByteArray bookPdf();
 /// The text a reader reads in bookPdf(), block by block ("• " before an
 /// item; a table's rows one a line, their cells apart by tabs).
 QStringList bookText();
+/// A Letter page of 11 point lines (Helvetica, one a string) whose outline
+/// (bookmarks) names these titles, each leading to the page.
+QByteArray outlinedPdf(const QStringList& lines, const QStringList& titles);
 /// A PDF locked with a password.
 QByteArray encryptedPdf();
 /// Bytes that start like a PDF and are nothing else.

@@ -192,6 +192,23 @@ private slots:
                                      Role::Table}));
     }
 
+    void theOutlineNamesTheHeadings()
+    {
+        // Headings in the body's own size, known only from the bookmarks;
+        // the section number before a title and its line break do not matter.
+        const auto document = opened(DocumentFixtures::outlinedPdf(
+            {QStringLiteral("2.1 Where rivers"), QStringLiteral("begin"), QStringLiteral("Every river starts as a small"),
+             QStringLiteral("stream in the hills."), QStringLiteral("Springs"),
+             QStringLiteral("Rain seeps into the ground and comes out again.")},
+            {QStringLiteral("Where rivers begin"), QStringLiteral("Springs")}));
+        QVERIFY(document);
+        QCOMPARE(PdfTextReader::read(*document),
+                 (TextBlocks{TextBlock::heading(1, QStringLiteral("2.1 Where rivers begin")),
+                             TextBlock::paragraph(QStringLiteral("Every river starts as a small stream in the hills.")),
+                             TextBlock::heading(1, QStringLiteral("Springs")),
+                             TextBlock::paragraph(QStringLiteral("Rain seeps into the ground and comes out again."))}));
+    }
+
     void scansBeyondTheTimeBudgetAreRefused()
     {
         const auto document = opened(pdfOf(scans(3)));
