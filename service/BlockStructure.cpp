@@ -8,6 +8,9 @@ void BlockStructure::closeBlock()
 {
     for (; m_blockElements > 0; --m_blockElements)
         m_writer.endElement();
+    m_row = -1;
+    m_column = -1;
+    m_cells.clear();
 }
 
 void BlockStructure::closeListsDeeperThan(int depth)
@@ -19,11 +22,38 @@ void BlockStructure::closeListsDeeperThan(int depth)
     }
 }
 
-void BlockStructure::closeTable()
+void BlockStructure::closeCell()
 {
-    if (m_table)
-        m_writer.endElement();
-    m_table = false;
+    if (m_column < 0)
+        return;
+    m_writer.endElement();
+    --m_blockElements;
+    m_column = -1;
+}
+
+void BlockStructure::cell(int row, int column, int columns)
+{
+    if (row != m_row) {
+        closeCell();
+        if (m_row >= 0) {
+            m_writer.endElement(); // TR
+            --m_blockElements;
+        }
+        m_writer.beginElement("TR");
+        ++m_blockElements;
+        m_row = row;
+        m_cells.clear();
+        for (int c = 0; c < columns; ++c) {
+            m_cells.push_back(m_writer.beginElement("TD"));
+            m_writer.endElement();
+        }
+    }
+    if (column == m_column || column < 0 || column >= int(m_cells.size()))
+        return;
+    closeCell();
+    m_writer.continueElement(m_cells[size_t(column)]);
+    ++m_blockElements;
+    m_column = column;
 }
 
 void BlockStructure::enter(const TextBlock& block, double top)
@@ -31,8 +61,6 @@ void BlockStructure::enter(const TextBlock& block, double top)
     for (const QString& anchor : block.anchors)
         m_writer.destination(anchor, top);
     closeBlock();
-    if (block.role != TextBlock::Role::TableRow)
-        closeTable();
     if (block.role != TextBlock::Role::ListItem)
         closeListsDeeperThan(0);
 
@@ -67,13 +95,14 @@ void BlockStructure::enter(const TextBlock& block, double top)
         m_blockElements = 1;
         break;
     }
-    case TextBlock::Role::TableRow:
-        if (!m_table)
-            m_writer.beginElement("Table");
-        m_table = true;
-        m_writer.beginElement("TR");
-        m_writer.beginElement("TD");
-        m_blockElements = 2;
+    case TextBlock::Role::Table:
+        m_writer.beginElement("Table");
+        m_blockElements = 1;
+        break;
+    case TextBlock::Role::Picture:
+        // Its alt text stands for it, and is drawn under it in its element.
+        m_writer.beginElement("Figure", block.text);
+        m_blockElements = 1;
         break;
     }
 }
@@ -81,6 +110,5 @@ void BlockStructure::enter(const TextBlock& block, double top)
 void BlockStructure::close()
 {
     closeBlock();
-    closeTable();
     closeListsDeeperThan(0);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 /// @brief Recognises a line of a table of contents ("2.1 Rivers ....... 14")
+/// (its page number after a dot leader, or set flush right: a tab)
 /// and tidies it for arcing: the dot leader shrinks to an ellipsis, and the
 /// section number stays with the title's first word and the page number
 /// with its last (they are joined by no-break spaces).

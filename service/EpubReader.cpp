@@ -97,7 +97,15 @@ TextBlocks EpubReader::read(const QString& path)
         if (!chapter)
             throw missingChapter();
         ++chapters;
-        const TextBlocks read = HtmlReader::parse(*chapter);
+        const QString from = *item->entry;
+        const TextBlocks read = HtmlReader::parse(*chapter, [&package, &from](const QString& address) {
+            const auto entry = ZipPackage::resolve(from, address);
+            try {
+                return entry ? package.read(*entry) : std::nullopt;
+            } catch (const ServiceFailure&) {
+                return std::optional<QByteArray>(); // a picture too large to unpack leaves its alt text
+            }
+        });
         blocks.insert(blocks.end(), read.begin(), read.end());
     }
     if (chapters == 0)

@@ -1,6 +1,7 @@
 #include "HtmlReader.h"
 
 #include "ConversionLimits.h"
+#include "PdfImage.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -44,6 +46,8 @@ int headingLevel(const QByteArray& tag)
 /// Walks the tree once, keeping the open block's text and its kind.
 class Walker {
 public:
+    explicit Walker(HtmlReader::PictureFiles pictureFiles = {}) : m_pictureFiles(std::move(pictureFiles)) {}
+
     TextBlocks blocks;
 
     void visit(xmlNode* node, int depth)
@@ -69,7 +73,12 @@ public:
                     m_text += QStringLiteral("  ");
             }
             if (tag == "img") {
-                appendAltText(n);
+                picture(n);
+                continue;
+            }
+            if (tag == "table" && holdsData(n, 0)) {
+                flush();
+                table(n, depth + 1);
                 continue;
             }
             // Any element's id (and an old anchor's name) is a place a link within the document goes to.
@@ -90,8 +99,6 @@ public:
                 continue;
             }
             flush();
-            if (tag == "table")
-                ++m_tables;
             const int level = headingLevel(tag);
             if (level > 0)
                 m_heading = level;
@@ -111,8 +118,6 @@ public:
                 --m_preformatted;
             if ((tag == "ul" || tag == "ol") && !m_lists.empty())
                 m_lists.pop_back();
-            if (tag == "table")
-                --m_tables;
         }
     }
 
@@ -128,9 +133,7 @@ public:
         if (isMarkerOnly())
             return;
         if (!text.trimmed().isEmpty()) {
-            TextBlock block = m_tables > 0 && m_heading == 0 && m_preformatted == 0
-                ? TextBlock::tableRow(text)
-                : TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size()));
+            TextBlock block = TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size()));
             block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
             blocks.push_back(std::move(block));
@@ -169,6 +172,96 @@ private:
         return ok && value > 0 ? value : 1;
     }
 
+    /// Whether a table holds data, not a page's layout: cells side by side,
+    /// and none holding headings, lists, code or tables of its own.
+    static bool holdsData(const xmlNode* node, int depth)
+    {
+        bool sideBySide = false;
+        std::function<bool(const xmlNode*, int)> plain = [&](const xmlNode* parent, int level) {
+            if (level > kMaxDepth)
+                return false;
+            for (const xmlNode* n = parent->children; n; n = n->next) {
+                if (n->type != XML_ELEMENT_NODE)
+                    continue;
+                const QByteArray tag = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+                if ((level > 0 && tag == "table") || headingLevel(tag) > 0 || tag == "ul" || tag == "ol" || tag == "pre")
+                    return false;
+                if (tag == "tr") {
+                    int cells = 0;
+                    for (const xmlNode* cell = n->children; cell; cell = cell->next)
+                        cells += cell->type == XML_ELEMENT_NODE ? 1 : 0;
+                    sideBySide = sideBySide || cells >= 2;
+                }
+                if (!plain(n, level + 1))
+                    return false;
+            }
+            return true;
+        };
+        return plain(node, depth) && sideBySide;
+    }
+
+    /// A table as rows of cells (each cell's text on one line), its caption before it.
+    void table(xmlNode* node, int depth)
+    {
+        QList<QStringList> rows;
+        m_links.clear();
+        rowsOf(node, depth, rows);
+        TextBlock block = TextBlock::table(rows);
+        if (!block.text.isEmpty()) {
+            block.link(m_links);
+            block.anchors = std::exchange(m_anchors, QStringList());
+            blocks.push_back(std::move(block));
+        }
+        m_links.clear();
+    }
+
+    void rowsOf(xmlNode* node, int depth, QList<QStringList>& rows)
+    {
+        if (depth > kMaxDepth)
+            return;
+        for (xmlNode* n = node->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            const QByteArray tag = QByteArray(reinterpret_cast<const char*>(n->name)).toLower();
+            if (tag == "caption") {
+                const QString caption = textOf(n, depth + 1, nullptr);
+                if (!caption.isEmpty())
+                    blocks.push_back(TextBlock::paragraph(caption));
+            } else if (tag == "thead" || tag == "tbody" || tag == "tfoot") {
+                rowsOf(n, depth + 1, rows);
+            } else if (tag == "tr") {
+                QStringList cells;
+                for (xmlNode* cell = n->children; cell; cell = cell->next) {
+                    const QByteArray cellTag = cell->type == XML_ELEMENT_NODE
+                        ? QByteArray(reinterpret_cast<const char*>(cell->name)).toLower()
+                        : QByteArray();
+                    if (cellTag == "td" || cellTag == "th")
+                        cells << textOf(cell, depth + 2, this);
+                }
+                rows << cells;
+            }
+        }
+    }
+
+    /// The text of what node holds, its blocks run together; the links and
+    /// places named in it go to the table being read by into, if any.
+    static QString textOf(xmlNode* node, int depth, Walker* into)
+    {
+        Walker inner;
+        inner.visit(node->children, depth);
+        inner.flush();
+        QStringList parts;
+        for (const TextBlock& block : inner.blocks) {
+            parts << block.text;
+            if (!into)
+                continue;
+            for (const TextBlock::Link& link : block.links)
+                into->m_links.emplace_back(block.text.mid(link.start, link.length), link.target);
+            into->m_anchors << block.anchors;
+        }
+        return parts.join(QLatin1Char(' ')).simplified();
+    }
+
     void appendText(QString text)
     {
         // Outside <pre>, a newline in the source is only white space; '\n'
@@ -182,6 +275,32 @@ private:
         m_text += text;
     }
 
+    /// A picture read stands as a block of its own; one that cannot be read
+    /// (or beyond the document's budget) leaves its alt text in the text.
+    void picture(xmlNode* node)
+    {
+        xmlChar* source = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
+        const QString address = source ? QString::fromUtf8(reinterpret_cast<const char*>(source)).trimmed() : QString();
+        xmlFree(source);
+        std::optional<QByteArray> bytes;
+        if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            const qsizetype comma = address.indexOf(QLatin1Char(','));
+            if (comma > 0 && address.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+                bytes = QByteArray::fromBase64(address.mid(comma + 1).toLatin1());
+        } else if (!address.isEmpty() && m_pictureFiles) {
+            bytes = m_pictureFiles(address);
+        }
+        if (!bytes || !PdfImage::takeFromBudget(m_pictureBytes, *bytes)) {
+            appendAltText(node);
+            return;
+        }
+        xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
+        const QString altText = alt ? QString::fromUtf8(reinterpret_cast<const char*>(alt)) : QString();
+        xmlFree(alt);
+        flush();
+        blocks.push_back(TextBlock::pictureOf(std::move(*bytes), altText));
+    }
+
     void appendAltText(xmlNode* node)
     {
         xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
@@ -193,12 +312,13 @@ private:
             m_text += QLatin1Char(' ') + text + QLatin1Char(' ');
     }
 
+    HtmlReader::PictureFiles m_pictureFiles;
+    qint64 m_pictureBytes = 0;
     QString m_text;
     int m_heading = 0;
     int m_preformatted = 0;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> m_lists;
-    int m_tables = 0;
     /// The links of the open block's text (their words and where they go),
     /// and the names of the places met since the last block.
     TextBlock::FoundLinks m_links;
@@ -216,14 +336,14 @@ TextBlocks HtmlReader::read(const QString& path)
     return parse(SourceFile::readAll(path, ConversionLimits::kMaxHtmlBytes));
 }
 
-TextBlocks HtmlReader::parse(const QByteArray& bytes)
+TextBlocks HtmlReader::parse(const QByteArray& bytes, const PictureFiles& pictureFiles)
 {
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
     std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
                                                         nullptr, nullptr, options));
     if (!doc)
         throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
-    Walker walker;
+    Walker walker(pictureFiles);
     walker.visit(xmlDocGetRootElement(doc.get()), 0);
     walker.flush();
     return walker.blocks;

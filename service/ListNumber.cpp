@@ -1,5 +1,7 @@
 #include "ListNumber.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <utility>
 
@@ -46,4 +48,14 @@ QString ListNumber::format(int value, QChar style)
     default:
         return QString::number(value);
     }
+}
+
+qsizetype ListNumber::markerLength(const QString& text)
+{
+    thread_local const QRegularExpression marker(QStringLiteral(
+        R"(^(?:[\x{2022}\x{25E6}\x{25AA}\x{25AB}\x{25B8}\x{25BA}\x{25CF}\x{25CB}\x{25A0}\x{25A1}\x{2023}\x{2043})"
+        R"(\x{2219}\x{22C6}\x{2013}\x{2014}\x{2217}\x{00B7}\x{22C5}*+-]|\(?(?:\d{1,3}|[a-zA-Z]|[ivx]{1,4}|[IVX]{1,4}))"
+        R"((?:\.\d{1,3})*[.)])\s+(?=\S))"));
+    const QRegularExpressionMatch match = marker.match(text);
+    return match.hasMatch() ? match.capturedLength(0) : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <md4c.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,7 +33,8 @@ struct Collector {
     int headingLevel = 0;
     int codeDepth = 0;
     int leafDepth = 0;
-    int tableDepth = 0;
+    /// The open table's rows of cells, each cell's text collapsed.
+    std::optional<QList<QStringList>> table;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> lists;
     /// The web links of the text so far: where each began in it, and where it goes.
@@ -47,9 +49,7 @@ struct Collector {
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
         if (!cleaned.trimmed().isEmpty()) {
-            TextBlock block = tableDepth > 0 && codeDepth == 0 && headingLevel == 0
-                ? TextBlock::tableRow(cleaned)
-                : TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
+            TextBlock block = TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
             // A heading is linked to by its words in lower case, joined by hyphens.
             if (block.role == TextBlock::Role::Heading)
                 block.anchors << headingName(block.text);
@@ -57,6 +57,20 @@ struct Collector {
             block.link(links);
             blocks.push_back(std::move(block));
         }
+        text.clear();
+        links.clear();
+        openLinks.clear();
+    }
+
+    /// The table's rows as one block, with the links of all its cells.
+    void flushTable()
+    {
+        TextBlock block = TextBlock::table(table.value_or(QList<QStringList>()));
+        if (!block.text.isEmpty()) {
+            block.link(links);
+            blocks.push_back(std::move(block));
+        }
+        table.reset();
         text.clear();
         links.clear();
         openLinks.clear();
@@ -93,18 +107,16 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
         break;
     case MD_BLOCK_TABLE:
         c->flush();
-        ++c->tableDepth;
+        c->table.emplace();
+        break;
+    case MD_BLOCK_TR:
+        if (c->table)
+            c->table->append(QStringList());
         break;
     case MD_BLOCK_P:
-    case MD_BLOCK_TR:
         // A list item's first paragraph continues after its bullet.
         if (!(c->text.endsWith(QStringLiteral(". ")) || c->text.endsWith(QStringLiteral("\u2022 "))))
             c->flush();
-        break;
-    case MD_BLOCK_TH:
-    case MD_BLOCK_TD:
-        if (!c->text.isEmpty())
-            c->text += QStringLiteral("  ");
         break;
     default:
         break;
@@ -134,13 +146,18 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
         break;
     case MD_BLOCK_P:
     case MD_BLOCK_LI:
-    case MD_BLOCK_TR:
     case MD_BLOCK_QUOTE:
         c->flush();
         break;
+    case MD_BLOCK_TH:
+    case MD_BLOCK_TD:
+        // The cell's links stay for the table's block, found again by their words.
+        if (c->table && !c->table->isEmpty())
+            c->table->back() << TextDecoding::collapseSpaces(c->text);
+        c->text.clear();
+        break;
     case MD_BLOCK_TABLE:
-        c->flush();
-        --c->tableDepth;
+        c->flushTable();
         break;
     default:
         break;

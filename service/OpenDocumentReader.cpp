@@ -1,6 +1,7 @@
 #include "OpenDocumentReader.h"
 
 #include "DocumentNotes.h"
+#include "DocumentPictures.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -65,7 +66,9 @@ bool isLeftOut(const xmlNode* n)
 
 class Walker {
 public:
-    explicit Walker(ListStyles styles) : m_styles(std::move(styles)) {}
+    Walker(ListStyles styles, DocumentPictures pictures) : m_styles(std::move(styles)), m_pictures(std::move(pictures))
+    {
+    }
 
     TextBlocks blocks;
 
@@ -74,9 +77,10 @@ public:
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
             if (Xml::is(n, "h"))
                 heading(n);
-            else if (Xml::is(n, "p"))
+            else if (Xml::is(n, "p")) {
                 add(TextBlock::paragraph(inlineText(n)));
-            else if (Xml::is(n, "list"))
+                m_pictures.appendFrom(n, blocks);
+            } else if (Xml::is(n, "list"))
                 list(n, 1, QString());
             else if (Xml::is(n, "table"))
                 table(n);
@@ -93,7 +97,8 @@ public:
 private:
     void add(TextBlock block)
     {
-        block.text = TextDecoding::collapseSpaces(block.text);
+        if (block.role != TextBlock::Role::Table) // its cells are tidied already
+            block.text = TextDecoding::collapseSpaces(block.text);
         if (!block.text.trimmed().isEmpty()) {
             block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
@@ -145,26 +150,38 @@ private:
 
     void table(const xmlNode* node)
     {
+        QList<QStringList> rows;
+        rowsOf(node, rows);
+        add(TextBlock::table(rows));
+    }
+
+    void rowsOf(const xmlNode* node, QList<QStringList>& rows)
+    {
         for (xmlNode* n = node->children; n; n = n->next) {
             if (Xml::is(n, "table-row"))
-                add(TextBlock::tableRow(rowText(n)));
+                rows << cellsOf(n);
             else if (Xml::is(n, "table-header-rows") || Xml::is(n, "table-rows") || Xml::is(n, "table-row-group"))
-                table(n);
+                rowsOf(n, rows);
         }
     }
 
-    /// A row's cells side by side on one line, as the other readers set them.
+    /// A row's cells side by side on one line (a table inside a cell).
     QString rowText(const xmlNode* row)
+    {
+        QStringList cells = cellsOf(row);
+        cells.removeAll(QString());
+        return cells.join(QLatin1Char(' '));
+    }
+
+    /// The text of each cell of a row, an empty cell kept in its column.
+    QStringList cellsOf(const xmlNode* row)
     {
         QStringList cells;
         for (xmlNode* cell = row->children; cell; cell = cell->next) {
-            if (!Xml::is(cell, "table-cell"))
-                continue;
-            const QString text = TextDecoding::collapseSpaces(containerText(cell));
-            if (!text.isEmpty())
-                cells << text;
+            if (Xml::is(cell, "table-cell"))
+                cells << TextDecoding::collapseSpaces(containerText(cell)).simplified();
         }
-        return cells.join(QLatin1Char(' '));
+        return cells;
     }
 
     /// The paragraphs of a cell or a note as one line of text.
@@ -220,6 +237,7 @@ private:
     }
 
     ListStyles m_styles;
+    DocumentPictures m_pictures;
     DocumentNotes m_notes;
     /// The links of the block being read (their words and where they go),
     /// and the bookmarks met since the last block.
@@ -257,7 +275,15 @@ TextBlocks OpenDocumentReader::read(const QString& path)
     }
     collectListStyles(Xml::child(root, "automatic-styles"), styles);
 
-    Walker walker(std::move(styles));
+    DocumentPictures loader([&package](const QString& href) -> std::optional<QByteArray> {
+        const auto entry = ZipPackage::resolve(QStringLiteral("content.xml"), href);
+        try {
+            return entry ? package.read(*entry) : std::nullopt;
+        } catch (const ServiceFailure&) {
+            return std::nullopt; // a picture too large to unpack leaves its alt text
+        }
+    });
+    Walker walker(std::move(styles), std::move(loader));
     walker.body(Xml::child(Xml::child(root, "body"), "text"));
     walker.finish();
     return walker.blocks;

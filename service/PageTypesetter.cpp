@@ -2,6 +2,8 @@
 
 #include "BlockStructure.h"
 #include "LineBreaker.h"
+#include "ListNumber.h"
+#include "PdfImage.h"
 #include "ReadingFonts.h"
 
 #include <QFontMetricsF>
@@ -85,7 +87,8 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     switch (block.role) {
     case TextBlock::Role::Heading:
     case TextBlock::Role::Paragraph:
-    case TextBlock::Role::TableRow:
+    case TextBlock::Role::Table:
+    case TextBlock::Role::Picture:
         out.lines = LineBreaker(m_cache, style.font, m_budget).lines(block.text);
         out.starts.assign(size_t(out.lines.size()), Start());
         break;
@@ -110,16 +113,15 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     case TextBlock::Role::ListItem: {
         // Each level of a list stands further in; the lines after the first
         // hang under the text, clear of the bullet or number.
-        thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|[-*+\x{2013}]|\w{1,4}[.)])\s+)"));
         const double indent = 1.5 * m_settings.fontSize * double(std::max(0, block.level - 1));
         LineBreaker breaker(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent));
-        const QRegularExpressionMatch match = marker.match(block.text);
-        const QString markerText = match.hasMatch() ? match.captured(0).trimmed() + QLatin1Char(' ') : QString();
-        const double hang = breaker.width(match.hasMatch() ? markerText : QStringLiteral("\u2022 "));
+        const qsizetype marker = ListNumber::markerLength(block.text);
+        const QString markerText = marker > 0 ? block.text.left(marker).trimmed() + QLatin1Char(' ') : QString();
+        const double hang = breaker.width(marker > 0 ? markerText : QStringLiteral("\u2022 "));
         LineBreaker body(m_cache, style.font, std::max(m_budget / 3.0, m_budget - indent - hang));
-        out.lines = body.lines(block.text.mid(match.hasMatch() ? match.capturedEnd(0) : 0));
+        out.lines = body.lines(block.text.mid(marker));
         for (qsizetype i = 0; i < out.lines.size(); ++i) {
-            const bool first = i == 0 && match.hasMatch();
+            const bool first = i == 0 && marker > 0;
             if (first)
                 out.lines[i].prepend(markerText);
             out.starts.push_back(Start(first ? indent : indent + hang));
@@ -130,11 +132,71 @@ PageTypesetter::BlockLines PageTypesetter::linesOf(const TextBlock& block, const
     return out;
 }
 
+std::vector<PageTypesetter::TableRow> PageTypesetter::rowsOf(const TextBlock& block, const Style& style)
+{
+    const QList<QStringList> rows = block.rows();
+    qsizetype columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    if (columns == 0)
+        return {};
+    LineBreaker measure(m_cache, style.font, m_budget);
+    const double gap = 1.2 * m_settings.fontSize;
+    const double room = m_budget - gap * double(columns - 1);
+    std::vector<TableRow> out;
+    if (room / double(columns) < 4.0 * m_settings.fontSize) {
+        // Too many columns to stand side by side: each row runs on as one
+        // text, its cells apart by bars.
+        for (const QStringList& row : rows) {
+            QStringList cells = row;
+            cells.removeAll(QString());
+            out.push_back({{measure.lines(cells.join(QStringLiteral(" | ")))}, {0.0}});
+        }
+        return out;
+    }
+    // Each column as wide as its widest cell on one line; when they do not
+    // all fit, the narrow ones keep their width and the rest share what is left.
+    std::vector<double> widths(size_t(columns), 1.0);
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], measure.width(row[c]));
+    }
+    std::vector<size_t> order(widths.size());
+    for (size_t c = 0; c < order.size(); ++c)
+        order[c] = c;
+    std::sort(order.begin(), order.end(), [&widths](size_t a, size_t b) { return widths[a] < widths[b]; });
+    double left = room;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const double share = left / double(order.size() - i);
+        widths[order[i]] = std::min(widths[order[i]], share);
+        left -= widths[order[i]];
+    }
+    std::vector<double> starts;
+    double start = 0.0;
+    for (const double width : widths) {
+        starts.push_back(start);
+        start += width + gap;
+    }
+    for (const QStringList& row : rows) {
+        TableRow laidOut{{}, starts};
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QString cell = c < row.size() ? row[c] : QString();
+            laidOut.cells.push_back(cell.isEmpty() ? QStringList()
+                                                   : LineBreaker(m_cache, style.font, widths[size_t(c)]).lines(cell));
+        }
+        out.push_back(std::move(laidOut));
+    }
+    return out;
+}
+
 int PageTypesetter::typeset(const TextBlocks& blocks, QPainter& painter, const std::function<bool(int)>& startPage)
 {
-    return layOut(blocks, startPage, [this, &painter](const TextBlock&, const PreparedLine& line, double baseline) {
-        draw(painter, line, baseline);
-    });
+    return layOut(
+        blocks, startPage,
+        [this, &painter](const TextBlock&, const PreparedLine& line, double baseline) { draw(painter, line, baseline); },
+        [&painter](const TextBlock& picture, const QRectF& box) {
+            painter.drawImage(box, PdfImage::decoded(picture.picture));
+        });
 }
 
 int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, const std::function<bool(int)>& startPage)
@@ -144,29 +206,39 @@ int PageTypesetter::typeset(const TextBlocks& blocks, PdfTextWriter& writer, con
     BlockStructure structure(writer);
     const TextBlock* current = nullptr;
     qsizetype cursor = 0;
-    const int pages = layOut(blocks, startPage,
-                             [&](const TextBlock& block, const PreparedLine& line, double baseline) {
-                                 if (&block != current) {
-                                     current = &block;
-                                     cursor = 0;
-                                     structure.enter(block, baseline - styleFor(block).ascent);
-                                 }
-                                 // Where the line stands in the block's text, for its links.
-                                 qsizetype offset = -1;
-                                 if (!block.links.empty()) {
-                                     offset = block.text.indexOf(line.text, cursor);
-                                     if (offset >= 0)
-                                         cursor = offset + line.text.size();
-                                 }
-                                 if (line.arc)
-                                     writeArced(writer, block, line, baseline, offset);
-                             });
+    auto enter = [&](const TextBlock& block, double top) {
+        current = &block;
+        cursor = 0;
+        structure.enter(block, top);
+    };
+    const int pages = layOut(
+        blocks, startPage,
+        [&](const TextBlock& block, const PreparedLine& line, double baseline) {
+            if (&block != current)
+                enter(block, baseline - styleFor(block).ascent);
+            if (line.row >= 0)
+                structure.cell(line.row, line.column, line.columns);
+            // Where the line stands in the block's text, for its links.
+            qsizetype offset = -1;
+            if (!block.links.empty()) {
+                offset = block.text.indexOf(line.text, cursor);
+                if (offset >= 0)
+                    cursor = offset + line.text.size();
+            }
+            if (line.arc)
+                writeArced(writer, block, line, baseline, offset);
+        },
+        [&](const TextBlock& picture, const QRectF& box) {
+            enter(picture, box.top());
+            if (const auto image = PdfImage::fromEncoded(picture.picture))
+                writer.drawPicture(*image, box);
+        });
     structure.close();
     return pages;
 }
 
 int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage,
-                           const LineDrawer& drawLine)
+                           const LineDrawer& drawLine, const PictureDrawer& drawPicture)
 {
     const double bottomLimit = kPageHeight - kMarginBottom;
     // The droop of a full line at its ends: a heading needs room for itself
@@ -190,6 +262,80 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
 
     for (const TextBlock& block : blocks) {
         const Style style = styleFor(block);
+        if (block.role == TextBlock::Role::Table) {
+            if (pageUsed)
+                y += style.gapBefore;
+            const double rowGap = 0.35 * bodyPitch;
+            const std::vector<TableRow> rows = rowsOf(block, style);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const TableRow& row = rows[r];
+                qsizetype height = 0;
+                for (const QStringList& cell : row.cells)
+                    height = std::max(height, cell.size());
+                if (height == 0)
+                    continue;
+                std::vector<std::vector<PreparedLine>> cells(row.cells.size());
+                std::vector<double> below(size_t(height), 0.0);
+                for (size_t c = 0; c < row.cells.size(); ++c) {
+                    for (qsizetype k = 0; k < row.cells[c].size(); ++k) {
+                        PreparedLine line = prepare(row.cells[c][k], style, Start(row.starts[c]));
+                        line.row = int(r);
+                        line.column = int(c);
+                        line.columns = int(row.cells.size());
+                        line.columnEnd = c + 1 < row.starts.size() ? row.starts[c + 1] : m_budget;
+                        below[size_t(k)] = std::max(below[size_t(k)], line.below);
+                        cells[c].push_back(std::move(line));
+                    }
+                }
+                // A row stays on one page, unless it is taller than a page.
+                double reach = 0.0;
+                for (qsizetype k = 0; k < height; ++k)
+                    reach = std::max(reach, double(k) * style.pitch + style.ascent + below[size_t(k)]);
+                if (pageUsed && y + reach > bottomLimit && !turnPage())
+                    return page + 1;
+                for (qsizetype first = 0; first < height;) {
+                    qsizetype end = first;
+                    while (end < height
+                           && ((end == first && !pageUsed)
+                               || y + double(end - first) * style.pitch + style.ascent + below[size_t(end)] <= bottomLimit))
+                        ++end;
+                    // Cell by cell, so that each cell's text reads on in order.
+                    for (const std::vector<PreparedLine>& cell : cells) {
+                        for (qsizetype k = first; k < std::min(end, qsizetype(cell.size())); ++k)
+                            drawLine(block, cell[size_t(k)], y + double(k - first) * style.pitch + style.ascent);
+                    }
+                    if (end > first)
+                        pageUsed = true;
+                    y += double(end - first) * style.pitch;
+                    first = end;
+                    if (first < height && !turnPage())
+                        return page + 1;
+                }
+                y += rowGap;
+            }
+            y += style.gapAfter - rowGap;
+            continue;
+        }
+        if (block.role == TextBlock::Role::Picture) {
+            if (const QSize pixels = PdfImage::sizeOf(block.picture); !pixels.isEmpty()) {
+                const double scale = std::min({72.0 / 96.0, m_budget / pixels.width(),
+                                               (bottomLimit - kMarginTop) / pixels.height()});
+                const QSizeF size(pixels.width() * scale, pixels.height() * scale);
+                if (pageUsed) {
+                    // Clear of the ends of the arc above, where they droop over the picture's corners.
+                    const double r = m_settings.arcRadius;
+                    const double half = std::min(size.width() / 2.0, r);
+                    y += 0.3 * bodyPitch + (m_shape == Shape::Arced ? r - std::sqrt(r * r - half * half) : 0.0);
+                }
+                if (pageUsed && y + size.height() > bottomLimit && !turnPage())
+                    return page + 1;
+                drawPicture(block, QRectF(QPointF((kPageWidth - size.width()) / 2.0, y), size));
+                pageUsed = true;
+                y += size.height() + 0.4 * bodyPitch;
+            }
+            if (block.text.isEmpty())
+                continue;
+        }
         const BlockLines blockLines = linesOf(block, style);
         const QStringList& lines = blockLines.lines;
         if (lines.isEmpty())
@@ -318,10 +464,18 @@ void PageTypesetter::writeArced(PdfTextWriter& writer, const TextBlock& block, c
             right = std::max(right, x + c.width / 2.0);
         }
         // Level with the line's highest point: the top of its circle, or the end nearer to it.
-        const double top = centre.y()
+        double top = centre.y()
             - m_settings.arcRadius * std::cos(std::clamp(0.0, (left - centre.x()) / m_settings.arcRadius,
                                                          (right - centre.x()) / m_settings.arcRadius));
-        writer.beginLine(line.text, QLineF(left, top, std::max(left, right - m_settings.fontSize / 2.0), top));
+        double end = right - m_settings.fontSize / 2.0;
+        if (line.row >= 0) {
+            // The lines of a table's row stand level with each other, each
+            // reaching to where the next column begins, so that extractors
+            // read the row as one line, its cells in order.
+            top = baseline;
+            end = std::max(end, (kPageWidth - m_budget) / 2.0 + line.columnEnd - m_settings.fontSize);
+        }
+        writer.beginLine(line.text, QLineF(left, top, std::max(left, end), top));
         for (size_t i = 0; i < chars.size(); ++i) {
             if (!blank(chars[i]))
                 place(chars[i]);

@@ -27,6 +27,10 @@ class QTextLayout;
 /// placed by ArcTextLayout. Straight: the same lines, unbent, as a plain page
 /// (the original's preview and the yardstick of the arced path's speed).
 /// A line may take pageWidth percent of the page width, measured along the arc.
+/// A table is a grid: its columns side by side within that width, each
+/// cell's text wrapped inside its column, and a row kept on one page. A
+/// picture stands upright and centred, as wide as the line at most and
+/// never larger than at 96 pixels to the inch, its alt text after it.
 class PageTypesetter {
 public:
     enum class Shape { Arced, Straight };
@@ -72,6 +76,20 @@ private:
         double turn = 0.0;
         /// A left-aligned straight line's distance from the left end of the line's room.
         double start = 0.0;
+        /// A line of a table's cell: the cell's row and column (from 0), drawn
+        /// row by row and, within a row, cell by cell; -1 outside tables.
+        int row = -1;
+        int column = -1;
+        /// The number of cells in the line's row, and where the cell's column
+        /// ends (its distance from the left end of the line's room).
+        int columns = 0;
+        double columnEnd = 0.0;
+    };
+
+    /// A row of a table laid out as a grid: each cell's lines and where its column starts.
+    struct TableRow {
+        std::vector<QStringList> cells;
+        std::vector<double> starts;
     };
 
     /// A block's lines and where each starts.
@@ -81,10 +99,14 @@ private:
     };
 
     using LineDrawer = std::function<void(const TextBlock& block, const PreparedLine& line, double baseline)>;
+    /// Draws a picture block's picture upright in a box of the page (points, y down).
+    using PictureDrawer = std::function<void(const TextBlock& picture, const QRectF& box)>;
 
-    int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine);
+    int layOut(const TextBlocks& blocks, const std::function<bool(int)>& startPage, const LineDrawer& drawLine,
+               const PictureDrawer& drawPicture);
     [[nodiscard]] Style styleFor(const TextBlock& block) const;
     [[nodiscard]] BlockLines linesOf(const TextBlock& block, const Style& style);
+    [[nodiscard]] std::vector<TableRow> rowsOf(const TextBlock& block, const Style& style);
     [[nodiscard]] PreparedLine prepare(const QString& line, const Style& style, Start start);
     void draw(QPainter& painter, const PreparedLine& line, double baseline);
     void drawArced(QPainter& painter, const PreparedLine& line, double baseline);

@@ -4,6 +4,7 @@
 #include "LineGrouper.h"
 #include "OcrEngine.h"
 #include "OcrWorkers.h"
+#include "PageFurniture.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 
@@ -14,15 +15,24 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
 
-bool isPageNumber(const QString& text)
+// A gap this many times the type size between two words of a line is not
+// a space but a tab: a page number set flush right, the next cell of a row.
+constexpr double kTabGap = 2.5;
+
+/// Runs of white space as one space, but a tab kept (one, without spaces about it).
+QString spacesTidied(const QString& text)
 {
-    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:page\s*)?\d{1,4}(?:\s*(?:of|/)\s*\d{1,4})?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return number.match(text.trimmed()).hasMatch();
+    thread_local const QRegularExpression tab(QStringLiteral(R"(\s*\t\s*)"));
+    thread_local const QRegularExpression spaces(QStringLiteral(R"([^\S\t]+)"));
+    QString tidied = text.trimmed();
+    tidied.replace(tab, QStringLiteral("\t"));
+    tidied.replace(spaces, QStringLiteral(" "));
+    return tidied;
 }
 
 /// The advance every character of a line shares, or 0 when they differ
@@ -34,7 +44,8 @@ struct Advance {
 
 Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
 {
-    static const QString narrow = QStringLiteral("il.,:;|!'1j()[]{}");
+    // Not "1": digits share one advance in most proportional faces too.
+    static const QString narrow = QStringLiteral("il.,:;|!'j()[]{}");
     double least = 0.0;
     double most = 0.0;
     bool first = true;
@@ -59,6 +70,150 @@ Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
     return {(least + most) / 2.0, hasNarrow && hasOther};
 }
 
+/// The type size most of a line's letters are set in: the height of the
+/// word that half of its letters reach, so that a tall bullet, a raised
+/// letter of a logo or a formula's limits do not make the line a heading.
+double sizeOf(const std::vector<const Poppler::TextBox*>& words)
+{
+    std::vector<std::pair<double, qsizetype>> heights;
+    for (const Poppler::TextBox* word : words)
+        heights.emplace_back(word->boundingBox().height(), word->text().size());
+    return LineGrouper::medianOf(std::move(heights));
+}
+
+/// Pieces of one printed line that poppler gives as lines of their own (a
+/// bullet and its item, a contents entry, its dot leader and its page
+/// number) joined again: consecutive, side by side on one baseline. A wide
+/// gap before the last piece (a page number set flush right) stays a tab.
+/// Whether piece stands on line's baseline, to its right.
+bool besides(const TextLine& line, const TextLine& piece)
+{
+    const double overlap = std::min(line.box.bottom(), piece.box.bottom()) - std::max(line.box.top(), piece.box.top());
+    const double least = std::min(line.box.height(), piece.box.height());
+    return !line.monospaced && !piece.monospaced && least > 0.0 && overlap >= 0.5 * least
+        && piece.box.left() - line.box.right() > -0.5 * least;
+}
+
+void join(TextLine& line, const TextLine& piece)
+{
+    const double gap = piece.box.left() - line.box.right();
+    line.text += gap > kTabGap * std::max(line.size, piece.size) ? QLatin1Char('\t') : QLatin1Char(' ');
+    line.text += piece.text;
+    line.size = line.text.size() - piece.text.size() >= piece.text.size() ? line.size : piece.size;
+    line.box = line.box.united(piece.box);
+}
+
+std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
+{
+    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:\d{1,4}|[ivxlc]{1,7})$)"));
+    std::vector<TextLine> lines;
+    for (TextLine& piece : pieces) {
+        if (!lines.empty() && besides(lines.back(), piece)) {
+            join(lines.back(), piece);
+            continue;
+        }
+        // The page numbers of a contents page may be read as a column of
+        // their own after the titles: each goes back to the title it stands beside.
+        if (number.match(piece.text).hasMatch()) {
+            auto title = std::find_if(lines.rbegin(), lines.rend(), [&piece](const TextLine& line) {
+                return besides(line, piece) && !line.text.contains(QLatin1Char('\t'));
+            });
+            if (title != lines.rend()) {
+                join(*title, piece);
+                continue;
+            }
+        }
+        lines.push_back(std::move(piece));
+    }
+    return lines;
+}
+
+/// A table poppler reads column by column (all names, then all their
+/// descriptions) put back row by row: a run of short lines aligned on the
+/// left, then a run of lines aligned further right, each beside one of them
+/// or under the one before it (a cell's text wrapped). Each row becomes one
+/// line, its cells apart by tabs. Columns of running text are too wide to be
+/// taken for one.
+std::vector<TextLine> rowsOfTables(std::vector<TextLine> lines)
+{
+    constexpr double kAligned = 2.0;
+    if (lines.size() < 4)
+        return lines;
+    double left = lines.front().box.left();
+    double right = lines.front().box.right();
+    for (const TextLine& line : lines) {
+        left = std::min(left, line.box.left());
+        right = std::max(right, line.box.right());
+    }
+    const double shortLine = 0.35 * (right - left);
+    for (size_t first = 1; first < lines.size(); ++first) {
+        // The first line of a second column: beside a line read before the one before it.
+        size_t partner = first;
+        for (size_t i = first - 1; i-- > 0;) {
+            if (besides(lines[i], lines[first])) {
+                partner = i;
+                break;
+            }
+        }
+        if (partner == first)
+            continue;
+        // The first column: from the partner to just before the second, short and aligned.
+        bool column = true;
+        for (size_t i = partner; i < first && column; ++i) {
+            column = !lines[i].monospaced && lines[i].box.width() < shortLine
+                && std::abs(lines[i].box.left() - lines[partner].box.left()) < kAligned
+                && lines[i].box.right() < lines[first].box.left();
+        }
+        if (!column || first - partner < 2)
+            continue;
+        // The second column, each line beside a row or under the line before it.
+        std::vector<std::pair<size_t, bool>> cells; // the row of each, and whether it starts a cell
+        size_t end = first;
+        size_t row = partner;
+        for (; end < lines.size(); ++end) {
+            const TextLine& line = lines[end];
+            if (std::abs(line.box.left() - lines[first].box.left()) >= kAligned || line.monospaced)
+                break;
+            size_t beside = first;
+            for (size_t i = row; i < first; ++i) {
+                if (besides(lines[i], line)) {
+                    beside = i;
+                    break;
+                }
+            }
+            if (beside != first) {
+                row = beside;
+                cells.emplace_back(row, true);
+            } else if (end > first && line.box.top() - lines[end - 1].box.bottom() < 0.6 * line.box.height()
+                       && line.box.top() > lines[end - 1].box.top()) {
+                cells.emplace_back(row, false);
+            } else {
+                break;
+            }
+        }
+        size_t started = 0;
+        size_t shortOnes = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            started += cells[i].second ? 1 : 0;
+            shortOnes += lines[first + i].box.width() < shortLine ? 1 : 0;
+        }
+        // Short lines both sides of the middle are the two columns of an index, not a table.
+        const bool secondColumnOfText =
+            shortOnes * 5 >= cells.size() * 4 && lines[first].box.left() - left > 0.45 * (right - left);
+        if (started < 2 || secondColumnOfText)
+            continue;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            TextLine& target = lines[cells[i].first];
+            const TextLine& piece = lines[first + i];
+            target.text += cells[i].second ? QLatin1Char('\t') : QLatin1Char(' ');
+            target.text += piece.text;
+            target.box = target.box.united(piece.box);
+        }
+        lines.erase(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end));
+    }
+    return lines;
+}
+
 std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox>>& words, int pageIndex)
 {
     std::vector<TextLine> lines;
@@ -72,6 +227,7 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
         const Advance advance = advanceOf(lineWords);
         line.charWidth = advance.width;
         line.monospaced = advance.proven;
+        line.size = sizeOf(lineWords);
         for (size_t i = 0; i < lineWords.size(); ++i) {
             const Poppler::TextBox* box = lineWords[i];
             line.text += box->text();
@@ -83,22 +239,88 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
                 const double gap = lineWords[i + 1]->boundingBox().left() - box->boundingBox().right();
                 const auto spaces = std::max<qsizetype>(box->hasSpaceAfter() ? 1 : 0, std::lround(gap / advance.width));
                 line.text += QString(spaces, QLatin1Char(' '));
+            } else if (lineWords[i + 1]->boundingBox().left() - box->boundingBox().right() > kTabGap * line.size) {
+                line.text += QLatin1Char('\t');
             } else if (box->hasSpaceAfter()) {
                 line.text += QLatin1Char(' ');
             }
         }
         lineWords.clear();
         if (!line.monospaced)
-            line.text = line.text.simplified();
+            line.text = spacesTidied(line.text);
         if (!line.text.trimmed().isEmpty())
             lines.push_back(line);
     }
+    lines = rowsOfTables(joinedPieces(std::move(lines)));
     // Page numbers standing alone at the top or bottom are not part of the text.
-    if (!lines.empty() && isPageNumber(lines.back().text))
+    if (!lines.empty() && PageFurniture::isPageNumber(lines.back().text))
         lines.pop_back();
-    if (!lines.empty() && isPageNumber(lines.front().text))
+    if (!lines.empty() && PageFurniture::isPageNumber(lines.front().text))
         lines.erase(lines.begin());
     return lines;
+}
+
+/// A title as it is compared: letters and digits only, in lower case,
+/// without the section number in front.
+QString titleKey(const QString& text)
+{
+    QString key;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    }
+    qsizetype digits = 0;
+    while (digits < key.size() && key[digits].isDigit())
+        ++digits;
+    return key.mid(digits);
+}
+
+/// The headings the document's outline (its bookmarks) names: on the page
+/// an entry leads to, or the next, the first lines that hold its title are
+/// marked with its depth.
+void markOutline(const Poppler::Document& document, std::vector<TextLine>& lines)
+{
+    std::vector<std::pair<size_t, size_t>> pageLines(size_t(std::max(0, document.numPages())), {0, 0});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t page = size_t(lines[i].page);
+        if (page >= pageLines.size())
+            continue;
+        if (pageLines[page].first == pageLines[page].second)
+            pageLines[page].first = i;
+        pageLines[page].second = i + 1;
+    }
+    auto mark = [&](const QString& title, int page, int depth) {
+        const QString wanted = titleKey(title);
+        if (wanted.size() < 2)
+            return;
+        for (int on = page; on <= page + 1 && on >= 0 && size_t(on) < pageLines.size(); ++on) {
+            const auto [begin, end] = pageLines[size_t(on)];
+            for (size_t i = begin; i < end; ++i) {
+                // A title may run over two or three lines.
+                QString seen;
+                for (size_t j = i; j < std::min(end, i + 3); ++j) {
+                    seen += titleKey(lines[j].text);
+                    if (seen.isEmpty() || !wanted.startsWith(seen))
+                        break;
+                    if (seen == wanted) {
+                        for (size_t k = i; k <= j; ++k)
+                            lines[k].outlineLevel = depth;
+                        return;
+                    }
+                }
+            }
+        }
+    };
+    std::function<void(const QVector<Poppler::OutlineItem>&, int)> walk = [&](const QVector<Poppler::OutlineItem>& items,
+                                                                             int depth) {
+        for (const Poppler::OutlineItem& item : items) {
+            if (const auto destination = item.destination())
+                mark(item.name(), destination->pageNumber() - 1, depth);
+            if (depth < 6 && item.hasChildren())
+                walk(item.children(), depth + 1);
+        }
+    };
+    walk(document.outline(), 1);
 }
 
 /// A page with no text layer drawn as a picture to be read, and its dots per inch.
@@ -153,6 +375,7 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
     std::vector<OcrPage*> scans;
     // Told on the first scan with ink, for all: a document keeps its script.
     QString models = languages;
+    std::vector<double> pageHeights(size_t(std::max(0, pages)), 0.0);
     {
         OcrWorkers::Batch batch;
         QElapsedTimer ocrTime;
@@ -160,6 +383,7 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
             const auto page = document.page(i);
             if (!page)
                 continue;
+            pageHeights[size_t(i)] = page->pageSizeF().height();
             const auto words = page->textList();
             OcrPage* out = &read[static_cast<size_t>(i)];
             if (!words.empty()) {
@@ -194,5 +418,7 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
     std::vector<TextLine> lines;
     for (OcrPage& page : read)
         lines.insert(lines.end(), std::make_move_iterator(page.lines.begin()), std::make_move_iterator(page.lines.end()));
+    markOutline(document, lines);
+    PageFurniture::strip(lines, pageHeights);
     return LineGrouper::group(lines);
 }

@@ -256,13 +256,20 @@ void PdfTextWriter::endPage()
     m_content.clear();
 }
 
-void PdfTextWriter::beginElement(const QByteArray& type, const QString& alt)
+int PdfTextWriter::beginElement(const QByteArray& type, const QString& alt)
 {
     const int parent = m_open.back();
     m_elements.push_back({type, alt, parent, {}});
     const int element = int(m_elements.size() - 1);
     m_elements[size_t(parent)].kids.push_back({element, -1, -1});
     m_open.push_back(element);
+    return element;
+}
+
+void PdfTextWriter::continueElement(int element)
+{
+    if (element > 0 && element < int(m_elements.size()))
+        m_open.push_back(element);
 }
 
 void PdfTextWriter::endElement()
@@ -467,6 +474,31 @@ void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
         m_content += "EMC\n";
 }
 
+void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
+{
+    startContent();
+    // A picture outside every element is still a figure of the document.
+    const bool own = m_open.size() == 1;
+    if (own)
+        beginElement("Figure");
+    const int element = m_open.back();
+    if (own)
+        endElement();
+    // Out of the text object: its marked content stays clear of the text's.
+    m_content += "ET\n" + markFor(element) + "q ";
+    putFixed(m_content, box.width(), 2);
+    m_content += " 0 0 ";
+    putFixed(m_content, box.height(), 2);
+    m_content += ' ';
+    putFixed(m_content, box.left(), 2);
+    m_content += ' ';
+    putFixed(m_content, kPageHeight - box.bottom(), 2);
+    m_content += " cm /Im";
+    putInt(m_content, int(m_images.size()));
+    m_content += " Do Q\nEMC\nBT\n";
+    m_images.push_back(image);
+}
+
 bool PdfTextWriter::finish(QIODevice& out)
 {
     endPage();
@@ -475,7 +507,7 @@ bool PdfTextWriter::finish(QIODevice& out)
 
     // Objects: 1 catalog, 2 page tree, 3 info, 4 shared resources, then a
     // page and its content per page, then five per TrueType face, and three
-    // and one per glyph drawing per Type 3 font, then the document's objects
+    // and one per glyph drawing per Type 3 font, one per picture, then the document's objects
     // (see writeDocumentObjects), the links last.
     const int pageCount = int(m_pages.size());
     const int firstPage = 5;
@@ -495,6 +527,8 @@ bool PdfTextWriter::finish(QIODevice& out)
         fontObjects.push_back(objectCount);
         objectCount += font.program ? 5 : 3 + font.outline->procedureCount();
     }
+    const int firstImage = objectCount;
+    objectCount += int(m_images.size());
     const int documentObjects = objectCount;
     const int structRoot = documentObjects;
     const int parentTree = structRoot + 1 + int(m_elements.size());
@@ -579,7 +613,18 @@ bool PdfTextWriter::finish(QIODevice& out)
         doc += ' ';
         ref(fontObjects[size_t(font)]);
     }
-    doc += " >> >>\nendobj\n";
+    doc += " >>";
+    if (!m_images.empty()) {
+        doc += " /XObject <<";
+        for (int image = 0; image < int(m_images.size()); ++image) {
+            doc += " /Im";
+            putInt(doc, image);
+            doc += ' ';
+            ref(firstImage + image);
+        }
+        doc += " >>";
+    }
+    doc += " >>\nendobj\n";
 
     for (int page = 0; page < pageCount; ++page) {
         begin(firstPage + 2 * page);
@@ -645,6 +690,12 @@ bool PdfTextWriter::finish(QIODevice& out)
         flush();
     }
 
+    for (int image = 0; image < int(m_images.size()); ++image) {
+        begin(firstImage + image);
+        stream(m_images[size_t(image)].dictionary(), m_images[size_t(image)].data());
+        flush();
+    }
+
     begin(metadata);
     stream(" /Type /Metadata /Subtype /XML", metadataPacket(m_title, m_creator, m_language));
     flush();
@@ -679,6 +730,11 @@ bool PdfTextWriter::finish(QIODevice& out)
         }
         if (!e.alt.isEmpty())
             doc += " /Alt " + textString(e.alt);
+        // An empty cell has no content.
+        if (e.kids.empty()) {
+            doc += " >>\nendobj\n";
+            continue;
+        }
         doc += " /K [";
         for (const Kid& kid : e.kids) {
             if (kid.element >= 0 && dropped.contains(kid.element))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageSpool.h"
+#include "PdfImage.h"
 #include "PdfFontProgram.h"
 #include "PdfOutlineFont.h"
 
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 #include <QRawFont>
 #include <QString>
 #include <QTransform>
@@ -77,12 +79,19 @@ public:
     /// Within a line begun with no text: the clusters drawn until endWord() read as text.
     void beginWord(const QString& text);
     void endWord();
+    /// Draws a picture upright filling box (the page's points, y down), as
+    /// content of the structure element open around it (a Figure).
+    void drawPicture(const PdfImage& image, const QRectF& box);
 
     /// The lines drawn until the matching endElement() belong to a structure
     /// element of this standard type (H1 to H6, P, L, LI, LBody, Table, TR,
     /// TD, Code, Figure, ...), a child of the element open around it; alt is
-    /// a figure's alternate text.
-    void beginElement(const QByteArray& type, const QString& alt = {});
+    /// a figure's alternate text. Returns the element's id.
+    int beginElement(const QByteArray& type, const QString& alt = {});
+    /// The lines drawn until the matching endElement() belong again to an
+    /// element begun (and ended) before, a child of the element open now:
+    /// a table's cell that goes on over a page turn after its row's others.
+    void continueElement(int element);
     void endElement();
     /// An outline entry at level (1 the outermost) going to top (points from
     /// the page's top) on the current page.
@@ -185,4 +194,5 @@ private:
     };
     QHash<QString, Place> m_destinations;
     int m_linkCount = 0;
+    std::vector<PdfImage> m_images;
 };

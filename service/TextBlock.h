@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,11 +11,13 @@
 /// @brief One block of a document's text: a heading (level 1 to 6), a
 /// paragraph, an item of a list (level: its depth, 1 for the outermost
 /// list; its text begins with its bullet or number, unless it continues an
-/// item), code or a row of a table (its cells' text side by side; rows
-/// one after another make one table). A newline inside text is a line break the author asked
-/// for; code keeps its lines and its spaces exactly.
+/// item), code, a table or a picture. A newline inside text is a line break
+/// the author asked for; code keeps its lines and its spaces exactly; a
+/// table's text is its rows, one a line, their cells apart by tabs (see
+/// rows()); a picture's text is its alt text or caption, and its file's
+/// bytes (JPEG, PNG, ...) are in picture.
 struct TextBlock {
-    enum class Role { Heading, Paragraph, ListItem, Code, TableRow };
+    enum class Role { Heading, Paragraph, ListItem, Code, Table, Picture };
 
     /// A link over text.mid(start, length): to the web, or (a target of
     /// '#' and a name) to the block that has that name among its anchors.
@@ -31,6 +35,7 @@ struct TextBlock {
     std::vector<Link> links;
     /// The names links within the document go to this block by.
     QStringList anchors;
+    QByteArray picture;
 
     bool operator==(const TextBlock&) const = default;
 
@@ -69,7 +74,35 @@ struct TextBlock {
     [[nodiscard]] static TextBlock paragraph(QString text) { return {Role::Paragraph, 0, std::move(text)}; }
     [[nodiscard]] static TextBlock listItem(int depth, QString text) { return {Role::ListItem, depth, std::move(text)}; }
     [[nodiscard]] static TextBlock code(QString text) { return {Role::Code, 0, std::move(text)}; }
-    [[nodiscard]] static TextBlock tableRow(QString text) { return {Role::TableRow, 0, std::move(text)}; }
+    [[nodiscard]] static TextBlock pictureOf(QByteArray bytes, QString altText)
+    {
+        return {Role::Picture, 0, altText.simplified(), {}, {}, std::move(bytes)};
+    }
+    /// A table of these rows of cells (each cell's text on one line); empty
+    /// rows are left out, and a row keeps its empty cells in their columns.
+    [[nodiscard]] static TextBlock table(const QList<QStringList>& rows)
+    {
+        QStringList lines;
+        for (const QStringList& row : rows) {
+            QStringList cells;
+            bool empty = true;
+            for (const QString& cell : row) {
+                cells << cell.simplified();
+                empty = empty && cells.back().isEmpty();
+            }
+            if (!empty)
+                lines << cells.join(QLatin1Char('\t'));
+        }
+        return {Role::Table, 0, lines.join(QLatin1Char('\n'))};
+    }
+    /// A table's rows, each a list of its cells.
+    [[nodiscard]] QList<QStringList> rows() const
+    {
+        QList<QStringList> out;
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out << line.split(QLatin1Char('\t'));
+        return out;
+    }
     /// The block of markup's text by what encloses it: code before a
     /// heading (level above 0), a heading before a list item (depth above 0).
     [[nodiscard]] static TextBlock enclosed(QString text, bool code, int headingLevel, int listDepth)

@@ -1,6 +1,7 @@
 #include "WordDocumentReader.h"
 
 #include "DocumentNotes.h"
+#include "DocumentPictures.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -75,6 +76,24 @@ QHash<QString, QString> webLinks(ZipPackage& package, const QString& part)
         if (Xml::is(n, "Relationship") && Xml::attribute(n, "TargetMode") == QLatin1String("External")
             && Xml::attribute(n, "Type").endsWith(QLatin1String("/hyperlink")) && TextBlock::isWebLink(target))
             found.insert(Xml::attribute(n, "Id"), target);
+    }
+    return found;
+}
+
+/// The pictures a part refers to: relationship id -> picture entry.
+QHash<QString, QString> pictureEntries(ZipPackage& package, const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const auto bytes = package.read(part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1)
+                                    + QStringLiteral(".rels"));
+    QHash<QString, QString> found;
+    const auto doc = Xml::parse(bytes.value_or(QByteArray()));
+    for (xmlNode* n = Xml::root(doc) ? Xml::root(doc)->children : nullptr; n; n = n->next) {
+        if (!Xml::is(n, "Relationship") || Xml::attribute(n, "TargetMode") == QLatin1String("External")
+            || !Xml::attribute(n, "Type").endsWith(QLatin1String("/image")))
+            continue;
+        if (const auto target = ZipPackage::resolve(part, Xml::attribute(n, "Target")))
+            found.insert(Xml::attribute(n, "Id"), *target);
     }
     return found;
 }
@@ -159,8 +178,9 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
 class Walker {
 public:
     Walker(Numbering numbering, QHash<QString, ParagraphStyle> styles, const xmlNode* footnotes,
-           const xmlNode* endnotes)
-        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes)
+           const xmlNode* endnotes, DocumentPictures pictures)
+        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes),
+          m_pictures(std::move(pictures))
     {
     }
 
@@ -196,6 +216,12 @@ private:
     }
 
     void paragraph(const xmlNode* p)
+    {
+        paragraphText(p);
+        m_pictures.appendFrom(p, blocks);
+    }
+
+    void paragraphText(const xmlNode* p)
     {
         m_links.clear();
         // A bookmark in a paragraph without text (as before a table) names what follows.
@@ -349,18 +375,28 @@ private:
 
     void table(const xmlNode* tbl)
     {
+        // The links of every cell, in the order they stand in the table's text.
+        m_links.clear();
+        QList<QStringList> rows;
         for (xmlNode* row = tbl->children; row; row = row->next) {
-            if (!Xml::is(row, "tr"))
-                continue;
-            m_links.clear();
-            const QString text = rowText(row);
-            if (!text.isEmpty())
-                push(TextBlock::tableRow(text));
+            if (Xml::is(row, "tr"))
+                rows << cellsOf(row);
         }
+        TextBlock block = TextBlock::table(rows);
+        if (!block.text.isEmpty())
+            push(std::move(block));
     }
 
-    /// A row's cells side by side on one line, as the other readers set them.
+    /// A row's cells side by side on one line (a table inside a cell).
     QString rowText(const xmlNode* row)
+    {
+        QStringList cells = cellsOf(row);
+        cells.removeAll(QString());
+        return cells.join(QLatin1Char(' '));
+    }
+
+    /// The text of each cell of a row, an empty cell kept in its column.
+    QStringList cellsOf(const xmlNode* row)
     {
         QStringList cells;
         for (xmlNode* cell = row->children; cell; cell = cell->next) {
@@ -378,17 +414,16 @@ private:
                 }
             }
             parts.removeAll(QString());
-            const QString text = parts.join(QLatin1Char(' ')).trimmed();
-            if (!text.isEmpty())
-                cells << text;
+            cells << parts.join(QLatin1Char(' ')).trimmed();
         }
-        return cells.join(QLatin1Char(' '));
+        return cells;
     }
 
     Numbering m_numbering;
     QHash<QString, ParagraphStyle> m_styles;
     const xmlNode* m_footnotes;
     const xmlNode* m_endnotes;
+    DocumentPictures m_pictures;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;
     QHash<QString, QString> m_webLinks;
@@ -446,8 +481,17 @@ TextBlocks WordDocumentReader::read(const QString& path)
     const auto footnotes = partOf("footnotes");
     const auto endnotes = partOf("endnotes");
 
+    const QHash<QString, QString> pictures = pictureEntries(package, main);
+    DocumentPictures loader([&](const QString& id) -> std::optional<QByteArray> {
+        const QString entry = pictures.value(id);
+        try {
+            return entry.isEmpty() ? std::nullopt : package.read(entry);
+        } catch (const ServiceFailure&) {
+            return std::nullopt; // a picture too large to unpack leaves its alt text
+        }
+    });
     Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
-                  Xml::root(endnotes));
+                  Xml::root(endnotes), std::move(loader));
     walker.setWebLinks(webLinks(package, main));
     walker.body(Xml::child(root, "body"));
     walker.finish();

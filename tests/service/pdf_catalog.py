@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Prints, as JSON, what a PDF's catalog tells a reader: its language, whether
 it is marked as tagged, whether its title is shown, the outline (level and
-title of each entry, and the page each goes to) and the titles in its Info
-dictionary and XMP metadata. Usage: pdf_catalog.py FILE.pdf"""
+title of each entry, and the page each goes to), the titles in its Info
+dictionary and XMP metadata, and the alternate text of each Figure of its
+structure tree. Usage: pdf_catalog.py FILE.pdf"""
 
 import json
 import sys
@@ -39,6 +40,18 @@ def main(path):
                 "rect": [float(v) for v in annotation.Rect],
                 "quads": [quads[i:i + 8] for i in range(0, len(quads), 8)],
             })
+    figures = []
+
+    def walk_structure(element, depth):
+        if depth > 64 or not isinstance(element, pikepdf.Dictionary):
+            return
+        if element.get("/S") == "/Figure":
+            figures.append(str(element.get("/Alt", "")))
+        kids = element.get("/K")
+        for kid in (kids if isinstance(kids, pikepdf.Array) else [kids]):
+            walk_structure(kid, depth + 1)
+    if "/StructTreeRoot" in root:
+        walk_structure(root.StructTreeRoot, 0)
     mark_info = root.get("/MarkInfo", {})
     preferences = root.get("/ViewerPreferences", {})
     print(json.dumps({
@@ -50,6 +63,7 @@ def main(path):
         "infoTitle": str(pdf.docinfo.get("/Title", "")),
         "xmpTitle": str(pdf.open_metadata().get("dc:title", "")),
         "links": links,
+        "figures": figures,
     }))
 
 

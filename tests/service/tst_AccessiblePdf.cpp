@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,6 +94,62 @@ Structure structureOf(const QString& printed)
     for (QString& heading : structure.headings)
         heading = heading.simplified();
     return structure;
+}
+
+/// An element of a structure tree as pdfinfo -struct-text prints it: its
+/// type, the lines of its own marked content and the elements inside it.
+struct Element {
+    QString type;
+    QStringList lines;
+    std::vector<Element> kids;
+
+    /// Its lines and those of every element inside it, in order, as one text.
+    [[nodiscard]] QString text() const
+    {
+        QStringList all = lines;
+        for (const Element& kid : kids)
+            all << kid.text();
+        return all.join(QLatin1Char(' ')).simplified();
+    }
+    /// The elements of this type inside it, outermost and first first.
+    [[nodiscard]] std::vector<const Element*> all(const QString& wanted) const
+    {
+        std::vector<const Element*> found;
+        for (const Element& kid : kids) {
+            if (kid.type == wanted) {
+                found.push_back(&kid);
+                continue;
+            }
+            const std::vector<const Element*> deeper = kid.all(wanted);
+            found.insert(found.end(), deeper.begin(), deeper.end());
+        }
+        return found;
+    }
+};
+
+Element treeOf(const QString& printed)
+{
+    static const QRegularExpression element(QStringLiteral(R"(^(\s*)([A-Za-z][A-Za-z0-9]*)(?: \(\w+\))?:?\s*$)"));
+    static const QRegularExpression text(QStringLiteral(R"re(^(\s*)"(.*)"\s*$)re"));
+    Element root;
+    // The open elements, each with its indentation.
+    std::vector<std::pair<qsizetype, Element*>> open{{-1, &root}};
+    for (const QString& line : printed.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch e = element.match(line);
+        const QRegularExpressionMatch t = e.hasMatch() ? QRegularExpressionMatch() : text.match(line);
+        if (!e.hasMatch() && !t.hasMatch())
+            continue;
+        const qsizetype indent = (e.hasMatch() ? e : t).capturedLength(1);
+        while (open.size() > 1 && open.back().first >= indent)
+            open.pop_back();
+        if (t.hasMatch()) {
+            open.back().second->lines << t.captured(2);
+            continue;
+        }
+        open.back().second->kids.push_back({e.captured(2), {}, {}});
+        open.emplace_back(indent, &open.back().second->kids.back());
+    }
+    return root;
 }
 
 QJsonObject catalogOf(const QByteArray& pdf)
@@ -354,6 +411,65 @@ private slots:
         QCOMPARE(catalog[QStringLiteral("infoTitle")].toString(), title);
         QCOMPARE(catalog[QStringLiteral("xmpTitle")].toString(), title);
         QCOMPARE(catalog[QStringLiteral("lang")].toString(), language);
+    }
+
+    void tablesAndFiguresAreTaggedCellByCell()
+    {
+        // A web page with a table (an empty cell, a link in a cell, a row
+        // taller than a page, its first cell the tall one) and a picture with its alt text.
+        QString longCell;
+        for (int stage = 1; stage <= 60; ++stage)
+            longCell += QStringLiteral("Stage %1 climbs on over the ridge and down to the tarn. ").arg(stage);
+        longCell = longCell.simplified();
+        QImage map(160, 100, QImage::Format_RGB32);
+        map.fill(QColor(90, 120, 80));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        map.save(&buffer, "PNG");
+        const QByteArray page =
+            "<html><body><p>Before the table.</p><table><tr><th>Fell</th><th>Height</th><th>Notes</th></tr>"
+            "<tr><td>Catbells</td><td></td><td>Above <a href=\"https://example.org/lake\">the lake</a></td></tr>"
+            "<tr><td>" + longCell.toUtf8() + "</td><td>950 m</td><td>Round</td></tr></table><p><img src=\"data:image/png;base64,"
+            + png.toBase64() + "\" alt=\"a map of the fells\"></p><p>After the picture.</p></body></html>";
+        const QByteArray pdf = arced(QStringLiteral("fells.html"), page);
+        QVERIFY(!pdf.isEmpty());
+
+        const Element tree = treeOf(ServiceClient::pdfTool(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("-struct-text")}));
+        const std::vector<const Element*> tables = tree.all(QStringLiteral("Table"));
+        QCOMPARE(tables.size(), size_t(1));
+        // Table > TR > TD, every cell in its column and all of its text in
+        // its own TD, the tall row's too, though the page turns within it.
+        QStringList rows;
+        for (const Element* row : tables[0]->all(QStringLiteral("TR"))) {
+            QStringList cells;
+            for (const Element* cell : row->all(QStringLiteral("TD")))
+                cells << cell->text();
+            rows << cells.join(QStringLiteral(" | "));
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("Fell | Height | Notes"), QStringLiteral("Catbells |  | Above the lake"),
+                                    longCell + QStringLiteral(" | 950 m | Round")}));
+        // The tall cell goes on over a page turn after the row's other cells.
+        const QStringList pages = ServiceClient::pdfTool(QStringLiteral("pdftotext"), pdf).split(QLatin1Char('\f'));
+        const auto rowStart = std::find_if(pages.begin(), pages.end(), [](const QString& text) {
+            return text.contains(QStringLiteral("Stage 1 climbs"));
+        });
+        QVERIFY(rowStart != pages.end());
+        QVERIFY2(rowStart->contains(QStringLiteral("Round")) && !rowStart->contains(QStringLiteral("Stage 60 ")),
+                 qPrintable(*rowStart));
+        const Element* linkCell = tables[0]->all(QStringLiteral("TR"))[1]->all(QStringLiteral("TD"))[2];
+        QCOMPARE(linkCell->all(QStringLiteral("Link")).size(), size_t(1));
+        QVERIFY(ServiceClient::pdfTool(QStringLiteral("pdfinfo"), pdf, {QStringLiteral("-url")})
+                    .contains(QStringLiteral("https://example.org/lake")));
+
+        // The picture is a Figure after the table, its alt text its /Alt and its text.
+        QStringList order;
+        for (const Element& kid : tree.all(QStringLiteral("Document")).front()->kids)
+            order << kid.type;
+        QCOMPARE(order, (QStringList{QStringLiteral("P"), QStringLiteral("Table"), QStringLiteral("Figure"), QStringLiteral("P")}));
+        const std::vector<const Element*> figures = tree.all(QStringLiteral("Figure"));
+        QCOMPARE(figures.front()->text(), QStringLiteral("a map of the fells"));
+        QCOMPARE(catalogOf(pdf)[QStringLiteral("figures")].toArray(), QJsonArray{QStringLiteral("a map of the fells")});
     }
 
     void languageIsToldByTheScript_data()

@@ -43,11 +43,6 @@ TextBlock li(int depth, const char* text)
     return TextBlock::listItem(depth, QString::fromUtf8(text));
 }
 
-TextBlock row(const char* text)
-{
-    return TextBlock::tableRow(QString::fromUtf8(text));
-}
-
 TextBlock linked(TextBlock block, qsizetype start, qsizetype length, const char* target)
 {
     block.links.push_back({start, length, QString::fromUtf8(target)});
@@ -65,6 +60,11 @@ TextBlock code(const char* text)
     return TextBlock::code(QString::fromUtf8(text));
 }
 
+TextBlock table(const QList<QStringList>& rows)
+{
+    return TextBlock::table(rows);
+}
+
 char* toString(const Blocks& blocks)
 {
     QStringList out;
@@ -72,7 +72,8 @@ char* toString(const Blocks& blocks)
         out << (b.role == TextBlock::Role::Heading    ? QStringLiteral("H%1:").arg(b.level)
                     : b.role == TextBlock::Role::ListItem ? QStringLiteral("L%1:").arg(b.level)
                     : b.role == TextBlock::Role::Code     ? QStringLiteral("C:")
-                    : b.role == TextBlock::Role::TableRow ? QStringLiteral("R:")
+                    : b.role == TextBlock::Role::Table    ? QStringLiteral("T:")
+                    : b.role == TextBlock::Role::Picture  ? QStringLiteral("I%1:").arg(b.picture.size())
                                                           : QStringLiteral("P:"))
                 + b.text;
     for (const TextBlock& b : blocks) {
@@ -144,6 +145,14 @@ QByteArray wordCell(const QByteArrayList& paragraphs)
 TextLine line(const char* text, double top, double height, int page = 0, double right = 500)
 {
     return {QString::fromUtf8(text), QRectF(50, top, right - 50, height), page};
+}
+
+/// A line standing in from the left at left, its letters set at size (its box may be taller).
+TextLine lineAt(const char* text, double left, double top, double height, double size = 0.0)
+{
+    TextLine out{QString::fromUtf8(text), QRectF(left, top, 500 - left, height), 0};
+    out.size = size;
+    return out;
 }
 
 } // namespace
@@ -231,7 +240,10 @@ private slots:
         QTest::addRow("hard break") << QByteArray("roses are red  \nviolets blue") << Blocks{p("roses are red\nviolets blue")};
         QTest::addRow("soft break is a space") << QByteArray("one\ntwo") << Blocks{p("one two")};
         QTest::addRow("inline html dropped") << QByteArray("a <b>bold</b> word") << Blocks{p("a bold word")};
-        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{row("a b"), row("1 2")};
+        QTest::addRow("table rows") << QByteArray("| a | b |\n|---|---|\n| 1 | 2 |\n") << Blocks{table({{"a", "b"}, {"1", "2"}})};
+        QTest::addRow("a table keeps the links of its cells")
+            << QByteArray("| Fell | Notes |\n|---|---|\n| Catbells | above [the  lake](https://example.org/l) |\n")
+            << Blocks{linked(table({{"Fell", "Notes"}, {"Catbells", "above the lake"}}), 26, 8, "https://example.org/l")};
     }
     void markdown()
     {
@@ -250,7 +262,7 @@ private slots:
                           "<td>6:10</td></tr></table>")
             << Blocks{named(h(2, "Tides"), "tides"),
                       linked(linked(p("See the tables and above or next."), 4, 10, "https://example.org/t"), 19, 5, "#tides"),
-                      row("High 6:10")};
+                      table({{"High", "6:10"}})};
         QTest::addRow("declared windows-1252")
             << QByteArray("<html><head><meta charset=\"windows-1252\"></head><body><p>caf\xE9 \x93quoted\x94</p></body></html>")
             << Blocks{p("caf\u00E9 \u201Cquoted\u201D")};
@@ -278,6 +290,18 @@ private slots:
         QTest::addRow("pre keeps its lines") << QByteArray("<pre>a  b\nc</pre>") << Blocks{code("a  b\nc")};
         QTest::addRow("image alt text") << QByteArray("<p>See <img alt=\"a map\"> here</p>") << Blocks{p("See a map here")};
         QTest::addRow("entities") << QByteArray("<p>&lt;tag&gt; &amp; &eacute;</p>") << Blocks{p("<tag> & \u00E9")};
+        QTest::addRow("a table keeps its rows and cells")
+            << QByteArray("<p>Before.</p><table><caption>Rivers</caption><thead><tr><th>Name</th><th>Length</th></tr>"
+                          "</thead><tbody><tr><td><p>Tay</p><p>(Scotland)</p></td><td>193 km</td></tr>"
+                          "<tr><td></td><td>no name</td></tr><tr><td>Inner</td><td><b>x</b> y</td></tr></tbody></table>"
+                          "<p>After.</p>")
+            << Blocks{p("Before."), p("Rivers"),
+                      table({{"Name", "Length"}, {"Tay (Scotland)", "193 km"}, {"", "no name"}, {"Inner", "x y"}}),
+                      p("After.")};
+        QTest::addRow("a table that lays out a page is read as the page")
+            << QByteArray("<table><tr><td><h1>News</h1><p>First story.</p></td><td><ul><li>menu</li></ul></td></tr>"
+                          "</table>")
+            << Blocks{h(1, "News"), p("First story."), li(1, "\u2022 menu")};
     }
     void html()
     {
@@ -305,6 +329,34 @@ private slots:
         QTest::addRow("a sentence runs on over the page break")
             << std::vector<TextLine>{line("It goes on", 700, 12), line("and ends.", 60, 12, 1)}
             << Blocks{p("It goes on and ends.")};
+        QTest::addRow("a tall formula leaves its line in the body")
+            << std::vector<TextLine>{line("The sum is", 100, 12), lineAt("\u2211 x of all parts,", 50, 114, 30, 12),
+                                     line("which is whole.", 146, 12)}
+            << Blocks{p("The sum is \u2211 x of all parts, which is whole.")};
+        QTest::addRow("bullets keep their items and depths")
+            << std::vector<TextLine>{line("Kit:", 100, 12, 0, 150), lineAt("\u2022 a tent with its", 60, 114, 12),
+                                     lineAt("poles", 70, 128, 12), lineAt("\u25E6 pegs", 80, 142, 12),
+                                     lineAt("\u2022 a stove", 60, 156, 12), line("After the list.", 180, 12)}
+            << Blocks{p("Kit:"), li(1, "\u2022 a tent with its poles"), li(2, "\u25E6 pegs"), li(1, "\u2022 a stove"),
+                      p("After the list.")};
+        QTest::addRow("a bullet with no name in its font is a bullet")
+            << std::vector<TextLine>{line("Voxels:", 100, 12, 0, 150), lineAt("\u0088 set vgrid", 60, 114, 12),
+                                     lineAt("\u0088 vfill", 60, 128, 12)}
+            << Blocks{p("Voxels:"), li(1, "\u2022 set vgrid"), li(1, "\u2022 vfill")};
+        QTest::addRow("a sentence runs on into the next column")
+            << std::vector<TextLine>{lineAt("It goes on", 50, 700, 12), lineAt("and ends.", 320, 60, 12)}
+            << Blocks{p("It goes on and ends.")};
+        QTest::addRow("four lines of large type are no heading")
+            << std::vector<TextLine>{line("A long lead in large", 60, 18), line("type runs on and on", 80, 18),
+                                     line("over four lines until", 100, 18), line("it ends.", 120, 18, 0, 200),
+                                     line("Then the body text follows in its usual size.", 150, 12),
+                                     line("More body text in its usual size.", 164, 12)}
+            << Blocks{p("A long lead in large type runs on and on over four lines until it ends."),
+                      p("Then the body text follows in its usual size. More body text in its usual size.")};
+        QTest::addRow("headings of two pages stay two")
+            << std::vector<TextLine>{line("Title page", 100, 24), line("Contents", 60, 24, 1),
+                                     line("What the book holds, chapter by chapter.", 100, 12, 1)}
+            << Blocks{h(1, "Title page"), h(1, "Contents"), p("What the book holds, chapter by chapter.")};
         QTest::addRow("ligatures become letters") << std::vector<TextLine>{line("\uFB01sh \uFB02ow", 100, 12)}
                                                   << Blocks{p("fish flow")};
         QTest::addRow("hyphen at the end of a line") << std::vector<TextLine>{line("inter-", 100, 12),
@@ -535,7 +587,7 @@ private slots:
             << PackagedDocuments::docx("<w:tbl><w:tblPr/><w:tr>" + wordCell({"Name"}) + wordCell({"Age"}) + "</w:tr><w:tr>"
                                        + wordCell({"Ann"}) + wordCell({"9", "years"}) + "</w:tr></w:tbl>"
                                        + "<w:p>" + wordRun("After the table.") + "</w:p>")
-            << Blocks{row("Name Age"), row("Ann 9 years"), p("After the table.")};
+            << Blocks{table({{"Name", "Age"}, {"Ann", "9 years"}}), p("After the table.")};
         QTest::addRow("footnotes at the end")
             << PackagedDocuments::docx("<w:p>" + wordRun("Rivers flow downhill")
                                            + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" + wordRun(".") + "</w:p>"
@@ -545,14 +597,14 @@ private slots:
                                        {}, styles, footnotes)
             << Blocks{p("Rivers flow downhill[1]."), h(1, "Seas"), p("The sea[2] is wide."),
                       p("[1] Gravity pulls water down."), p("[2] Seas are salty.")};
-        QTest::addRow("pictures, deleted text and field codes left out")
+        QTest::addRow("a picture keeps its alt text; deleted text and field codes left out")
             << PackagedDocuments::docx("<w:p>" + wordRun("Page ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
                                        "<w:r><w:instrText> PAGE </w:instrText></w:r><w:r><w:fldChar "
                                        "w:fldCharType=\"separate\"/></w:r>" + wordRun("7")
                                        + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + wordRun(" has ")
                                        + "<w:del><w:r><w:delText>old</w:delText></w:r></w:del><w:ins>" + wordRun("new")
                                        + "</w:ins>" + picture + wordRun(" words.") + "</w:p>")
-            << Blocks{p("Page 7 has new words.")};
+            << Blocks{p("Page 7 has new words."), TextBlock::pictureOf({}, QStringLiteral("a cloud"))};
     }
     void wordDocuments()
     {
@@ -600,7 +652,7 @@ private slots:
                                       "</text:p></table:table-cell><table:table-cell><text:p>3357</text:p><text:p>"
                                       "metres</text:p></table:table-cell></table:table-row></table:table>"
                                       "<text:p>After the table.</text:p>")
-            << Blocks{row("Mountain Height"), row("Etna 3357 metres"), p("After the table.")};
+            << Blocks{table({{"Mountain", "Height"}, {"Etna", "3357 metres"}}), p("After the table.")};
         QTest::addRow("notes at the end")
             << PackagedDocuments::odt("<text:p>Lava cools<text:note text:id=\"ftn1\" text:note-class=\"footnote\">"
                                       "<text:note-citation>1</text:note-citation><text:note-body><text:p>It becomes "
@@ -625,7 +677,7 @@ private slots:
                                         {QStringLiteral("two.xhtml"), "<h2>Chapter Two</h2><ul><li>caf\xC3\xA9</li>"
                                                                       "</ul><table><tr><td>a</td><td>b</td></tr></table>"},
                                         {QStringLiteral("three%20end.xhtml"), "<p>The end<br/>at last.</p>"}})
-            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), row("a b"),
+            << Blocks{h(1, "Chapter One"), p("The fox ran."), h(2, "Chapter Two"), li(1, "\u2022 caf\u00E9"), table({{"a", "b"}}),
                       p("The end\nat last.")};
     }
     void epubBooks()

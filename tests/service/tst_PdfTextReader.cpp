@@ -2,6 +2,7 @@
 // page without one (a scan) by OCR, wherever it stands and however many
 // there are; a scan it cannot read whole is refused, never half-read.
 
+#include "DocumentFixtures.h"
 #include "PdfTextReader.h"
 #include "PointPdf.h"
 #include "ServiceFailure.h"
@@ -168,6 +169,44 @@ private slots:
         for (const TextBlock& block : expected)
             want << QStringLiteral("%1|%2").arg(int(block.role)).arg(block.text);
         QCOMPARE(got, want);
+    }
+
+    void aBookIsReadAsItsText()
+    {
+        // Running heads and page numbers left out, a hyphenated word and a
+        // paragraph over a page break joined, bullets on their items' lines,
+        // contents entries whole, and a bold formula kept in its sentence.
+        const auto document = opened(DocumentFixtures::bookPdf());
+        QVERIFY(document);
+        const TextBlocks blocks = PdfTextReader::read(*document);
+        QStringList texts;
+        QList<TextBlock::Role> roles;
+        for (const TextBlock& block : blocks) {
+            texts << block.text;
+            roles << block.role;
+        }
+        QCOMPARE(texts, DocumentFixtures::bookText());
+        using Role = TextBlock::Role;
+        QCOMPARE(roles, (QList<Role>{Role::Paragraph, Role::Paragraph, Role::Paragraph, Role::Heading, Role::Paragraph,
+                                     Role::ListItem, Role::ListItem, Role::Paragraph, Role::Paragraph, Role::Paragraph,
+                                     Role::Table}));
+    }
+
+    void theOutlineNamesTheHeadings()
+    {
+        // Headings in the body's own size, known only from the bookmarks;
+        // the section number before a title and its line break do not matter.
+        const auto document = opened(DocumentFixtures::outlinedPdf(
+            {QStringLiteral("2.1 Where rivers"), QStringLiteral("begin"), QStringLiteral("Every river starts as a small"),
+             QStringLiteral("stream in the hills."), QStringLiteral("Springs"),
+             QStringLiteral("Rain seeps into the ground and comes out again.")},
+            {QStringLiteral("Where rivers begin"), QStringLiteral("Springs")}));
+        QVERIFY(document);
+        QCOMPARE(PdfTextReader::read(*document),
+                 (TextBlocks{TextBlock::heading(1, QStringLiteral("2.1 Where rivers begin")),
+                             TextBlock::paragraph(QStringLiteral("Every river starts as a small stream in the hills.")),
+                             TextBlock::heading(1, QStringLiteral("Springs")),
+                             TextBlock::paragraph(QStringLiteral("Rain seeps into the ground and comes out again."))}));
     }
 
     void scansBeyondTheTimeBudgetAreRefused()

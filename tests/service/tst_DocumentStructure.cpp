@@ -1,0 +1,316 @@
+// What of a document's structure survives the arcing, tested through the
+// real larkmoor-arcd: what a reader reads (pdftotext -raw of the arced PDF,
+// in order) and how it is set (the faces of the placed glyphs).
+
+#include "DocumentFixtures.h"
+#include "PackagedDocuments.h"
+#include "ServiceClient.h"
+#include "ServiceProcess.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+/// The text of a PDF as poppler reads it in content order, its spaces tidied.
+QString readingText(const QByteArray& pdf)
+{
+    QString text = ServiceClient::pdfTool(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-raw")});
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text.simplified();
+}
+
+/// The letters a PDF draws in a bold face, and all the letters it draws
+/// (spaces aside), from the faces pdftohtml names for each run of glyphs.
+struct Faces {
+    QString bold;
+    qsizetype letters = 0;
+};
+
+Faces facesOf(const QByteArray& pdf)
+{
+    const QString xml = ServiceClient::pdfTool(QStringLiteral("pdftohtml"), pdf,
+                                               {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-fontfullname"),
+                                                QStringLiteral("-q")});
+    QXmlStreamReader reader(xml);
+    QSet<QString> boldFonts;
+    Faces faces;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("fontspec")) {
+            if (reader.attributes().value(QLatin1String("family")).contains(QLatin1String("Bold")))
+                boldFonts.insert(reader.attributes().value(QLatin1String("id")).toString());
+        } else if (reader.name() == QLatin1String("text")) {
+            const QString font = reader.attributes().value(QLatin1String("font")).toString();
+            QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            text.remove(QRegularExpression(QStringLiteral(R"(\s)")));
+            faces.letters += text.size();
+            if (boldFonts.contains(font))
+                faces.bold += text;
+        }
+    }
+    return faces;
+}
+
+/// Where each word of a PDF stands (its box's left and right), by its text.
+QMultiHash<QString, std::pair<double, double>> wordsOf(const QByteArray& pdf)
+{
+    const QString html = ServiceClient::pdfTool(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-bbox")});
+    thread_local const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    QMultiHash<QString, std::pair<double, double>> words;
+    for (const QRegularExpressionMatch& match : word.globalMatch(html))
+        words.insert(match.captured(3), {match.captured(1).toDouble(), match.captured(2).toDouble()});
+    return words;
+}
+
+// A row of a table whose last cell is long enough to wrap in its column.
+const QStringList kRow{QStringLiteral("Severn"), QStringLiteral("354"),
+                       QStringLiteral("Flows out past Gloucester into the Bristol Channel beyond Cardiff, Newport, "
+                                      "Clevedon, Portishead and Minehead")};
+
+QByteArray wordCell(const QString& text)
+{
+    return "<w:tc><w:p><w:r><w:t>" + text.toUtf8() + "</w:t></w:r></w:p></w:tc>";
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+/// A picture of a size in pixels: a dark frame on a light ground.
+QImage drawing(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    image.fill(QColor(250, 240, 200));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(30, 60, 120), 6));
+    painter.drawRect(image.rect().adjusted(4, 4, -4, -4));
+    return image;
+}
+
+QByteArray wordPicture(const char* id, const char* alt)
+{
+    return QByteArray("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                      "wordprocessingDrawing\"><wp:docPr id=\"1\" name=\"Picture\" descr=\"")
+        + alt + "\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData>"
+                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:embed=\""
+        + id + "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+/// One row of `pdfimages -list`: the picture's size in pixels, its encoding and its resolution on the page.
+struct Placed {
+    int width = 0;
+    int height = 0;
+    QString encoding;
+    int ppi = 0;
+};
+
+QList<Placed> picturesOf(const QByteArray& pdf)
+{
+    QList<Placed> placed;
+    const QStringList lines = ServiceClient::pdfTool(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (columns.size() >= 14)
+            placed.append({columns[3].toInt(), columns[4].toInt(), columns[8], columns[12].toInt()});
+    }
+    return placed;
+}
+
+} // namespace
+
+class TestDocumentStructure : public QObject {
+    Q_OBJECT
+
+private:
+    ServiceProcess m_service;
+    ServiceClient m_client{m_service};
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* tool : {"pdftotext", "pdftohtml", "pdfimages"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("poppler-utils is not installed");
+        }
+        QVERIFY(m_service.start());
+    }
+
+    void aBookComesBackAsItsText()
+    {
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("rivers.pdf"), DocumentFixtures::bookPdf());
+        QCOMPARE(answer.status, 201);
+        QString expected = DocumentFixtures::bookText().join(QLatin1Char(' '));
+        expected.replace(QChar(0x00A0), QLatin1Char(' '));
+        QCOMPARE(readingText(answer.body), expected.simplified());
+
+        // Only the one heading is set bold: not the line with a bold formula,
+        // not the items with bold bullets.
+        const Faces faces = facesOf(answer.body);
+        QVERIFY(faces.letters > 2000);
+        QCOMPARE(faces.bold, QStringLiteral("Whereriversbegin"));
+    }
+
+    void picturesStandInTheFlowWithTheirAltText_data()
+    {
+        // A wide photo (scaled down to the line) and a small drawing with
+        // transparency (never scaled up), between paragraphs and before a table.
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("photo");
+        const QByteArray photo = encoded(drawing(1200, 300, QImage::Format_RGB32), "JPG");
+        const QByteArray map = encoded(drawing(120, 80, QImage::Format_ARGB32), "PNG");
+
+        PackagedDocuments::Entries word = PackagedDocuments::docxEntries(
+            "<w:p><w:r><w:t>Before the pictures.</w:t></w:r></w:p>" + wordPicture("rId7", "a wide valley")
+            + wordPicture("rId8", "a map of the river") + "<w:tbl><w:tr>" + wordCell("Name") + wordCell("Length")
+            + "</w:tr></w:tbl><w:p><w:r><w:t>After the table.</w:t></w:r></w:p>");
+        for (auto& [name, bytes] : word) {
+            if (name == QLatin1String("word/_rels/document.xml.rels"))
+                bytes.replace("</Relationships>",
+                              "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/image\" Target=\"media/valley.jpeg\"/><Relationship Id=\"rId8\" Type=\""
+                              "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\""
+                              "media/map.png\"/></Relationships>");
+        }
+        word.append({QStringLiteral("word/media/valley.jpeg"), photo});
+        word.append({QStringLiteral("word/media/map.png"), map});
+        QTest::addRow("word document") << "pictures.docx" << PackagedDocuments::zip(word) << photo;
+
+        auto frame = [](const char* path, const char* title) {
+            return QByteArray("<text:p><draw:frame xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\">"
+                              "<draw:image xlink:href=\"") + path + "\"/><svg:title>" + title
+                + "</svg:title></draw:frame></text:p>";
+        };
+        PackagedDocuments::Entries open = PackagedDocuments::odtEntries(
+            "<text:p>Before the pictures.</text:p>" + frame("Pictures/valley.jpg", "a wide valley")
+            + frame("Pictures/map.png", "a map of the river")
+            + "<table:table><table:table-row><table:table-cell><text:p>Name</text:p></table:table-cell><table:table-cell>"
+              "<text:p>Length</text:p></table:table-cell></table:table-row></table:table><text:p>After the table.</text:p>");
+        open.append({QStringLiteral("Pictures/valley.jpg"), photo});
+        open.append({QStringLiteral("Pictures/map.png"), map});
+        QTest::addRow("opendocument text") << "pictures.odt" << PackagedDocuments::zip(open, true) << photo;
+    }
+    void picturesStandInTheFlowWithTheirAltText()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, photo);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("Before the pictures. a wide valley a map of the river Name Length After the table."));
+        const QList<Placed> pictures = picturesOf(answer.body);
+        QCOMPARE(pictures.size(), 2);
+        // The photo as it was (its own JPEG data), narrower on the page than
+        // at 96 pixels to the inch; the drawing compressed losslessly at 96.
+        QCOMPARE(pictures[0].encoding, QStringLiteral("jpeg"));
+        QCOMPARE(QSize(pictures[0].width, pictures[0].height), QSize(1200, 300));
+        QVERIFY2(pictures[0].ppi > 150, qPrintable(QString::number(pictures[0].ppi)));
+        QCOMPARE(pictures[1].encoding, QStringLiteral("image"));
+        QCOMPARE(QSize(pictures[1].width, pictures[1].height), QSize(120, 80));
+        QCOMPARE(pictures[1].ppi, 96);
+        QVERIFY(answer.body.contains(photo));
+    }
+
+    void aPageKeepsItsFigureAndTable_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray map = encoded(drawing(200, 120, QImage::Format_RGB32), "PNG");
+        auto page = [](const QByteArray& source) {
+            return "<h1>The river</h1><p>Where it runs:</p><figure><img src=\"" + source
+                + "\" alt=\"a map\"/><figcaption>The river from hills to sea.</figcaption></figure>"
+                  "<table><tr><td>Source</td><td>Hills</td></tr><tr><td>Mouth</td><td>Sea</td></tr></table>";
+        };
+        QTest::addRow("web page") << "river.html"
+                                  << "<html><body>" + page("data:image/png;base64," + map.toBase64()) + "</body></html>";
+        const QByteArray opf =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+            "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"id\">"
+            "urn:uuid:1</dc:identifier><dc:title>Book</dc:title><dc:language>en</dc:language></metadata><manifest>"
+            "<item id=\"c\" href=\"text/river.xhtml\" media-type=\"application/xhtml+xml\"/><item id=\"m\" "
+            "href=\"images/map.png\" media-type=\"image/png\"/></manifest><spine><itemref idref=\"c\"/></spine></package>";
+        QTest::addRow("epub book") << "river.epub"
+                                   << PackagedDocuments::zip(PackagedDocuments::epubEntries(
+                                                                 opf, {{QStringLiteral("OEBPS/text/river.xhtml"),
+                                                                        PackagedDocuments::chapter(page("../images/map.png"))},
+                                                                       {QStringLiteral("OEBPS/images/map.png"), map}}),
+                                                             true);
+    }
+    void aPageKeepsItsFigureAndTable()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("The river Where it runs: a map The river from hills to sea. Source Hills Mouth Sea"));
+        const QList<Placed> pictures = picturesOf(answer.body);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSize(pictures[0].width, pictures[0].height), QSize(200, 120));
+    }
+
+    void aTableKeepsItsCellsInTheirColumns_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("web page") << "rivers.html"
+                                  << ("<html><body><p>The rivers:</p><table><tr><th>Name</th><th>Length</th><th>Mouth"
+                                      "</th></tr><tr><td>" + kRow.join(QStringLiteral("</td><td>")).toUtf8()
+                                      + "</td></tr></table><p>After the table.</p></body></html>");
+        QTest::addRow("word document")
+            << "rivers.docx"
+            << PackagedDocuments::docx("<w:p><w:r><w:t>The rivers:</w:t></w:r></w:p><w:tbl><w:tr>" + wordCell("Name")
+                                       + wordCell("Length") + wordCell("Mouth") + "</w:tr><w:tr>" + wordCell(kRow[0])
+                                       + wordCell(kRow[1]) + wordCell(kRow[2])
+                                       + "</w:tr></w:tbl><w:p><w:r><w:t>After the table.</w:t></w:r></w:p>");
+        QTest::addRow("opendocument text")
+            << "rivers.odt"
+            << PackagedDocuments::odt("<text:p>The rivers:</text:p><table:table><table:table-row><table:table-cell>"
+                                      "<text:p>Name</text:p></table:table-cell><table:table-cell><text:p>Length</text:p>"
+                                      "</table:table-cell><table:table-cell><text:p>Mouth</text:p></table:table-cell>"
+                                      "</table:table-row><table:table-row><table:table-cell><text:p>"
+                                      + kRow.join(QStringLiteral("</text:p></table:table-cell><table:table-cell><text:p>")).toUtf8()
+                                      + "</text:p></table:table-cell></table:table-row></table:table>"
+                                        "<text:p>After the table.</text:p>");
+    }
+    void aTableKeepsItsCellsInTheirColumns()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+        // Row by row, cell by cell.
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("The rivers: Name Length Mouth %1 After the table.").arg(kRow.join(QLatin1Char(' '))));
+        // The long cell wraps inside its column: each of its words stands
+        // right of the cell before it, none back at the left margin.
+        const auto words = wordsOf(answer.body);
+        QCOMPARE(words.count(QStringLiteral("354")), 1);
+        const double columnBefore = words.value(QStringLiteral("354")).second;
+        for (const QString& word : kRow[2].split(QLatin1Char(' '))) {
+            for (const auto& [left, right] : words.values(word))
+                QVERIFY2(left > columnBefore, qPrintable(QStringLiteral("%1 at %2, before %3").arg(word).arg(left).arg(columnBefore)));
+        }
+    }
+};
+
+QTEST_MAIN(TestDocumentStructure)
+#include "tst_DocumentStructure.moc"
