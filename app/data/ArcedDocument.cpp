@@ -85,9 +85,23 @@ std::vector<PageWord> ArcedDocument::words(int page) const
         if (!p)
             return found;
         for (const std::unique_ptr<Poppler::TextBox>& box : p->textList()) {
-            const QString text = box->text().trimmed();
-            if (!text.isEmpty())
-                found.push_back({text, box->boundingBox(), 0.0, 0});
+            // A whole line's text given at once comes as one box spread over
+            // the line: each of its words is its letters' slice of that box.
+            const QString text = box->text();
+            for (qsizetype start = 0; start < text.size();) {
+                if (text[start].isSpace()) {
+                    ++start;
+                    continue;
+                }
+                qsizetype end = start;
+                QRectF letters;
+                for (; end < text.size() && !text[end].isSpace(); ++end) {
+                    if (const QRectF letter = box->charBoundingBox(int(end)); !letter.isNull())
+                        letters = letters.isNull() ? letter : letters.united(letter);
+                }
+                found.push_back({text.mid(start, end - start), letters.isNull() ? box->boundingBox() : letters, 0.0, 0});
+                start = end;
+            }
         }
     }
     return inReadingOrder(std::move(found), pageSize(page).width());
