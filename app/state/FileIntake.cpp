@@ -2,6 +2,7 @@
 
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
+#include "BatchReport.h"
 #include "CardTarget.h"
 #include "FailureReason.h"
 #include "FileDigest.h"
@@ -12,7 +13,9 @@
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
 #include "ReadingThreads.h"
+#include "ServiceReadiness.h"
 #include "StoredPreviews.h"
+#include "UploadFailure.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
@@ -32,6 +35,34 @@ QString nameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
+
+/// How often one upload found the service gone, and whether it may wait for it once more.
+class ServiceLoss {
+public:
+    /// True when error says the service went away and the file has waits left:
+    /// a file turned away at the door waits a few times (the service was not
+    /// running); one whose connection broke under way waits once, as it may
+    /// itself be what stopped the service.
+    bool mayWait(const std::exception_ptr& error)
+    {
+        if (!ServiceReadiness::instance().supervised())
+            return false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const UploadFailure& failure) {
+            if (failure.cause() == UploadFailure::Cause::serviceRefused)
+                return ++m_refused <= FileIntake::kRefusedWaits;
+            if (failure.cause() == UploadFailure::Cause::connectionLost)
+                return ++m_lost <= 1;
+        } catch (...) {
+        }
+        return false;
+    }
+
+private:
+    int m_refused = 0;
+    int m_lost = 0;
+};
 
 const QStringList& wordExtensions()
 {
@@ -245,20 +276,27 @@ QCoro::Task<void> FileIntake::beginBatch(QList<BatchFile> batch)
     Navigator::instance().showConnectionLost(this);
 }
 
-QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch)
+QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch, bool userAsked)
 {
     QPointer<FileIntake> self(this);
     setChecks(m_checks + 1);
     const ArcApiClient client(m_baseUrl);
-    const bool reachable = co_await client.isReachable();
+    bool reachable = co_await client.isReachable();
+    // The app's own service may be starting anew: the batch waits for it a while.
+    if (!reachable && ServiceReadiness::instance().onThisMachine()) {
+        const auto within = std::chrono::milliseconds(userAsked ? kTryAgainWaitMs : kDropWaitMs);
+        if (co_await ServiceReadiness::instance().comeBack(within, userAsked))
+            reachable = co_await client.isReachable();
+    }
     if (!self)
         co_return false;
     setChecks(m_checks - 1);
     if (!reachable)
         co_return false;
-    for (const BatchFile& file : batch) {
+    const auto report = std::make_shared<BatchReport>(static_cast<int>(batch.size()));
+    for (int i = 0; i < batch.size(); ++i) {
         // Each conversion runs on by itself; none waits for another.
-        auto converting = enqueue(file);
+        auto converting = enqueue(batch.at(i), report, i);
     }
     co_return true;
 }
@@ -271,7 +309,7 @@ QCoro::Task<bool> FileIntake::retry()
     QElapsedTimer asked;
     asked.start();
     const QList<BatchFile> batch = *m_pending;
-    const bool started = co_await checkAndStart(batch);
+    const bool started = co_await checkAndStart(batch, true);
     if (started && self)
         setPending(std::nullopt);
     // A refusal can come back within a millisecond: the screen's checking
@@ -304,9 +342,10 @@ QCoro::Task<void> FileIntake::waitUntilElapsed(QElapsedTimer started, qint64 ms)
     co_await timer;
 }
 
-QCoro::Task<void> FileIntake::enqueue(BatchFile file)
+QCoro::Task<void> FileIntake::enqueue(BatchFile file, std::shared_ptr<BatchReport> report, int index)
 {
     // Everything the conversion needs is taken now: the intake may go before it ends.
+    const QPointer<FileIntake> self(this);
     const QPointer<UploadQueueCubit> queue = m_queue;
     const QPointer<LibraryRepository> library = &this->library();
     const QUrl baseUrl = m_baseUrl;
@@ -333,15 +372,27 @@ QCoro::Task<void> FileIntake::enqueue(BatchFile file)
     std::optional<ArcResult> result;
     std::optional<ArcApiException> refusal;
     std::optional<QString> failureReason;
-    try {
-        const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
-        result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
-    } catch (const ArcApiException& e) {
-        refusal = e;
-        failureReason = e.message();
-    } catch (...) {
-        // No connection, a broken one, the time-out, an unreadable file.
-        failureReason = FailureReason::forUpload(source, std::current_exception());
+    ServiceLoss losses;
+    for (;;) {
+        std::exception_ptr error;
+        try {
+            const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
+            result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
+        } catch (const ArcApiException& e) {
+            refusal = e;
+            failureReason = e.message();
+        } catch (...) {
+            // No connection, a broken one, the time-out, an unreadable file.
+            error = std::current_exception();
+        }
+        if (!error)
+            break;
+        // The app's own service stopped: the file waits for it to start anew rather than fail.
+        if (losses.mayWait(error) &&
+            co_await ServiceReadiness::instance().comeBack(std::chrono::milliseconds(kQueueWaitMs), false))
+            continue;
+        failureReason = FailureReason::forUpload(source, error, ServiceReadiness::instance().onThisMachine());
+        break;
     }
 
     std::optional<QString> foundId;
@@ -411,15 +462,52 @@ QCoro::Task<void> FileIntake::enqueue(BatchFile file)
         co_await holdPulse(pulse);
     }
 
-    if (!queue)
-        co_return;
-    if (stored)
-        queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
-    else if (refusal)
-        queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
-                            failureReason);
-    else
-        queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
+    if (queue) {
+        if (stored)
+            queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
+        else if (refusal)
+            queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
+                                failureReason);
+        else
+            queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
+    }
+    if (report) {
+        report->fileEnded(index, id, name, !stored);
+        if (report->complete() && self)
+            self->tellHiddenFailures(*report);
+    }
+}
+
+void FileIntake::tellHiddenFailures(const BatchReport& report)
+{
+    if (!m_queue)
+        return;
+    const QList<QueuedFile>& files = m_queue->state();
+    // The drop zone shows the newest few cards; a failure among them shows by its cross.
+    const qsizetype shown = m_files->limit() > 0 ? std::min<qsizetype>(m_files->limit(), files.size()) : files.size();
+    QStringList visible;
+    for (qsizetype i = files.size() - shown; i < files.size(); ++i)
+        visible << files.at(i).id;
+    QStringList names;
+    QString first;
+    bool hidden = false;
+    for (const BatchReport::Failure& failure : report.failures()) {
+        // A file the user cleared or removed meanwhile is no longer theirs to look at.
+        const std::optional<QueuedFile> file = m_queue->file(failure.id);
+        if (!file || file->status != QueuedFileStatus::failed)
+            continue;
+        if (first.isEmpty())
+            first = failure.id;
+        names << failure.name;
+        hidden = hidden || !visible.contains(failure.id);
+    }
+    if (!hidden)
+        return;
+    const QPointer<FileIntake> self(this);
+    MessageBar::instance().show(BatchReport::message(names, report.total()), QStringLiteral("Show"), [self, first] {
+        if (self)
+            self->openFile(first);
+    });
 }
 
 void FileIntake::openFile(const QString& fileId)

@@ -14,8 +14,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
+class BatchReport;
 class LibraryRepository;
 
 /// @brief A file handed to the drop zone: its full path, its name and, once
@@ -81,10 +83,13 @@ public:
 
     /// Checks the service and starts the batch, or shows the connection-lost screen.
     QCoro::Task<void> beginBatch(QList<BatchFile> batch);
-    /// Starts every file of batch when the service can be reached; false otherwise.
-    QCoro::Task<bool> checkAndStart(QList<BatchFile> batch);
+    /// Starts every file of batch when the service can be reached; false
+    /// otherwise. The app's own service, when it is starting anew, is waited
+    /// for (longer when userAsked, by "Try again", which also has it start at once).
+    QCoro::Task<bool> checkAndStart(QList<BatchFile> batch, bool userAsked = false);
     /// Converts one checked file; every failure ends in the queued file's failed state.
-    QCoro::Task<void> enqueue(BatchFile file);
+    /// report, when given, counts the file's outcome as the batch's file at index.
+    QCoro::Task<void> enqueue(BatchFile file, std::shared_ptr<BatchReport> report = {}, int index = 0);
     /// "Try again": checks the service again and starts the waiting batch;
     /// false when no batch waits or the service is still away.
     QCoro::Task<bool> retry();
@@ -104,6 +109,15 @@ public:
     static constexpr qint64 kPulseHoldMs = 1400;
     /// Least time a failed "Try again" shows its check, however fast the refusal.
     static constexpr qint64 kRetryShownMs = 600;
+    /// How long a dropped batch waits for the app's own service to start anew
+    /// before the connection-lost screen shows.
+    static constexpr int kDropWaitMs = 10'000;
+    /// How long "Try again" waits for the app's own service to start.
+    static constexpr int kTryAgainWaitMs = 30'000;
+    /// How long a queued file waits for the app's own service to start anew.
+    static constexpr int kQueueWaitMs = 60'000;
+    /// How often a queued file turned away by the stopped service waits for it.
+    static constexpr int kRefusedWaits = 5;
     /// The file kinds of the open dialog.
     static const QStringList& acceptedExtensions();
 
@@ -119,6 +133,9 @@ private:
     /// (showing the first refusal unless this drop showed one already) and
     /// begins the batch with the rest.
     QCoro::Task<void> intake(QList<BatchFile> batch, bool refusalShown);
+    /// Once a batch has ended: when some of its failed files are not among the
+    /// cards shown, the message bar names them and opens the first on a click.
+    void tellHiddenFailures(const BatchReport& report);
     void setChecks(int checks);
     void setPending(std::optional<QList<BatchFile>> pending);
     [[nodiscard]] LibraryRepository& library() const;
