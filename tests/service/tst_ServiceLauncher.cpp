@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <csignal>
+
 namespace {
 
 quint16 freePort()
@@ -114,6 +117,53 @@ private slots:
         ServiceLauncher launcher(loopback(freePort()), ServiceProcess::program(), blocker.fileName() + "/data");
         launcher.start();
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Failed, 20'000);
+    }
+
+    void aKilledServiceIsStartedAgainOnItsPort()
+    {
+        const quint16 port = freePort();
+        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path());
+        launcher.start();
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        const qint64 first = launcher.processId();
+        QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(launcher.processId() != first && launcher.processId() != 0, 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QVERIFY(accepts(port));
+        QVERIFY(!processAlive(first));
+    }
+
+    void aServiceThatKeepsStoppingIsToldOnceAndStillStartedAgain()
+    {
+        const quint16 port = freePort();
+        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path(),
+                                 ServiceLauncher::Backoff{std::chrono::milliseconds(50), std::chrono::milliseconds(200)});
+        QSignalSpy told(&launcher, &ServiceLauncher::keepsStopping);
+        launcher.start();
+        for (int stop = 1; stop <= ServiceLauncher::kStopsInARow + 1; ++stop) {
+            QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+            QCOMPARE(told.count(), stop > ServiceLauncher::kStopsInARow ? 1 : 0);
+            QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(launcher.state() != ServiceLauncher::State::Running, 20'000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QCOMPARE(told.count(), 1);
+        QVERIFY(accepts(port));
+    }
+
+    void aWaitingUserCutsThePauseShort()
+    {
+        // A pause no test would wait out: only startNow() brings the service back.
+        const quint16 port = freePort();
+        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path(),
+                                 ServiceLauncher::Backoff{std::chrono::hours(1), std::chrono::hours(1)});
+        launcher.start();
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Restarting, 20'000);
+        launcher.startNow();
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QVERIFY(accepts(port));
     }
 
     void recognisesAddressesOfThisMachine_data()

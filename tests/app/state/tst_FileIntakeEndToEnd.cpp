@@ -148,6 +148,31 @@ private slots:
         QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), text);
     }
 
+    void aFileDeletedWhileItWaitsIsNotFound()
+    {
+        QTemporaryDir documents;
+        const QString path = documents.filePath(QStringLiteral("mom-intro.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear families,\n\nWelcome to our class.\n");
+        file.close();
+
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        // Deleted the moment its card shows: opened and checked, not yet uploaded.
+        connect(zone.queue(), &UploadQueueCubit::stateChanged, this, [&path] { QFile::remove(path); },
+                Qt::SingleShotConnection);
+        zone.handleDrop({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(zone.queue()->count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(zone.queue()->state().constFirst().status != QueuedFileStatus::processing, 60000);
+        const QueuedFile failed = zone.queue()->state().constFirst();
+        QCOMPARE(failed.status, QueuedFileStatus::failed);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY2(failed.failureReason && failed.failureReason->contains(QLatin1String("could not be found")),
+                 qPrintable(failed.failureReason.value_or(QString())));
+    }
+
     void sixtyFilesDroppedAtOnceAllEndDone()
     {
         constexpr int kFiles = 60;
