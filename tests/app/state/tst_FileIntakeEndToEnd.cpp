@@ -1,6 +1,8 @@
 #include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
+#include "MessageBar.h"
+#include "Navigator.h"
 #include "PackagedDocuments.h"
 #include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +174,71 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QVERIFY2(failed.failureReason && failed.failureReason->contains(QLatin1String("could not be found")),
                  qPrintable(failed.failureReason.value_or(QString())));
+    }
+
+    void failuresPushedOutOfViewAreToldOnceTheBatchEnds()
+    {
+        QTemporaryDir documents;
+        QList<QUrl> urls;
+        // Two documents the service cannot read, dropped before four it can:
+        // the three cards shown at the end are all done.
+        const QList<QPair<QString, QByteArray>> sources{
+            {QStringLiteral("mom-intro.pdf"), "%PDF-1.4 this is no PDF at all"},
+            {QStringLiteral("source2e.pdf"), "not a PDF either"},
+            {QStringLiteral("a.txt"), "First page.\n"},
+            {QStringLiteral("b.txt"), "Second page.\n"},
+            {QStringLiteral("c.txt"), "Third page.\n"},
+            {QStringLiteral("d.txt"), "Fourth page.\n"},
+        };
+        for (const auto& [name, bytes] : sources) {
+            QFile file(documents.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            urls << QUrl::fromLocalFile(file.fileName());
+        }
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        // As the drop zone shows them: the newest three.
+        zone.files()->setLimit(3);
+        MessageBar::instance().show(QString());
+        zone.handleDrop(urls);
+        QTRY_COMPARE(zone.queue()->count(), urls.size());
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 120000);
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("2 of 6 documents could not be arced: mom-intro.pdf, source2e.pdf"));
+        QCOMPARE(MessageBar::instance().actionLabel(), QStringLiteral("Show"));
+
+        // The bar's action opens the first failure's screen.
+        QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
+        MessageBar::instance().activate();
+        QCOMPARE(pushed.count(), 1);
+        QVERIFY2(pushed.at(0).at(0).toString().endsWith(QLatin1String("ArcFailedScreen.qml")),
+                 qPrintable(pushed.at(0).at(0).toString()));
+        QCOMPARE(pushed.at(0).at(1).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("mom-intro.pdf"));
+        QCOMPARE(MessageBar::instance().message(), QString());
+    }
+
+    void aBatchWhoseFailuresShowTellsNothingMore()
+    {
+        QTemporaryDir documents;
+        QFile broken(documents.filePath(QStringLiteral("broken.pdf")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a PDF");
+        broken.close();
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        zone.files()->setLimit(3);
+        MessageBar::instance().show(QString());
+        zone.handleDrop({QUrl::fromLocalFile(broken.fileName())});
+        QTRY_VERIFY_WITH_TIMEOUT(zone.queue()->count() == 1 &&
+                                     zone.queue()->state().constFirst().status == QueuedFileStatus::failed,
+                                 60000);
+        // Its card's cross is in view.
+        QCOMPARE(MessageBar::instance().message(), QString());
     }
 
     void sixtyFilesDroppedAtOnceAllEndDone()
