@@ -13,6 +13,9 @@ public:
     [[nodiscard]] AppVersionInfo versionInfo() const override;
     [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override;
 
+    /// The open dialog's button that chooses a whole folder.
+    static inline const QString kChooseFolderLabel = QStringLiteral("Choose Folder");
+
     /// The folder the dialogs open in: the user's Documents folder, or the
     /// home folder when there is none.
     [[nodiscard]] static QString startFolder();

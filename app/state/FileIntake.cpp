@@ -3,7 +3,9 @@
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
 #include "BatchReport.h"
+#include "Background.h"
 #include "CardTarget.h"
+#include "DropContents.h"
 #include "FailureReason.h"
 #include "FileDigest.h"
 #include "LibraryRepository.h"
@@ -29,11 +31,6 @@ QString extensionOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
-
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 /// How often one upload found the service gone, and whether it may wait for it once more.
@@ -188,23 +185,11 @@ SourceType FileIntake::sourceTypeFor(const QString& name)
 void FileIntake::handleDrop(const QList<QUrl>& urls)
 {
     setDragging(false);
-    QList<BatchFile> batch;
-    std::optional<QString> refusal;
-    for (const QUrl& url : urls) {
-        // Only files on this machine can be read; anything else is a kind we refuse.
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-        const QString name = nameOf(path.isEmpty() ? url.path() : path);
-        std::optional<QString> message = path.isEmpty() ? validate(QString()) : validate(name);
-        if (message) {
-            if (!refusal)
-                refusal = std::move(message);
-            continue;
-        }
-        batch.append({path, name, {}});
-    }
-    if (refusal)
-        MessageBar::instance().show(*refusal);
-    auto starting = intake(std::move(batch), refusal.has_value());
+    QStringList paths;
+    // Only files on this machine can be read; anything else is a kind we refuse.
+    for (const QUrl& url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+    auto taking = takeFiles(std::move(paths), true);
 }
 
 void FileIntake::browse()
@@ -219,16 +204,42 @@ QCoro::Task<void> FileIntake::browseFiles()
         QStringLiteral("Choose documents"), FileFilter{QStringLiteral("Documents"), acceptedExtensions()}, true);
     if (!self)
         co_return;
-    QList<BatchFile> batch;
-    for (const QString& path : paths)
-        batch.append({path, nameOf(path), {}});
-    co_await intake(std::move(batch), false);
+    // The dialog shows only the kinds read; a folder chosen there is opened up like a dropped one.
+    co_await takeFiles(paths, false);
 }
 
-QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, bool refusalShown)
+QCoro::Task<void> FileIntake::takeFiles(QStringList paths, bool checkNames)
 {
-    if (batch.isEmpty())
+    if (paths.isEmpty())
         co_return;
+    QPointer<FileIntake> self(this);
+    auto look = [paths] {
+        return DropContents::of(paths, [](const QString& name) { return !validate(name).has_value(); });
+    };
+    const DropContents contents = co_await runInBackground(std::move(look));
+    if (!self)
+        co_return;
+    QList<BatchFile> batch;
+    std::optional<QString> refusal;
+    for (const DropContents::Entry& entry : contents.entries()) {
+        std::optional<QString> message = checkNames && !entry.fromFolder ? validate(entry.name) : std::nullopt;
+        if (message) {
+            if (!refusal)
+                refusal = std::move(message);
+            continue;
+        }
+        batch.append({entry.path, entry.name, {}});
+    }
+    co_await intake(std::move(batch), refusal, contents.notice());
+}
+
+QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, std::optional<QString> refused,
+                                     std::optional<QString> notice)
+{
+    if (batch.isEmpty()) {
+        showDropMessage(refused, notice);
+        co_return;
+    }
     // All are opened at once, each on a thread of its own: none waits for another.
     QList<QFuture<SourceHandle>> opening;
     for (const BatchFile& file : std::as_const(batch)) {
@@ -251,10 +262,20 @@ QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, bool refusalShown)
     }
     if (!self)
         co_return;
-    // One message per drop: the one shown first stays.
-    if (refusal && !refusalShown)
-        MessageBar::instance().show(*refusal);
+    showDropMessage(refused ? refused : refusal, notice);
     co_await beginBatch(std::move(accepted));
+}
+
+void FileIntake::showDropMessage(const std::optional<QString>& refusal, const std::optional<QString>& notice)
+{
+    // One message per drop: the first refused file's, then what became of its folders.
+    QStringList messages;
+    if (refusal)
+        messages << *refusal;
+    if (notice)
+        messages << *notice;
+    if (!messages.isEmpty())
+        MessageBar::instance().show(messages.join(QLatin1Char(' ')));
 }
 
 QCoro::Task<void> FileIntake::beginBatch(QList<BatchFile> batch)

@@ -68,7 +68,7 @@ public:
     [[nodiscard]] bool checking() const { return m_checks > 0; }
     [[nodiscard]] bool batchPending() const { return m_pending.has_value(); }
 
-    /// @brief Files released over the zone (local file addresses).
+    /// @brief Files and folders released over the zone (local file addresses).
     Q_INVOKABLE void handleDrop(const QList<QUrl>& urls);
     /// @brief Opens the open-file dialog and converts what the user chose.
     Q_INVOKABLE void browse();
@@ -129,10 +129,16 @@ signals:
 
 private:
     QCoro::Task<void> browseFiles();
-    /// Opens every file of batch, refuses those that are not regular files
-    /// (showing the first refusal unless this drop showed one already) and
-    /// begins the batch with the rest.
-    QCoro::Task<void> intake(QList<BatchFile> batch, bool refusalShown);
+    /// Opens up the folders among paths (on a worker) and takes what they
+    /// hold with the other files; checkNames refuses the single files of a
+    /// kind the service cannot read, with the first refusal's message.
+    QCoro::Task<void> takeFiles(QStringList paths, bool checkNames);
+    /// Opens every file of batch, refuses those that are not regular files,
+    /// shows the drop's message (refused, the first file refused by its name,
+    /// else the first refused here; then notice) and begins the batch with the rest.
+    QCoro::Task<void> intake(QList<BatchFile> batch, std::optional<QString> refused, std::optional<QString> notice);
+    /// The drop's one message: refusal (the first refused file's), then notice (its folders').
+    static void showDropMessage(const std::optional<QString>& refusal, const std::optional<QString>& notice);
     /// Once a batch has ended: when some of its failed files are not among the
     /// cards shown, the message bar names them and opens the first on a click.
     void tellHiddenFailures(const BatchReport& report);

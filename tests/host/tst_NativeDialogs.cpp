@@ -280,6 +280,43 @@ private slots:
         QTRY_VERIFY(findItem(app.currentScreen(), QStringLiteral("queuedFileCard_") + file.id));
     }
 
+    void aChosenFolderIsOpenedUp()
+    {
+        const QString folder = QDir(m_documents).filePath(QStringLiteral("Week 3"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("poem.txt")), "Roses.\n"));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("spelling.md")), "cat, hat\n"));
+        QTcpServer service;
+        QVERIFY(service.listen(QHostAddress::LocalHost));
+        QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
+            while (QTcpSocket* socket = service.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+        qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+        AppHarness app;
+        auto services = std::make_shared<HostServices>();
+        NativeServices::install(services);
+        QVERIFY(app.start());
+
+        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog()));
+        // The user opens the folder in the dialog and chooses it whole.
+        dialog->setDirectory(folder);
+        auto* whole = dialog->findChild<QPushButton*>(QStringLiteral("chooseFolderButton"));
+        QVERIFY(whole);
+        QCOMPARE(whole->text(), QtNativeServices::kChooseFolderLabel);
+        QTest::mouseClick(whole, Qt::LeftButton);
+        QTRY_VERIFY(!shownDialog());
+
+        UploadQueueCubit* queue = queueOf(app);
+        QTRY_COMPARE(queue->count(), 2);
+        QCOMPARE(queue->state().at(0).path, QDir(folder).filePath(QStringLiteral("poem.txt")));
+        QCOMPARE(queue->state().at(1).path, QDir(folder).filePath(QStringLiteral("spelling.md")));
+    }
+
     void cancellingADialogDoesNothing_data()
     {
         QTest::addColumn<bool>("save");

@@ -241,6 +241,47 @@ private slots:
         QCOMPARE(MessageBar::instance().message(), QString());
     }
 
+    void aDroppedFolderGivesTheDocumentsInside()
+    {
+        QTemporaryDir documents;
+        const QDir root(documents.path());
+        QVERIFY(root.mkpath(QStringLiteral("Class 4B/Week 2")));
+        QVERIFY(root.mkpath(QStringLiteral("Class 4B/.drafts")));
+        const QList<QPair<QString, QByteArray>> sources{
+            {QStringLiteral("Class 4B/reading.txt"), "Read these lines.\n"},
+            {QStringLiteral("Class 4B/Week 2/poem.md"), "# A poem\n\nShort and sweet.\n"},
+            {QStringLiteral("Class 4B/Week 2/spelling.txt"), "cat, hat, sat\n"},
+            {QStringLiteral("Class 4B/.hidden.txt"), "not for the class\n"},
+            {QStringLiteral("Class 4B/photos.zip"), "PK"},
+            {QStringLiteral("Class 4B/.drafts/draft.txt"), "a draft\n"},
+            {QStringLiteral("loose.txt"), "Dropped beside the folder.\n"},
+        };
+        for (const auto& [name, bytes] : sources) {
+            QFile file(root.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        MessageBar::instance().show(QString());
+        zone.handleDrop({QUrl::fromLocalFile(root.filePath(QStringLiteral("Class 4B"))),
+                         QUrl::fromLocalFile(root.filePath(QStringLiteral("loose.txt")))});
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("2 files in Class 4B were skipped: hidden files or kinds Larkmoor can't read."));
+        QTRY_COMPARE(zone.queue()->count(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 120000);
+        QStringList names;
+        for (const QueuedFile& file : zone.queue()->state()) {
+            QCOMPARE(file.status, QueuedFileStatus::done);
+            names << file.name;
+        }
+        // Folders first, as a file manager lists them; the folder in place of itself in the drop.
+        QCOMPARE(names, (QStringList{"poem.md", "spelling.txt", "reading.txt", "loose.txt"}));
+    }
+
     void sixtyFilesDroppedAtOnceAllEndDone()
     {
         constexpr int kFiles = 60;
