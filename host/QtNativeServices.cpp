@@ -83,7 +83,14 @@ QCoro::Task<QStringList> QtNativeServices::openFiles(const QString& title, const
 QCoro::Task<std::optional<QString>> QtNativeServices::saveFile(const QString& title, const QString& suggestedName,
                                                                const FileFilter& filter)
 {
-    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, startFolder(), nameFilter(filter));
+    return saveFileIn(QString(), title, suggestedName, filter);
+}
+
+QCoro::Task<std::optional<QString>> QtNativeServices::saveFileIn(const QString& startFolder, const QString& title,
+                                                                 const QString& suggestedName, const FileFilter& filter)
+{
+    const QString folder = !startFolder.isEmpty() && QDir(startFolder).exists() ? startFolder : this->startFolder();
+    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, folder, nameFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // A name typed without its extension still gets the kind being saved.

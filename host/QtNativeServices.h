@@ -9,6 +9,8 @@ public:
     QCoro::Task<QStringList> openFiles(const QString& title, const FileFilter& filter, bool allowMultiple) override;
     QCoro::Task<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName,
                                                  const FileFilter& filter) override;
+    QCoro::Task<std::optional<QString>> saveFileIn(const QString& startFolder, const QString& title,
+                                                   const QString& suggestedName, const FileFilter& filter) override;
     QCoro::Task<bool> launch(const QUrl& url) override;
     [[nodiscard]] AppVersionInfo versionInfo() const override;
     [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override;

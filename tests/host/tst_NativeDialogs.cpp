@@ -202,6 +202,28 @@ private slots:
         QTRY_VERIFY(!shownDialog());
     }
 
+    void theSaveDialogStartsWhereItIsTold()
+    {
+        const QString last = QDir(m_home.path()).filePath(QStringLiteral("Class 4B arcs"));
+        QVERIFY(QDir().mkpath(last));
+        HostServices services;
+        auto saving = services.saveFileIn(last, QStringLiteral("Save your arc"), QStringLiteral("a.pdf"),
+                                          CompareActions::saveFilter());
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog()));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(last).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(!shownDialog());
+        // A folder that is gone: where the dialog starts by itself.
+        auto again = services.saveFileIn(QDir(m_home.path()).filePath(QStringLiteral("gone")),
+                                         QStringLiteral("Save your arc"), QStringLiteral("a.pdf"),
+                                         CompareActions::saveFilter());
+        QTRY_VERIFY((dialog = shownDialog()));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(m_documents).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(!shownDialog());
+    }
+
     void typeFiltersHaveRealLabels_data()
     {
         QTest::addColumn<bool>("save");
@@ -394,7 +416,8 @@ private slots:
         QTRY_COMPARE(readFile(copy), pdf);
         // The copy is then shown in the file manager (here: its folder opened).
         QTRY_COMPARE(services->launched, QList<QUrl>{QUrl::fromLocalFile(target.path())});
-        QCOMPARE(MessageBar::instance().message(), QString());
+        // And the message bar says where it went.
+        QCOMPARE(MessageBar::instance().message(), QStringLiteral("Saved to %1/%2").arg(QDir(target.path()).dirName(), saved));
         QCOMPARE(readFile(pdfPath), pdf);
     }
 
@@ -462,7 +485,8 @@ private slots:
         QTRY_VERIFY(QFile::exists(copy));
         QVERIFY(readFile(copy).startsWith("%PDF"));
         QCOMPARE(readFile(copy), readFile(pdfPath));
-        QCOMPARE(MessageBar::instance().message(), QString());
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("Saved to Documents/") + CompareActions::suggestedName(documentId));
         app.screenshot(QStringLiteral("dialogs-3-saved"));
     }
 
