@@ -30,5 +30,9 @@ void ServiceReadinessLink::connect(ServiceLauncher& launcher, ServiceReadiness& 
     QObject::connect(&readiness, &ServiceReadiness::lostReported, &launcher, &ServiceLauncher::checkNow);
     QObject::connect(&readiness, &ServiceReadiness::startRequested, &launcher, &ServiceLauncher::startNow);
     QObject::connect(&launcher, &ServiceLauncher::keepsStopping, &readiness, &ServiceReadiness::tellKeepsStopping);
-    QObject::connect(&launcher, &QObject::destroyed, &readiness, [&readiness] { readiness.setSupervised(false); });
+    // Nothing keeps the service running any more: nothing waits for it either.
+    QObject::connect(&launcher, &QObject::destroyed, &readiness, [&readiness] {
+        readiness.setSupervised(false);
+        readiness.release();
+    });
 }
