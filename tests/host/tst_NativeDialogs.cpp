@@ -129,6 +129,35 @@ void choose(QFileDialog* dialog, const QString& path, Choice choice)
     QTest::mouseClick(open, Qt::LeftButton);
 }
 
+/// Makes service the app's conversion service: any listener makes it
+/// reachable; the uploads themselves end failed.
+bool listenAsTheService(QTcpServer& service)
+{
+    if (!service.listen(QHostAddress::LocalHost))
+        return false;
+    QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
+        while (QTcpSocket* socket = service.nextPendingConnection()) {
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+    return true;
+}
+
+/// Starts app with the host's own services and clicks its empty drop zone:
+/// the open dialog that shows, or none.
+QFileDialog* openTheOpenDialog(AppHarness& app)
+{
+    NativeServices::install(std::make_shared<HostServices>());
+    if (!app.start())
+        return nullptr;
+    app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
+    QFileDialog* dialog = nullptr;
+    QTest::qWaitFor([&dialog] { return (dialog = shownDialog()) != nullptr; });
+    return dialog;
+}
+
 UploadQueueCubit* queueOf(AppHarness& app)
 {
     auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
@@ -271,22 +300,10 @@ private slots:
         QFETCH(Choice, choice);
         // Any listener makes the service reachable; the upload itself may fail.
         QTcpServer service;
-        QVERIFY(service.listen(QHostAddress::LocalHost));
-        QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
-            while (QTcpSocket* socket = service.nextPendingConnection()) {
-                socket->close();
-                socket->deleteLater();
-            }
-        });
-        qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+        QVERIFY(listenAsTheService(service));
         AppHarness app;
-        auto services = std::make_shared<HostServices>();
-        NativeServices::install(services);
-        QVERIFY(app.start());
-
-        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog()));
+        QFileDialog* dialog = openTheOpenDialog(app);
+        QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose documents"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         choose(dialog, m_file, choice);
@@ -309,22 +326,10 @@ private slots:
         QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("poem.txt")), "Roses.\n"));
         QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("spelling.md")), "cat, hat\n"));
         QTcpServer service;
-        QVERIFY(service.listen(QHostAddress::LocalHost));
-        QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
-            while (QTcpSocket* socket = service.nextPendingConnection()) {
-                socket->close();
-                socket->deleteLater();
-            }
-        });
-        qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+        QVERIFY(listenAsTheService(service));
         AppHarness app;
-        auto services = std::make_shared<HostServices>();
-        NativeServices::install(services);
-        QVERIFY(app.start());
-
-        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog()));
+        QFileDialog* dialog = openTheOpenDialog(app);
+        QVERIFY(dialog);
         // The user opens the folder in the dialog and chooses it whole.
         dialog->setDirectory(folder);
         auto* whole = dialog->findChild<QPushButton*>(QStringLiteral("chooseFolderButton"));

@@ -17,6 +17,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+/// Writes each (name, bytes) under folder; the addresses of those written.
+QList<QUrl> writeDocuments(const QDir& folder, const QList<QPair<QString, QByteArray>>& sources)
+{
+    QList<QUrl> urls;
+    for (const auto& [name, bytes] : sources) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            urls << QUrl::fromLocalFile(file.fileName());
+    }
+    return urls;
+}
+
+} // namespace
+
 // One batch through the real conversion service, larkmoor-arcd, started here.
 class TestFileIntakeEndToEnd : public QObject {
     Q_OBJECT
@@ -179,7 +195,6 @@ private slots:
     void failuresPushedOutOfViewAreToldOnceTheBatchEnds()
     {
         QTemporaryDir documents;
-        QList<QUrl> urls;
         // Two documents the service cannot read, dropped before four it can:
         // the three cards shown at the end are all done.
         const QList<QPair<QString, QByteArray>> sources{
@@ -190,12 +205,8 @@ private slots:
             {QStringLiteral("c.txt"), "Third page.\n"},
             {QStringLiteral("d.txt"), "Fourth page.\n"},
         };
-        for (const auto& [name, bytes] : sources) {
-            QFile file(documents.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-            urls << QUrl::fromLocalFile(file.fileName());
-        }
+        const QList<QUrl> urls = writeDocuments(QDir(documents.path()), sources);
+        QCOMPARE(urls.size(), sources.size());
         QTemporaryDir support;
         LibraryRepository library(support.path());
         FileIntake zone(m_service.url(), support.path(), &library);
@@ -256,11 +267,7 @@ private slots:
             {QStringLiteral("Class 4B/.drafts/draft.txt"), "a draft\n"},
             {QStringLiteral("loose.txt"), "Dropped beside the folder.\n"},
         };
-        for (const auto& [name, bytes] : sources) {
-            QFile file(root.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
+        QCOMPARE(writeDocuments(root, sources).size(), sources.size());
         QTemporaryDir support;
         LibraryRepository library(support.path());
         FileIntake zone(m_service.url(), support.path(), &library);
