@@ -58,6 +58,23 @@ QStringList notDone(const UploadQueueCubit& queue)
     return failed;
 }
 
+/// A launcher tied to the App as the host ties it, its service running on a
+/// free port. A busy machine's outgoing connections may take the port before
+/// the service binds it: then another.
+std::unique_ptr<ServiceLauncher> runningLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff, QUrl& url)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
+        auto launcher = std::make_unique<ServiceLauncher>(url, ServiceProcess::program(), dataDir, backoff);
+        ServiceReadinessLink::connect(*launcher, ServiceReadiness::instance());
+        launcher->start();
+        QTest::qWaitFor([&launcher] { return ServiceLauncher::isSettled(launcher->state()); }, 20'000);
+        if (launcher->state() == ServiceLauncher::State::Running)
+            return launcher;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 /// The app's own service, started by the host's launcher as the host wires it
@@ -79,12 +96,11 @@ private slots:
 
     void aBatchOutlivesItsServiceBeingKilled()
     {
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
+        QUrl url;
         QTemporaryDir data;
-        ServiceLauncher launcher(url, ServiceProcess::program(), data.path());
-        ServiceReadinessLink::connect(launcher, ServiceReadiness::instance());
-        launcher.start();
-        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        const auto running = runningLauncher(data.path(), {}, url);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
 
         QTemporaryDir documents;
         const QList<QUrl> urls = worksheets(documents, 60);
@@ -107,14 +123,12 @@ private slots:
 
     void tryAgainFindsTheServiceAnswering()
     {
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
+        QUrl url;
         QTemporaryDir data;
         // A pause longer than any wait: only the user's "Try again" brings it back.
-        ServiceLauncher launcher(url, ServiceProcess::program(), data.path(),
-                                 ServiceLauncher::Backoff{std::chrono::hours(1), std::chrono::hours(1)});
-        ServiceReadinessLink::connect(launcher, ServiceReadiness::instance());
-        launcher.start();
-        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        const auto running = runningLauncher(data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, url);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
         QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Restarting, 20'000);
 

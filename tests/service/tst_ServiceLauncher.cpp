@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -43,6 +44,22 @@ bool processAlive(qint64 pid)
 QUrl loopback(quint16 port)
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+/// A launcher whose service runs on a free port. A busy machine's outgoing
+/// connections may take the port before the service binds it: then another.
+std::unique_ptr<ServiceLauncher> runningLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff,
+                                                 quint16& port)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = freePort();
+        auto launcher = std::make_unique<ServiceLauncher>(loopback(port), ServiceProcess::program(), dataDir, backoff);
+        launcher->start();
+        QTest::qWaitFor([&launcher] { return ServiceLauncher::isSettled(launcher->state()); }, 20'000);
+        if (launcher->state() == ServiceLauncher::State::Running)
+            return launcher;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -121,10 +138,10 @@ private slots:
 
     void aKilledServiceIsStartedAgainOnItsPort()
     {
-        const quint16 port = freePort();
-        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path());
-        launcher.start();
-        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        quint16 port = 0;
+        const auto running = runningLauncher(m_data.path(), {}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
         const qint64 first = launcher.processId();
         QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
         QTRY_VERIFY_WITH_TIMEOUT(launcher.processId() != first && launcher.processId() != 0, 20'000);
@@ -135,11 +152,12 @@ private slots:
 
     void aServiceThatKeepsStoppingIsToldOnceAndStillStartedAgain()
     {
-        const quint16 port = freePort();
-        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path(),
-                                 ServiceLauncher::Backoff{std::chrono::milliseconds(50), std::chrono::milliseconds(200)});
+        quint16 port = 0;
+        const auto running = runningLauncher(
+            m_data.path(), {std::chrono::milliseconds(50), std::chrono::milliseconds(200)}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
         QSignalSpy told(&launcher, &ServiceLauncher::keepsStopping);
-        launcher.start();
         for (int stop = 1; stop <= ServiceLauncher::kStopsInARow + 1; ++stop) {
             QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
             QCOMPARE(told.count(), stop > ServiceLauncher::kStopsInARow ? 1 : 0);
@@ -154,11 +172,10 @@ private slots:
     void aWaitingUserCutsThePauseShort()
     {
         // A pause no test would wait out: only startNow() brings the service back.
-        const quint16 port = freePort();
-        ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path(),
-                                 ServiceLauncher::Backoff{std::chrono::hours(1), std::chrono::hours(1)});
-        launcher.start();
-        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        quint16 port = 0;
+        const auto running = runningLauncher(m_data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
         QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Restarting, 20'000);
         launcher.startNow();
