@@ -405,11 +405,11 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
         throw std::runtime_error("The conversion service's answer names no document");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {
+        // Refused: nothing listens there. Anything else broke a connection
+        // that was made (closed, reset, cut off mid-answer), however Qt names it.
         if (reply->error() == QNetworkReply::ConnectionRefusedError)
             throw UploadFailure(UploadFailure::Cause::serviceRefused, reply->errorString());
-        if (reply->error() == QNetworkReply::RemoteHostClosedError)
-            throw UploadFailure(UploadFailure::Cause::connectionLost, reply->errorString());
-        throw std::runtime_error(reply->errorString().toStdString());
+        throw UploadFailure(UploadFailure::Cause::connectionLost, reply->errorString());
     }
 
     Response response;

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(allEnded(*zone.queue()), 240'000);
-        QCOMPARE(notDone(*zone.queue()), QStringList());
+        QVERIFY2(notDone(*zone.queue()).isEmpty(), qPrintable(notDone(*zone.queue()).join(QLatin1Char('\n'))));
         QVERIFY(launcher.processId() != killed);
         QCOMPARE(launcher.state(), ServiceLauncher::State::Running);
     }
