@@ -52,7 +52,7 @@ Rectangle {
                 objectName: "connectionLostTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "Connection lost"
+                text: retry.title
                 font.family: Theme.displayFamily
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.ExtraBold
@@ -63,7 +63,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "Your work is safe. Check your connection and try again."
+                text: retry.message
                 font.family: Theme.bodyFamily
                 font.pixelSize: Theme.leadSmallSize
                 color: Theme.inkMuted

@@ -125,7 +125,7 @@ private slots:
             urls << QUrl::fromLocalFile(document(name));
         zone.setDragging(true);
         zone.handleDrop(urls);
-        QCOMPARE(MessageBar::instance().message(), message);
+        QTRY_COMPARE(MessageBar::instance().message(), message);
         QCOMPARE(zone.dragging(), false);
         QCOMPARE(zone.checking(), false);
         QCOMPARE(zone.queue()->count(), 0);
@@ -143,7 +143,7 @@ private slots:
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("letter.doc"))),
                          QUrl::fromLocalFile(document(QStringLiteral("letter.pdf"))),
                          QUrl(QStringLiteral("https://example.com/page.pdf"))});
-        QCOMPARE(MessageBar::instance().message(), kExportDoc);
+        QTRY_COMPARE(MessageBar::instance().message(), kExportDoc);
         QTRY_COMPARE(zone.queue()->count(), 1);
         QCOMPARE(zone.queue()->state().constFirst().name, QStringLiteral("letter.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::done, 10000);
