@@ -38,8 +38,12 @@ Dialog {
     header: null
     footer: null
 
+    // The popup's own item is not in the accessibility tree; its content stands for the dialog.
     contentItem: ColumnLayout {
         spacing: 0
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.titleText
+        Accessible.description: dialog.bodyText
         Text {
             objectName: "deleteDialogTitle"
             Layout.fillWidth: true
@@ -62,6 +66,8 @@ Dialog {
             font.pixelSize: Theme.bodySmallSize
             lineHeight: 1.3
             color: Theme.inkMuted
+            Accessible.role: Accessible.Paragraph
+            Accessible.name: text
         }
         Item { Layout.preferredHeight: 24 }
         RowLayout {
