@@ -166,6 +166,7 @@ private slots:
         QTest::addRow("compare") << "compare" << QStringList{} << QStringList{"File complete"};
         QTest::addRow("failure") << "failure" << QStringList{"The file has no pages we could read."}
                                  << QStringList{"Could not read file"};
+        QTest::addRow("connection lost") << "connection" << QStringList{} << QStringList{"Connection lost"};
         QTest::addRow("delete dialog") << "delete"
                                        << QStringList{"It will be removed from your library and its arced PDF deleted "
                                                       "from this computer. This can't be undone."}
@@ -191,6 +192,9 @@ private slots:
             Navigator::instance().showCompare(screenArguments::compareEntry(QStringLiteral("notes.txt"), pdf,
                                                                             QStringLiteral("c1")));
             settled = QStringLiteral("CompareScreen");
+        } else if (screen == QLatin1String("connection")) {
+            Navigator::instance().showConnectionLost(nullptr);
+            settled = QStringLiteral("ConnectionLostScreen");
         } else if (screen == QLatin1String("failure")) {
             Navigator::instance().showArcFailed(
                 screenArguments::failedFile(QStringLiteral("scan.png"), {}, QStringLiteral("f1"),
@@ -234,6 +238,12 @@ private slots:
         };
         for (const QString& text : texts)
             QVERIFY2(has(text, std::nullopt), qPrintable(QStringLiteral("not read: ") + text + QLatin1Char('\n') + tree));
+        // The connection-lost screen's words depend on which service was lost; whichever they are, they are read.
+        if (screen == QLatin1String("connection")) {
+            const QString message = findIn(app.currentScreen(), QStringLiteral("connectionLostMessage"))->property("text").toString();
+            QVERIFY(!message.isEmpty());
+            QVERIFY2(has(message, QAccessible::Paragraph), qPrintable(QStringLiteral("not read: ") + message + QLatin1Char('\n') + tree));
+        }
         for (const QString& heading : headings)
             QVERIFY2(has(heading, QAccessible::Heading),
                      qPrintable(QStringLiteral("not a heading: ") + heading + QLatin1Char('\n') + tree));
