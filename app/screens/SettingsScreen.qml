@@ -35,7 +35,7 @@ Rectangle {
         contentHeight: page.implicitHeight + page.y + screen.messageBand
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { Accessible.name: "Settings" }
+        ScrollBar.vertical: PageScrollBar { scrolls: "Settings" }
 
         Column {
             id: page

@@ -41,9 +41,9 @@ GridView {
     Keys.onSpacePressed: library.activate(currentIndex)
     onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
 
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: PageScrollBar {
         policy: ScrollBar.AsNeeded
-        Accessible.name: "Your documents"
+        scrolls: "Your documents"
     }
 
     delegate: BookCard {

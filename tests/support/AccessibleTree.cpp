@@ -1,5 +1,6 @@
 #include "AccessibleTree.h"
 
+#include <QAccessibleValueInterface>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -21,8 +22,13 @@ void collect(QAccessibleInterface* face, QList<AccessibleNode>& nodes, int depth
     const QAccessible::State state = face->state();
     if (state.invisible && !includeHidden)
         return;
-    nodes.append({face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description), state,
-                  originOf(face->object())});
+    AccessibleNode node{face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description), state};
+    if (QAccessibleValueInterface* value = face->valueInterface()) {
+        node.minimum = value->minimumValue().toDouble();
+        node.maximum = value->maximumValue().toDouble();
+    }
+    node.origin = originOf(face->object());
+    nodes.append(node);
     for (int i = 0; i < face->childCount(); ++i)
         collect(face->child(i), nodes, depth + 1, includeHidden);
 }

@@ -12,6 +12,9 @@ struct AccessibleNode {
     QString name;
     QString description;
     QAccessible::State state;
+    /// The range a value interface reports; 0 to 0 without one.
+    double minimum = 0.0;
+    double maximum = 0.0;
     /// The object's class and objectName, to say which one fails.
     QString origin;
 };

@@ -163,6 +163,10 @@ private slots:
         QTest::addRow("settings") << "settings" << QStringList{"Shape how text bends along the arc as you read."}
                                   << QStringList{"Settings"};
         QTest::addRow("library") << "library" << QStringList{} << QStringList{"My Library"};
+        QTest::addRow("empty library") << "empty library"
+                                       << QStringList{"When you arc a document, it's saved to your library so you "
+                                                      "can come back to it anytime."}
+                                       << QStringList{"Your Larkmoor Zivo\u2122 documents will live here"};
         QTest::addRow("compare") << "compare" << QStringList{} << QStringList{"File complete"};
         QTest::addRow("failure") << "failure" << QStringList{"The file has no pages we could read."}
                                  << QStringList{"Could not read file"};
@@ -185,6 +189,9 @@ private slots:
         } else if (screen == QLatin1String("library") || screen == QLatin1String("delete")) {
             const QString pdf = LibraryFixtures::writePdf(app.supportDir(), QStringLiteral("r1"));
             QCoro::waitFor(LibraryRepository::instance().add(LibraryFixtures::entry("r1", "Walden.pdf", 1, pdf)));
+            Navigator::instance().showLibrary();
+            settled = QStringLiteral("HomeScreen");
+        } else if (screen == QLatin1String("empty library")) {
             Navigator::instance().showLibrary();
             settled = QStringLiteral("HomeScreen");
         } else if (screen == QLatin1String("compare")) {
@@ -223,8 +230,12 @@ private slots:
                              && node.role != QAccessible::NoRole && node.role != QAccessible::Client,
                          qPrintable(QStringLiteral("a focusable text or nothing: ") + node.origin));
             }
-            if (node.role == QAccessible::ScrollBar)
+            // The reader bridge turns an indicator into an object of unknown role.
+            QVERIFY2(node.role != QAccessible::Indicator, qPrintable(QStringLiteral("no role: ") + node.origin));
+            if (node.role == QAccessible::ScrollBar) {
                 QVERIFY2(!node.name.isEmpty(), qPrintable(QStringLiteral("unnamed scroll bar: ") + node.origin));
+                QVERIFY2(node.maximum > node.minimum, qPrintable(QStringLiteral("scroll bar without range: ") + node.origin));
+            }
         }
         // A reader lists alerts whether they show or not.
         for (const AccessibleNode& node : shownAccessibleNodes(&app.view(), true)) {
