@@ -18,6 +18,8 @@ Dialog {
     /// The user chose "Delete".
     signal confirmed()
 
+    // Names the popup for a screen reader; the header that would show it is off.
+    title: titleText
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
@@ -38,7 +40,8 @@ Dialog {
     header: null
     footer: null
 
-    // The popup's own item is not in the accessibility tree; its content stands for the dialog.
+    // The popup's own item joins the accessibility tree only when a reader
+    // starts after it exists; the content always stands for the dialog.
     contentItem: ColumnLayout {
         spacing: 0
         Accessible.role: Accessible.Dialog

@@ -260,12 +260,13 @@ private slots:
                      qPrintable(QStringLiteral("not a heading: ") + heading + QLatin1Char('\n') + tree));
 
         if (screen == QLatin1String("delete")) {
-            // The dialog itself is named by its question.
-            const auto dialog = std::find_if(nodes.cbegin(), nodes.cend(), [](const AccessibleNode& node) {
-                return node.role == QAccessible::Dialog;
-            });
-            QVERIFY2(dialog != nodes.cend(), qPrintable(tree));
-            QCOMPARE(dialog->name, QStringLiteral("Delete this document?"));
+            // The dialog that holds the focused answer is named by its question.
+            QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(app.view().activeFocusItem());
+            while (dialog && dialog->role() != QAccessible::Dialog)
+                dialog = dialog->parent();
+            QVERIFY2(dialog, qPrintable(tree));
+            QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Delete this document?"));
+            QCOMPARE(dialog->text(QAccessible::Description), texts.first());
             QTest::keyClick(&app.view(), Qt::Key_Escape);
             QTRY_VERIFY(!app.find(QStringLiteral("deleteDialogConfirm"))->isVisible());
         }
