@@ -182,7 +182,9 @@ std::optional<QString> ArcApiClient::mediaTypeFor(const QString& path)
 {
     static const QHash<QString, QString> types{
         {QStringLiteral("txt"), QStringLiteral("text/plain")},
+        {QStringLiteral("text"), QStringLiteral("text/plain")},
         {QStringLiteral("md"), QStringLiteral("text/plain")},
+        {QStringLiteral("markdown"), QStringLiteral("text/plain")},
         {QStringLiteral("html"), QStringLiteral("text/html")},
         {QStringLiteral("htm"), QStringLiteral("text/html")},
         {QStringLiteral("pdf"), QStringLiteral("application/pdf")},

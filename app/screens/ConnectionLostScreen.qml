@@ -57,6 +57,8 @@ Rectangle {
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.ExtraBold
                 color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 objectName: "connectionLostMessage"
@@ -67,6 +69,8 @@ Rectangle {
                 font.family: Theme.bodyFamily
                 font.pixelSize: Theme.leadSmallSize
                 color: Theme.inkMuted
+                Accessible.role: Accessible.Paragraph
+                Accessible.name: text
             }
             Item {
                 width: 1

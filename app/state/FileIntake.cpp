@@ -90,11 +90,11 @@ FileIntake::~FileIntake() = default;
 
 const QStringList& FileIntake::acceptedExtensions()
 {
-    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("html"),
-                                        QStringLiteral("htm"),  QStringLiteral("pdf"), QStringLiteral("png"),
-                                        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                        QStringLiteral("tiff"), QStringLiteral("docx"), QStringLiteral("odt"),
-                                        QStringLiteral("epub")};
+    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("text"), QStringLiteral("md"),
+                                        QStringLiteral("markdown"), QStringLiteral("html"), QStringLiteral("htm"),
+                                        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),
+                                        QStringLiteral("jpeg"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                        QStringLiteral("docx"), QStringLiteral("odt"),  QStringLiteral("epub")};
     return extensions;
 }
 

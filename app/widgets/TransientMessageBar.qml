@@ -21,8 +21,10 @@ Rectangle {
     opacity: text.length > 0 ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160 } }
 
+    // Out of the reader's tree while there is nothing to say.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
+    Accessible.ignored: text.length === 0
 
     Text {
         id: label

@@ -260,8 +260,9 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addRow("open: documents") << false
                                          << FileFilter{QStringLiteral("Documents"), FileIntake::acceptedExtensions()}
-                                         << QStringList{QStringLiteral("Documents (*.txt *.md *.html *.htm *.pdf "
-                                                                       "*.png *.jpg *.jpeg *.tif *.tiff *.docx *.odt *.epub)")};
+                                         << QStringList{QStringLiteral("Documents (*.txt *.text *.md *.markdown "
+                                                                       "*.html *.htm *.pdf *.png *.jpg *.jpeg *.tif "
+                                                                       "*.tiff *.docx *.odt *.epub)")};
         QTest::addRow("save: the arc") << true << CompareActions::saveFilter()
                                        << QStringList{QStringLiteral("PDF document (*.pdf)")};
         // No type named: no empty "()" entry either.

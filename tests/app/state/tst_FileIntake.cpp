@@ -64,6 +64,8 @@ private slots:
         QTest::addRow("upper-case PDF") << "SCAN.PDF" << "";
         QTest::addRow("tiff picture") << "page.tiff" << "";
         QTest::addRow("markdown") << "notes.md" << "";
+        QTest::addRow("markdown, long form") << "notes.markdown" << "";
+        QTest::addRow("plain text, long form") << "notes.TEXT" << "";
         QTest::addRow("htm") << "index.htm" << "";
         QTest::addRow("docx") << "Essay.DOCX" << "";
         QTest::addRow("odt") << "minutes.odt" << "";
@@ -171,8 +173,8 @@ private slots:
         QCOMPARE(names, (QStringList{"one.txt", "two.webp"}));
         QCOMPARE(m_services->lastOpenFilter.name, QStringLiteral("Documents"));
         QCOMPARE(m_services->lastOpenFilter.extensions,
-                 (QStringList{"txt", "md", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif", "tiff", "docx", "odt",
-                              "epub"}));
+                 (QStringList{"txt", "text", "md", "markdown", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif",
+                              "tiff", "docx", "odt", "epub"}));
 
         // Cancelling the dialog starts nothing.
         m_services->filesToOpen = {};
