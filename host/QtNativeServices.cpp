@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -54,15 +57,40 @@ QCoro::Task<QStringList> QtNativeServices::openFiles(const QString& title, const
     const auto dialog = std::make_unique<QFileDialog>(nullptr, title, startFolder(), nameFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // A dialog for files opens a folder rather than choosing it; a button of
+    // its own chooses the folder selected, or else the one shown.
+    QString folder;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (allowMultiple && buttons) {
+        QPushButton* whole = buttons->addButton(kChooseFolderLabel, QDialogButtonBox::ActionRole);
+        whole->setObjectName(QStringLiteral("chooseFolderButton"));
+        QFileDialog* shown = dialog.get();
+        QObject::connect(whole, &QPushButton::clicked, shown, [shown, &folder] {
+            const QStringList selected = shown->selectedFiles();
+            const bool oneFolder = selected.size() == 1 && QFileInfo(selected.constFirst()).isDir();
+            folder = oneFolder ? selected.constFirst() : shown->directory().absolutePath();
+            // done(), not accept(): accept() would open the folder instead.
+            static_cast<QDialog*>(shown)->done(QDialog::Accepted);
+        });
+    }
     if (!co_await runDialog(*dialog))
         co_return QStringList{};
+    if (!folder.isEmpty())
+        co_return QStringList{folder};
     co_return dialog->selectedFiles();
 }
 
 QCoro::Task<std::optional<QString>> QtNativeServices::saveFile(const QString& title, const QString& suggestedName,
                                                                const FileFilter& filter)
 {
-    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, startFolder(), nameFilter(filter));
+    return saveFileIn(QString(), title, suggestedName, filter);
+}
+
+QCoro::Task<std::optional<QString>> QtNativeServices::saveFileIn(const QString& startFolder, const QString& title,
+                                                                 const QString& suggestedName, const FileFilter& filter)
+{
+    const QString folder = !startFolder.isEmpty() && QDir(startFolder).exists() ? startFolder : this->startFolder();
+    const auto dialog = std::make_unique<QFileDialog>(nullptr, title, folder, nameFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // A name typed without its extension still gets the kind being saved.

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -24,8 +25,22 @@ QString listenHost(const QUrl& url)
 } // namespace
 
 ServiceLauncher::ServiceLauncher(QUrl baseUrl, QString program, QString dataDir, QObject* parent)
-    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_program(std::move(program)), m_dataDir(std::move(dataDir))
+    : ServiceLauncher(std::move(baseUrl), std::move(program), std::move(dataDir), Backoff(), parent)
 {
+}
+
+ServiceLauncher::ServiceLauncher(QUrl baseUrl, QString program, QString dataDir, Backoff backoff, QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_program(std::move(program))
+    , m_dataDir(std::move(dataDir))
+    , m_backoff(backoff)
+{
+    m_restart.setSingleShot(true);
+    connect(&m_restart, &QTimer::timeout, this, [this] {
+        if (m_state == State::Restarting)
+            launch();
+    });
     m_probeTimeout.setSingleShot(true);
     m_probeTimeout.setInterval(1000);
     connect(&m_probe, &QTcpSocket::connected, this, [this] {
@@ -47,15 +62,24 @@ ServiceLauncher::ServiceLauncher(QUrl baseUrl, QString program, QString dataDir,
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
         const QByteArray out = m_process.readAllStandardOutput();
-        if (m_state == State::Starting && out.contains("listening on"))
+        if (m_state == State::Starting && out.contains("listening on")) {
+            m_supervising = true;
+            m_running.start();
             setState(State::Running);
+        }
     });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             setState(State::Failed);
     });
     connect(&m_process, &QProcess::finished, this, [this] {
-        if (m_state == State::Starting || m_state == State::Running)
+        if (m_state != State::Starting && m_state != State::Running)
+            return;
+        // Only a service that answered once is started again: one that never
+        // came up would not come up the next time either.
+        if (m_supervising)
+            stopped();
+        else
             setState(State::Failed);
     });
 }
@@ -95,10 +119,47 @@ void ServiceLauncher::launch()
     m_process.start(m_program, {QStringLiteral("--listen"), listen, QStringLiteral("--data-dir"), m_dataDir});
 }
 
+void ServiceLauncher::stopped()
+{
+    if (m_running.isValid() && m_running.elapsed() >= kSteadyRun.count())
+        m_stopsInARow = 0;
+    m_running.invalidate();
+    ++m_stopsInARow;
+    auto pause = m_backoff.first;
+    for (int i = 1; i < m_stopsInARow && pause < m_backoff.longest; ++i)
+        pause *= 2;
+    m_restart.start(std::min(pause, m_backoff.longest));
+    setState(State::Restarting);
+    if (m_stopsInARow >= kStopsInARow && !m_toldKeepsStopping) {
+        m_toldKeepsStopping = true;
+        emit keepsStopping();
+    }
+}
+
+void ServiceLauncher::startNow()
+{
+    // A service here that was not ours and went away is replaced by ours.
+    const bool replaceable = m_state == State::Failed || m_state == State::NotNeeded;
+    if (m_state != State::Restarting && !(replaceable && isLoopback(m_baseUrl)))
+        return;
+    m_restart.stop();
+    launch();
+}
+
+void ServiceLauncher::checkNow()
+{
+    // Handles an ended child now (QProcess::finished) rather than at the next turn of the event loop.
+    if (m_process.state() == QProcess::Running)
+        m_process.waitForFinished(0);
+}
+
 void ServiceLauncher::stop()
 {
+    m_restart.stop();
     m_probeTimeout.stop();
     m_probe.abort();
+    if (m_state == State::Restarting)
+        setState(State::Stopped);
     if (m_process.state() != QProcess::NotRunning) {
         setState(State::Stopped);
         m_process.terminate();

@@ -4,6 +4,7 @@
 #include "QtNativeServices.h"
 #include "ReducedMotion.h"
 #include "ServiceLauncher.h"
+#include "ServiceReadinessLink.h"
 #include "ServiceReadiness.h"
 #include "SupportDirectory.h"
 #include "WindowGeometry.h"
@@ -49,9 +50,8 @@ int main(int argc, char* argv[])
     // The conversion service runs beside the app when its address is on this machine.
     ServiceLauncher service(ArcApiClient::defaultBaseUrl(), ServiceLauncher::defaultProgram(),
                             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/larkmoor-arcd"));
-    // What would only fail while the service comes up (the update check) waits for it.
-    ServiceReadiness::instance().hold();
-    QObject::connect(&service, &ServiceLauncher::settled, &service, [] { ServiceReadiness::instance().release(); });
+    // The App waits for the service while it starts, and while it starts anew after a stop.
+    ServiceReadinessLink::connect(service, ServiceReadiness::instance());
 
     // The engine is built and the first screen compiled while a worker
     // registers the typefaces; the window only once they are in: a window sees

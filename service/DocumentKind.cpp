@@ -24,9 +24,9 @@ bool looksLikeText(const QByteArray& head)
 std::optional<DocumentKind> DocumentKinds::forFileName(const QString& fileName)
 {
     const QString ext = extensionOf(fileName);
-    if (ext == QLatin1String("txt"))
+    if (ext == QLatin1String("txt") || ext == QLatin1String("text"))
         return DocumentKind::PlainText;
-    if (ext == QLatin1String("md"))
+    if (ext == QLatin1String("md") || ext == QLatin1String("markdown"))
         return DocumentKind::Markdown;
     if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
         return DocumentKind::Html;

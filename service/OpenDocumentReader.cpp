@@ -251,7 +251,10 @@ TextBlocks OpenDocumentReader::read(const QString& path)
 {
     ZipPackage package(path, DocumentKind::OpenDocumentText);
     const auto mimetype = package.read(QStringLiteral("mimetype"));
-    if (!mimetype || mimetype->trimmed() != "application/vnd.oasis.opendocument.text")
+    // A page saved from the web editor is the same text document under its own mimetype.
+    if (!mimetype
+        || (mimetype->trimmed() != "application/vnd.oasis.opendocument.text"
+            && mimetype->trimmed() != "application/vnd.oasis.opendocument.text-web"))
         throw ServiceFailure(422, package.notThisKind());
 
     // A document saved with a password keeps its parts (or the whole

@@ -4,6 +4,7 @@
 #include "Background.h"
 #include "LimitedBody.h"
 #include "PreviewAddress.h"
+#include "UploadFailure.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -180,7 +182,9 @@ std::optional<QString> ArcApiClient::mediaTypeFor(const QString& path)
 {
     static const QHash<QString, QString> types{
         {QStringLiteral("txt"), QStringLiteral("text/plain")},
+        {QStringLiteral("text"), QStringLiteral("text/plain")},
         {QStringLiteral("md"), QStringLiteral("text/plain")},
+        {QStringLiteral("markdown"), QStringLiteral("text/plain")},
         {QStringLiteral("html"), QStringLiteral("text/html")},
         {QStringLiteral("htm"), QStringLiteral("text/html")},
         {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
@@ -307,9 +311,15 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     auto multiPart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     auto* file = new QFile(filePath, multiPart.get());
     // Opening measures the file too; QHttpMultiPart reads its length from it.
-    auto openFile = [file] { return file->open(QIODevice::ReadOnly); };
-    if (!co_await runInBackground(std::move(openFile)))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()).toStdString());
+    // A file that went away while it waited its turn is told from one that cannot be opened.
+    auto openFile = [file, filePath] {
+        if (file->open(QIODevice::ReadOnly))
+            return std::optional<UploadFailure::Cause>();
+        return std::optional(QFileInfo::exists(filePath) ? UploadFailure::Cause::sourceUnreadable
+                                                         : UploadFailure::Cause::sourceMissing);
+    };
+    if (const std::optional<UploadFailure::Cause> unopened = co_await runInBackground(std::move(openFile)))
+        throw UploadFailure(*unopened, QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()));
 
     for (const auto& [name, value] : fields) {
         QHttpPart part;
@@ -396,8 +406,13 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     if (namesNoDocument)
         throw std::runtime_error("The conversion service's answer names no document");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isTransportFailure(reply->error()))
-        throw std::runtime_error(reply->errorString().toStdString());
+    if (!status.isValid() || isTransportFailure(reply->error())) {
+        // Refused: nothing listens there. Anything else broke a connection
+        // that was made (closed, reset, cut off mid-answer), however Qt names it.
+        if (reply->error() == QNetworkReply::ConnectionRefusedError)
+            throw UploadFailure(UploadFailure::Cause::serviceRefused, reply->errorString());
+        throw UploadFailure(UploadFailure::Cause::connectionLost, reply->errorString());
+    }
 
     Response response;
     response.status = status.toInt();
@@ -414,7 +429,8 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     // error; a cut-off PDF must not pass for a whole one.
     const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
     if (declaredLength.isValid() && !reply->hasRawHeader("Content-Encoding") && declaredLength.toLongLong() != received)
-        throw std::runtime_error("The connection broke while the answer was read");
+        throw UploadFailure(UploadFailure::Cause::connectionLost,
+                            QStringLiteral("The connection broke while the answer was read"));
     ArcResult result = handleResponse(response);
     incoming.handedOn = true;
     co_return result;

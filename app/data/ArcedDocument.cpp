@@ -1,5 +1,7 @@
 #include "ArcedDocument.h"
 
+#include "PageGlyphs.h"
+
 #include <QDebug>
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr double kPointsPerInch = 72.0;
@@ -79,30 +82,30 @@ std::vector<PageWord> ArcedDocument::words(int page) const
     std::vector<PageWord> found;
     if (page < 0 || page >= pageCount())
         return found;
+    std::vector<std::unique_ptr<Poppler::TextBox>> boxes;
+    std::vector<PageGlyphs::Glyph> glyphs;
+    bool wholeLines = false;
     {
         std::lock_guard guard(m_lock);
         const std::unique_ptr<Poppler::Page> p = m_document->page(page);
         if (!p)
             return found;
-        for (const std::unique_ptr<Poppler::TextBox>& box : p->textList()) {
-            // A whole line's text given at once comes as one box spread over
-            // the line: each of its words is its letters' slice of that box.
-            const QString text = box->text();
-            for (qsizetype start = 0; start < text.size();) {
-                if (text[start].isSpace()) {
-                    ++start;
-                    continue;
-                }
-                qsizetype end = start;
-                QRectF letters;
-                for (; end < text.size() && !text[end].isSpace(); ++end) {
-                    if (const QRectF letter = box->charBoundingBox(int(end)); !letter.isNull())
-                        letters = letters.isNull() ? letter : letters.united(letter);
-                }
-                found.push_back({text.mid(start, end - start), letters.isNull() ? box->boundingBox() : letters, 0.0, 0});
-                start = end;
-            }
+        boxes = p->textList();
+        wholeLines = std::any_of(boxes.begin(), boxes.end(), [](const auto& box) {
+            return box->text().trimmed().contains(u' ');
+        });
+        if (wholeLines) {
+            m_document->setRenderBackend(Poppler::Document::QPainterBackend);
+            glyphs = PageGlyphs::of(*p);
+            m_document->setRenderBackend(Poppler::Document::SplashBackend);
         }
+    }
+    if (wholeLines)
+        return onTheirGlyphs(boxes, glyphs);
+    for (const std::unique_ptr<Poppler::TextBox>& box : boxes) {
+        const QString text = box->text().trimmed();
+        if (!text.isEmpty())
+            found.push_back({text, box->boundingBox(), 0.0, 0});
     }
     return inReadingOrder(std::move(found), pageSize(page).width());
 }
@@ -202,7 +205,173 @@ PageArc fitArc(const std::vector<PageWord>& words, double middle)
     return arc;
 }
 
+/// A line of a text layer that gives each line whole: its text, in code
+/// points, spread evenly over the line's level (its box, at the arc's crest).
+struct LevelLine {
+    QStringList points;
+    QRectF box;
+    std::vector<QRectF> spread;
+};
+
+LevelLine levelLine(const Poppler::TextBox& box)
+{
+    LevelLine line{{}, box.boundingBox(), {}};
+    const QString text = box.text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype size = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        line.points << text.mid(i, size);
+        line.spread.push_back(box.charBoundingBox(int(i)));
+        i += size - 1;
+    }
+    return line;
+}
+
+/// The runs of a line's code points between spaces: [first, end) each.
+std::vector<std::pair<int, int>> wordRuns(const QStringList& points)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < points.size(); ++i) {
+        if (points[i].trimmed().isEmpty())
+            continue;
+        if (runs.empty() || runs.back().second != i)
+            runs.push_back({i, i});
+        runs.back().second = i + 1;
+    }
+    return runs;
+}
+
+QString wordOf(const QStringList& points, std::pair<int, int> run)
+{
+    return points.mid(run.first, run.second - run.first).join(QString());
+}
+
+/// The extractor boxes a line from 0.79 of its box's height above its baseline to 0.21 below.
+constexpr double kAboveBaseline = 0.79;
+
+/// How far the glyphs from first on of the page's drawing droop below line's
+/// crest, if they can be its glyphs, one a code point: their count fits,
+/// the first starts at the line's left end (where its level starts), none
+/// stands above the crest, and the last ends near the line's right end.
+std::optional<double> droopOf(const LevelLine& line, const std::vector<PageGlyphs::Glyph>& glyphs, size_t first)
+{
+    const size_t count = size_t(line.points.size());
+    if (count == 0 || first + count > glyphs.size())
+        return {};
+    const double h = line.box.height();
+    const double crest = line.box.top() + kAboveBaseline * h;
+    const QPointF start = glyphs[first].origin;
+    const QPointF last = glyphs[first + count - 1].origin;
+    if (std::abs(start.x() - line.box.left()) > 0.25 * h || start.y() < crest - 0.1 * h
+        || last.y() < crest - 0.1 * h || last.x() > line.box.right() + h || last.x() < line.box.right() - 3 * h)
+        return {};
+    return start.y() - crest;
+}
+
+/// A word's centre where it starts, from the glyph origin at.
+QPointF centreAbove(const QPointF& at, double angle, double height)
+{
+    return at + QPointF(std::sin(angle), -std::cos(angle)) * ((kAboveBaseline - 0.5) * height);
+}
+
+/// The words of line on its glyphs from first on: each word's box starts at
+/// its first glyph and ends where the glyph after it (the space's) starts.
+void wordsOnGlyphs(const LevelLine& line, const std::vector<PageGlyphs::Glyph>& glyphs, size_t first, int lineNumber,
+                   std::vector<PageWord>& words)
+{
+    const double h = line.box.height();
+    const size_t count = size_t(line.points.size());
+    const double lineAdvance = count > 1 ? QLineF(glyphs[first].origin, glyphs[first + count - 1].origin).length()
+                                               / double(count - 1)
+                                         : h / 2;
+    for (const auto& [from, to] : wordRuns(line.points)) {
+        const PageGlyphs::Glyph& head = glyphs[first + size_t(from)];
+        const PageGlyphs::Glyph& tail = glyphs[first + size_t(to) - 1];
+        QPointF end;
+        if (size_t(to) < count) {
+            end = glyphs[first + size_t(to)].origin;
+        } else {
+            // The line's last word ends one advance after its last glyph.
+            const double advance =
+                to - from > 1 ? QLineF(head.origin, tail.origin).length() / (to - from - 1) : lineAdvance;
+            end = tail.origin + QPointF(std::cos(tail.angle), std::sin(tail.angle)) * advance;
+        }
+        const QPointF startCentre = centreAbove(head.origin, head.angle, h);
+        const QPointF endCentre = centreAbove(end, tail.angle, h);
+        const QRectF box(startCentre.x(), startCentre.y() - h / 2, std::max(1.0, endCentre.x() - startCentre.x()), h);
+        const QPointF run = endCentre - startCentre;
+        words.push_back({wordOf(line.points, {from, to}), box, std::atan2(run.y(), run.x()), lineNumber});
+    }
+}
+
+/// The words of a line whose glyphs are not found (drawn as outlines, or
+/// several to a code point), on the level the text layer spreads them over.
+void wordsOnTheLevel(const LevelLine& line, int lineNumber, std::vector<PageWord>& words)
+{
+    for (const auto& [from, to] : wordRuns(line.points)) {
+        QRectF box;
+        for (int i = from; i < to; ++i)
+            box |= line.spread[size_t(i)];
+        words.push_back({wordOf(line.points, {from, to}), box, 0.0, lineNumber});
+    }
+}
+
 } // namespace
+
+std::vector<PageWord> ArcedDocument::onTheirGlyphs(const std::vector<std::unique_ptr<Poppler::TextBox>>& boxes,
+                                                   const std::vector<PageGlyphs::Glyph>& glyphs)
+{
+    // Lines are drawn in the order they were written: each takes the glyphs
+    // from where the last one ended. A line no glyphs fit keeps its place
+    // after the line the extractor gave before it.
+    std::vector<LevelLine> lines;
+    for (const std::unique_ptr<Poppler::TextBox>& box : boxes) {
+        if (!box->text().trimmed().isEmpty())
+            lines.push_back(levelLine(*box));
+    }
+    constexpr size_t kNotFound = std::numeric_limits<size_t>::max();
+    std::vector<size_t> startOf(lines.size(), kNotFound);
+    for (size_t next = 0; next < glyphs.size();) {
+        size_t best = kNotFound;
+        double bestDroop = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            if (startOf[l] != kNotFound)
+                continue;
+            // Of lines that could start here, the one just above the glyphs.
+            const std::optional<double> droop = droopOf(lines[l], glyphs, next);
+            if (droop && (best == kNotFound || *droop < bestDroop)) {
+                best = l;
+                bestDroop = *droop;
+            }
+        }
+        if (best == kNotFound) {
+            ++next; // a glyph of no line
+            continue;
+        }
+        startOf[best] = next;
+        next += size_t(lines[best].points.size());
+    }
+    struct Placed {
+        double at;
+        size_t line;
+    };
+    std::vector<Placed> order;
+    double previous = -1;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        previous = startOf[l] != kNotFound ? double(startOf[l]) : previous + 0.5;
+        order.push_back({previous, l});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
+    std::vector<PageWord> words;
+    int number = 0;
+    for (const Placed& p : order) {
+        if (startOf[p.line] != kNotFound)
+            wordsOnGlyphs(lines[p.line], glyphs, startOf[p.line], number, words);
+        else
+            wordsOnTheLevel(lines[p.line], number, words);
+        ++number;
+    }
+    return words;
+}
 
 std::vector<PageWord> ArcedDocument::inReadingOrder(std::vector<PageWord> words, double pageWidth)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageGlyphs.h"
 #include "PageWord.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 namespace Poppler {
 class Document;
+class TextBox;
 }
 
 /// @brief An arced PDF opened for reading: its pages drawn at any width and
@@ -39,6 +41,11 @@ public:
 
 private:
     ArcedDocument() = default;
+
+    /// The words of a text layer that gives lines whole, each on the glyphs
+    /// drawn for it, line after line as the page draws them.
+    [[nodiscard]] static std::vector<PageWord> onTheirGlyphs(const std::vector<std::unique_ptr<Poppler::TextBox>>& boxes,
+                                                             const std::vector<PageGlyphs::Glyph>& glyphs);
 
     std::unique_ptr<Poppler::Document> m_document;
     std::vector<QSizeF> m_pageSizes;

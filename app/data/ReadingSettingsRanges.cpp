@@ -19,27 +19,29 @@ ReadingSettingsRanges* ReadingSettingsRanges::create(QQmlEngine*, QJSEngine*)
     return ranges;
 }
 
-// The sliders are continuous: step 0.
+// The pointer moves the sliders continuously; the keyboard by steps the
+// shown value can tell apart.
 
 SettingRange ReadingSettingsRanges::arcRadius()
 {
-    return {ReadingSettings::kMinArcRadius, ReadingSettings::kMaxArcRadius, 0.0,
-            ReadingSettings::defaults().arcRadius()};
+    return {ReadingSettings::kMinArcRadius, ReadingSettings::kMaxArcRadius,
+            ReadingSettings::defaults().arcRadius(), 5.0, 50.0, 0};
 }
 
 SettingRange ReadingSettingsRanges::fontSize()
 {
-    return {ReadingSettings::kMinFontSize, ReadingSettings::kMaxFontSize, 0.0, ReadingSettings::defaults().fontSize()};
+    return {ReadingSettings::kMinFontSize, ReadingSettings::kMaxFontSize, ReadingSettings::defaults().fontSize(),
+            1.0, 2.0, 0};
 }
 
 SettingRange ReadingSettingsRanges::lineSpacing()
 {
-    return {ReadingSettings::kMinLineSpacing, ReadingSettings::kMaxLineSpacing, 0.0,
-            ReadingSettings::defaults().lineSpacing()};
+    return {ReadingSettings::kMinLineSpacing, ReadingSettings::kMaxLineSpacing,
+            ReadingSettings::defaults().lineSpacing(), 0.1, 0.5, 1};
 }
 
 SettingRange ReadingSettingsRanges::pageWidth()
 {
-    return {ReadingSettings::kMinPageWidth, ReadingSettings::kMaxPageWidth, 0.0,
-            ReadingSettings::defaults().pageWidth()};
+    return {ReadingSettings::kMinPageWidth, ReadingSettings::kMaxPageWidth,
+            ReadingSettings::defaults().pageWidth(), 1.0, 10.0, 0};
 }

@@ -39,16 +39,22 @@ bool showItemsOnSessionBus(const QString& uri)
 }
 } // namespace
 
-QCoro::Task<void> FileActions::revealInFileManager(QString path)
+QCoro::Task<bool> FileActions::revealInFileManager(QString path)
 {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     const QString uri = QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded);
     auto job = [uri] { return showItemsOnSessionBus(uri); };
     const bool shown = co_await runInBackground(std::move(job));
-    if (shown || !NativeServices::isInstalled())
-        co_return;
-    co_await NativeServices::instance().launch(QUrl::fromLocalFile(info.absolutePath()));
+    if (shown)
+        co_return true;
+    if (!NativeServices::isInstalled())
+        co_return false;
+    try {
+        co_return co_await NativeServices::instance().launch(QUrl::fromLocalFile(info.absolutePath()));
+    } catch (...) {
+        co_return false;
+    }
 }
 
 QCoro::Task<void> FileActions::openWithDefaultApp(QString path)

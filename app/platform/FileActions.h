@@ -23,8 +23,9 @@ public:
 
     /// Asks the file manager to show path selected (org.freedesktop.FileManager1
     /// ShowItems on the session bus); when no file manager answers, opens the
-    /// folder that holds path instead. No shell is involved.
-    static QCoro::Task<void> revealInFileManager(QString path);
+    /// folder that holds path instead. No shell is involved. True when either
+    /// showed it, false when neither could.
+    static QCoro::Task<bool> revealInFileManager(QString path);
     /// Opens path with the application the system associates with it.
     static QCoro::Task<void> openWithDefaultApp(QString path);
 

@@ -43,6 +43,15 @@ public:
     /// Asks the user where to save; nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName,
                                                          const FileFilter& filter) = 0;
+    /// Asks where to save, starting in startFolder (where saveFile() starts
+    /// when it is empty or gone); nothing when cancelled. Services whose
+    /// dialog cannot be told where to start ask saveFile().
+    virtual QCoro::Task<std::optional<QString>> saveFileIn(const QString& startFolder, const QString& title,
+                                                           const QString& suggestedName, const FileFilter& filter)
+    {
+        Q_UNUSED(startFolder);
+        return saveFile(title, suggestedName, filter);
+    }
     /// Opens a file or an address with the system's default handler.
     virtual QCoro::Task<bool> launch(const QUrl& url) = 0;
     [[nodiscard]] virtual AppVersionInfo versionInfo() const = 0;

@@ -63,6 +63,8 @@ Rectangle {
         font.pixelSize: Theme.bodyMediumSize
         lineHeight: 1.2
         color: Theme.inkMuted
+        Accessible.role: Accessible.Paragraph
+        Accessible.name: text
     }
 
     ComparisonRow {

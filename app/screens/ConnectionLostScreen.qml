@@ -52,21 +52,25 @@ Rectangle {
                 objectName: "connectionLostTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "Connection lost"
+                text: retry.title
                 font.family: Theme.displayFamily
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.ExtraBold
                 color: Theme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 objectName: "connectionLostMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "Your work is safe. Check your connection and try again."
+                text: retry.message
                 font.family: Theme.bodyFamily
                 font.pixelSize: Theme.leadSmallSize
                 color: Theme.inkMuted
+                Accessible.role: Accessible.Paragraph
+                Accessible.name: text
             }
             Item {
                 width: 1

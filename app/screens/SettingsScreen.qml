@@ -15,6 +15,9 @@ Rectangle {
     readonly property alias cubit: cubit
     /// The compact bar shows once the page has scrolled past the header's first 64 pixels.
     readonly property bool showStickyBar: scroll.contentY > 64
+    /// The bottom strip a message in the message bar may take: its margin,
+    /// two lines of text and a gap above it.
+    readonly property real messageBand: 96
 
     SettingsCubit {
         id: cubit
@@ -28,10 +31,11 @@ Rectangle {
         objectName: "settingsScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: page.implicitHeight + page.y + 48
+        // Room at the end to move the last controls clear of a message.
+        contentHeight: page.implicitHeight + page.y + screen.messageBand
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { }
+        ScrollBar.vertical: PageScrollBar { scrolls: "Settings" }
 
         Column {
             id: page
@@ -44,6 +48,7 @@ Rectangle {
                 title: "Settings"
             }
             ReadingSection {
+                id: section
                 width: parent.width
                 cubit: cubit
             }
@@ -63,6 +68,20 @@ Rectangle {
             const top = item.mapToItem(scroll.contentItem, 0, 0).y
             scroll.contentY = ScrollReveal.contentYShowing(scroll.contentY, scroll.height, scroll.contentHeight,
                                                            top, top + item.height, 64)
+        }
+    }
+
+    // A message (a setting not saved) shows along the bottom edge, where the
+    // typeface buttons often are: the page moves them clear of it.
+    Connections {
+        target: MessageBar
+        function onMessageChanged() {
+            if (MessageBar.message.length === 0)
+                return
+            const choice = section.typefaces
+            const top = choice.mapToItem(scroll.contentItem, 0, 0).y
+            scroll.contentY = ScrollReveal.contentYClearOfBottom(scroll.contentY, scroll.height, scroll.contentHeight,
+                                                                 top, top + choice.height, screen.messageBand)
         }
     }
 

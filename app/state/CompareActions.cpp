@@ -4,8 +4,11 @@
 #include "FileActions.h"
 #include "MessageBar.h"
 #include "NativeServices.h"
+#include "SaveFolderRepository.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -67,11 +70,13 @@ FileFilter CompareActions::saveFilter()
 QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPath, QString documentId)
 {
     std::optional<QString> target;
+    // The dialog starts where the user saved last.
+    const QString folder = co_await SaveFolderRepository::instance().lastFolder();
     bool dialogShown = NativeServices::isInstalled();
     if (dialogShown) {
         try {
-            target = co_await NativeServices::instance().saveFile(QStringLiteral("Save your arc"),
-                                                                  suggestedName(documentId), saveFilter());
+            target = co_await NativeServices::instance().saveFileIn(folder, QStringLiteral("Save your arc"),
+                                                                    suggestedName(documentId), saveFilter());
         } catch (...) {
             dialogShown = false;
         }
@@ -89,8 +94,18 @@ QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPat
         MessageBar::instance().show(kCopyFailedMessage);
         co_return SaveOutcome::CopyFailed;
     }
-    co_await FileActions::revealInFileManager(destination);
+    const QString saved = savedMessage(destination);
+    MessageBar::instance().show(saved);
+    co_await SaveFolderRepository::instance().remember(QFileInfo(destination).absolutePath());
+    if (!co_await FileActions::revealInFileManager(destination))
+        MessageBar::instance().show(saved + QStringLiteral(". ") + kNotRevealedMessage);
     co_return SaveOutcome::Saved;
+}
+
+QString CompareActions::savedMessage(const QString& destination)
+{
+    const QFileInfo saved(destination);
+    return QStringLiteral("Saved to %1/%2").arg(saved.absoluteDir().dirName(), saved.fileName());
 }
 
 QCoro::QmlTask CompareActions::save()

@@ -30,13 +30,21 @@ public:
     static inline const QString kCopyFailedMessage =
         QStringLiteral("We couldn't save the file just now. Your arc is still here. Try Open instead.");
 
+    /// Added to the saved message when no file manager could show the copy.
+    static inline const QString kNotRevealedMessage =
+        QStringLiteral("No file manager could open its folder here.");
+
     explicit CompareActions(QObject* parent = nullptr);
+
+    /// "Saved to Class 4B arcs/larkmoor-arc-abc123.pdf": the folder's name and the file's.
+    [[nodiscard]] static QString savedMessage(const QString& destination);
 
     /// "larkmoor-arc-<documentId>.pdf".
     [[nodiscard]] static QString suggestedName(const QString& documentId);
     /// The save dialog's one type: "PDF document (*.pdf)".
     [[nodiscard]] static FileFilter saveFilter();
-    /// Asks where to save, copies the PDF there (replacing what is there) and
+    /// Asks where to save (starting where the last save went), copies the PDF
+    /// there (replacing what is there), says where in the message bar and
     /// reveals the copy; a failure shows its message in the message bar.
     static QCoro::Task<SaveOutcome> saveCopy(QString pdfPath, QString documentId);
 

@@ -2,6 +2,7 @@
 
 #include "FileIntake.h"
 #include "Navigator.h"
+#include "ServiceReadiness.h"
 
 namespace {
 
@@ -24,6 +25,29 @@ ConnectionLostState::ConnectionLostState(Retry retry, Cancel cancel, QObject* pa
     , m_retry(std::move(retry))
     , m_cancel(std::move(cancel))
 {
+}
+
+QString ConnectionLostState::titleFor(bool serviceOnThisMachine)
+{
+    return serviceOnThisMachine ? QStringLiteral("Converter stopped") : QStringLiteral("Connection lost");
+}
+
+QString ConnectionLostState::messageFor(bool serviceOnThisMachine)
+{
+    return serviceOnThisMachine
+               ? QStringLiteral("Your work is safe. The converter on this computer stopped; Larkmoor is starting it "
+                                "again. Try again in a moment.")
+               : QStringLiteral("Your work is safe. Check your connection and try again.");
+}
+
+QString ConnectionLostState::title() const
+{
+    return titleFor(ServiceReadiness::instance().onThisMachine());
+}
+
+QString ConnectionLostState::message() const
+{
+    return messageFor(ServiceReadiness::instance().onThisMachine());
 }
 
 FileIntake* ConnectionLostState::intake() const

@@ -29,6 +29,10 @@ class ConnectionLostState : public QObject {
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     /// @brief True while a retry runs and after one succeeded: both buttons are disabled.
     Q_PROPERTY(bool checking READ checking NOTIFY stateChanged)
+    /// @brief The screen's title: what was lost.
+    Q_PROPERTY(QString title READ title CONSTANT)
+    /// @brief The line under the title: what the user can do.
+    Q_PROPERTY(QString message READ message CONSTANT)
 
 public:
     /// @brief What the screen shows and owes: an immutable value.
@@ -52,6 +56,12 @@ public:
 
     [[nodiscard]] const State& state() const { return m_state; }
     [[nodiscard]] bool checking() const { return m_state.checking; }
+    /// The texts for a service elsewhere, which the user's connection reaches,
+    /// or for the app's own on this machine, which no connection of theirs does.
+    [[nodiscard]] static QString titleFor(bool serviceOnThisMachine);
+    [[nodiscard]] static QString messageFor(bool serviceOnThisMachine);
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString message() const;
     [[nodiscard]] FileIntake* intake() const;
     void setIntake(FileIntake* intake);
     [[nodiscard]] bool onStack() const { return m_onStack; }

@@ -1,14 +1,30 @@
 #include "FailureReason.h"
 
+#include "UploadFailure.h"
+
 #include <system_error>
 
-QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception_ptr& error)
+namespace {
+
+QString notFound()
+{
+    return QStringLiteral("The file could not be found. It may have been moved, renamed or deleted.");
+}
+
+QString unreadable()
+{
+    return QStringLiteral("The file could not be read. Check that you are allowed to open it, then try again.");
+}
+
+} // namespace
+
+QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception_ptr& error, bool serviceOnThisMachine)
 {
     switch (source) {
     case SourceHandle::Kind::missing:
-        return QStringLiteral("The file could not be found. It may have been moved, renamed or deleted.");
+        return notFound();
     case SourceHandle::Kind::unreadable:
-        return QStringLiteral("The file could not be read. Check that you are allowed to open it, then try again.");
+        return unreadable();
     case SourceHandle::Kind::regular:
     case SourceHandle::Kind::folder:
     case SourceHandle::Kind::special:
@@ -17,6 +33,12 @@ QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const UploadFailure& e) {
+        // The file was there when it was handed over; it may be gone by its turn.
+        if (e.cause() == UploadFailure::Cause::sourceMissing)
+            return notFound();
+        if (e.cause() == UploadFailure::Cause::sourceUnreadable)
+            return unreadable();
     } catch (const std::system_error& e) {
         if (e.code() == std::errc::timed_out)
             return QStringLiteral("The conversion service did not answer in time. Please try again in a moment.");
@@ -26,6 +48,10 @@ QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception
             return unwrittenPdf(QFileDevice::WriteError);
     } catch (...) {
     }
+    // No network lies between the app and a service on this machine: it stopped.
+    if (serviceOnThisMachine)
+        return QStringLiteral("The converter on this computer stopped while it worked on this file. Please try "
+                              "again in a moment.");
     return QStringLiteral("The connection to the conversion service was lost. Please try again in a moment.");
 }
 

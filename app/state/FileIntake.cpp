@@ -2,7 +2,10 @@
 
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
+#include "BatchReport.h"
+#include "Background.h"
 #include "CardTarget.h"
+#include "DropContents.h"
 #include "FailureReason.h"
 #include "FileDigest.h"
 #include "LibraryRepository.h"
@@ -12,7 +15,9 @@
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
 #include "ReadingThreads.h"
+#include "ServiceReadiness.h"
 #include "StoredPreviews.h"
+#include "UploadFailure.h"
 #include "UploadQueueCubit.h"
 #include "UploadThread.h"
 
@@ -28,10 +33,33 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+/// How often one upload found the service gone, and whether it may wait for it once more.
+class ServiceLoss {
+public:
+    /// True when error says the service went away and the file has waits left:
+    /// a file turned away at the door waits a few times (the service was not
+    /// running); one whose connection broke under way waits once, as it may
+    /// itself be what stopped the service.
+    bool mayWait(const std::exception_ptr& error)
+    {
+        if (!ServiceReadiness::instance().supervised())
+            return false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const UploadFailure& failure) {
+            if (failure.cause() == UploadFailure::Cause::serviceRefused)
+                return ++m_refused <= FileIntake::kRefusedWaits;
+            if (failure.cause() == UploadFailure::Cause::connectionLost)
+                return ++m_lost <= 1;
+        } catch (...) {
+        }
+        return false;
+    }
+
+private:
+    int m_refused = 0;
+    int m_lost = 0;
+};
 
 const QStringList& wordExtensions()
 {
@@ -62,11 +90,11 @@ FileIntake::~FileIntake() = default;
 
 const QStringList& FileIntake::acceptedExtensions()
 {
-    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("html"),
-                                        QStringLiteral("htm"),  QStringLiteral("pdf"), QStringLiteral("png"),
-                                        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                        QStringLiteral("tiff"), QStringLiteral("docx"), QStringLiteral("odt"),
-                                        QStringLiteral("epub")};
+    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("text"), QStringLiteral("md"),
+                                        QStringLiteral("markdown"), QStringLiteral("html"), QStringLiteral("htm"),
+                                        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),
+                                        QStringLiteral("jpeg"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                        QStringLiteral("docx"), QStringLiteral("odt"),  QStringLiteral("epub")};
     return extensions;
 }
 
@@ -157,23 +185,11 @@ SourceType FileIntake::sourceTypeFor(const QString& name)
 void FileIntake::handleDrop(const QList<QUrl>& urls)
 {
     setDragging(false);
-    QList<BatchFile> batch;
-    std::optional<QString> refusal;
-    for (const QUrl& url : urls) {
-        // Only files on this machine can be read; anything else is a kind we refuse.
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-        const QString name = nameOf(path.isEmpty() ? url.path() : path);
-        std::optional<QString> message = path.isEmpty() ? validate(QString()) : validate(name);
-        if (message) {
-            if (!refusal)
-                refusal = std::move(message);
-            continue;
-        }
-        batch.append({path, name, {}});
-    }
-    if (refusal)
-        MessageBar::instance().show(*refusal);
-    auto starting = intake(std::move(batch), refusal.has_value());
+    QStringList paths;
+    // Only files on this machine can be read; anything else is a kind we refuse.
+    for (const QUrl& url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+    auto taking = takeFiles(std::move(paths), true);
 }
 
 void FileIntake::browse()
@@ -188,16 +204,42 @@ QCoro::Task<void> FileIntake::browseFiles()
         QStringLiteral("Choose documents"), FileFilter{QStringLiteral("Documents"), acceptedExtensions()}, true);
     if (!self)
         co_return;
-    QList<BatchFile> batch;
-    for (const QString& path : paths)
-        batch.append({path, nameOf(path), {}});
-    co_await intake(std::move(batch), false);
+    // The dialog shows only the kinds read; a folder chosen there is opened up like a dropped one.
+    co_await takeFiles(paths, false);
 }
 
-QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, bool refusalShown)
+QCoro::Task<void> FileIntake::takeFiles(QStringList paths, bool checkNames)
 {
-    if (batch.isEmpty())
+    if (paths.isEmpty())
         co_return;
+    QPointer<FileIntake> self(this);
+    auto look = [paths] {
+        return DropContents::of(paths, [](const QString& name) { return !validate(name).has_value(); });
+    };
+    const DropContents contents = co_await runInBackground(std::move(look));
+    if (!self)
+        co_return;
+    QList<BatchFile> batch;
+    std::optional<QString> refusal;
+    for (const DropContents::Entry& entry : contents.entries()) {
+        std::optional<QString> message = checkNames && !entry.fromFolder ? validate(entry.name) : std::nullopt;
+        if (message) {
+            if (!refusal)
+                refusal = std::move(message);
+            continue;
+        }
+        batch.append({entry.path, entry.name, {}});
+    }
+    co_await intake(std::move(batch), refusal, contents.notice());
+}
+
+QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, std::optional<QString> refused,
+                                     std::optional<QString> notice)
+{
+    if (batch.isEmpty()) {
+        showDropMessage(refused, notice);
+        co_return;
+    }
     // All are opened at once, each on a thread of its own: none waits for another.
     QList<QFuture<SourceHandle>> opening;
     for (const BatchFile& file : std::as_const(batch)) {
@@ -220,10 +262,20 @@ QCoro::Task<void> FileIntake::intake(QList<BatchFile> batch, bool refusalShown)
     }
     if (!self)
         co_return;
-    // One message per drop: the one shown first stays.
-    if (refusal && !refusalShown)
-        MessageBar::instance().show(*refusal);
+    showDropMessage(refused ? refused : refusal, notice);
     co_await beginBatch(std::move(accepted));
+}
+
+void FileIntake::showDropMessage(const std::optional<QString>& refusal, const std::optional<QString>& notice)
+{
+    // One message per drop: the first refused file's, then what became of its folders.
+    QStringList messages;
+    if (refusal)
+        messages << *refusal;
+    if (notice)
+        messages << *notice;
+    if (!messages.isEmpty())
+        MessageBar::instance().show(messages.join(QLatin1Char(' ')));
 }
 
 QCoro::Task<void> FileIntake::beginBatch(QList<BatchFile> batch)
@@ -245,20 +297,27 @@ QCoro::Task<void> FileIntake::beginBatch(QList<BatchFile> batch)
     Navigator::instance().showConnectionLost(this);
 }
 
-QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch)
+QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch, bool userAsked)
 {
     QPointer<FileIntake> self(this);
     setChecks(m_checks + 1);
     const ArcApiClient client(m_baseUrl);
-    const bool reachable = co_await client.isReachable();
+    bool reachable = co_await client.isReachable();
+    // The app's own service may be starting anew: the batch waits for it a while.
+    if (!reachable && ServiceReadiness::instance().onThisMachine()) {
+        const auto within = std::chrono::milliseconds(userAsked ? kTryAgainWaitMs : kDropWaitMs);
+        if (co_await ServiceReadiness::instance().comeBack(within, userAsked))
+            reachable = co_await client.isReachable();
+    }
     if (!self)
         co_return false;
     setChecks(m_checks - 1);
     if (!reachable)
         co_return false;
-    for (const BatchFile& file : batch) {
+    const auto report = std::make_shared<BatchReport>(static_cast<int>(batch.size()));
+    for (int i = 0; i < batch.size(); ++i) {
         // Each conversion runs on by itself; none waits for another.
-        auto converting = enqueue(file);
+        auto converting = enqueue(batch.at(i), report, i);
     }
     co_return true;
 }
@@ -271,7 +330,7 @@ QCoro::Task<bool> FileIntake::retry()
     QElapsedTimer asked;
     asked.start();
     const QList<BatchFile> batch = *m_pending;
-    const bool started = co_await checkAndStart(batch);
+    const bool started = co_await checkAndStart(batch, true);
     if (started && self)
         setPending(std::nullopt);
     // A refusal can come back within a millisecond: the screen's checking
@@ -304,9 +363,10 @@ QCoro::Task<void> FileIntake::waitUntilElapsed(QElapsedTimer started, qint64 ms)
     co_await timer;
 }
 
-QCoro::Task<void> FileIntake::enqueue(BatchFile file)
+QCoro::Task<void> FileIntake::enqueue(BatchFile file, std::shared_ptr<BatchReport> report, int index)
 {
     // Everything the conversion needs is taken now: the intake may go before it ends.
+    const QPointer<FileIntake> self(this);
     const QPointer<UploadQueueCubit> queue = m_queue;
     const QPointer<LibraryRepository> library = &this->library();
     const QUrl baseUrl = m_baseUrl;
@@ -333,15 +393,27 @@ QCoro::Task<void> FileIntake::enqueue(BatchFile file)
     std::optional<ArcResult> result;
     std::optional<ArcApiException> refusal;
     std::optional<QString> failureReason;
-    try {
-        const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
-        result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
-    } catch (const ArcApiException& e) {
-        refusal = e;
-        failureReason = e.message();
-    } catch (...) {
-        // No connection, a broken one, the time-out, an unreadable file.
-        failureReason = FailureReason::forUpload(source, std::current_exception());
+    ServiceLoss losses;
+    for (;;) {
+        std::exception_ptr error;
+        try {
+            const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
+            result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
+        } catch (const ArcApiException& e) {
+            refusal = e;
+            failureReason = e.message();
+        } catch (...) {
+            // No connection, a broken one, the time-out, an unreadable file.
+            error = std::current_exception();
+        }
+        if (!error)
+            break;
+        // The app's own service stopped: the file waits for it to start anew rather than fail.
+        if (losses.mayWait(error) &&
+            co_await ServiceReadiness::instance().comeBack(std::chrono::milliseconds(kQueueWaitMs), false))
+            continue;
+        failureReason = FailureReason::forUpload(source, error, ServiceReadiness::instance().onThisMachine());
+        break;
     }
 
     std::optional<QString> foundId;
@@ -411,15 +483,52 @@ QCoro::Task<void> FileIntake::enqueue(BatchFile file)
         co_await holdPulse(pulse);
     }
 
-    if (!queue)
-        co_return;
-    if (stored)
-        queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
-    else if (refusal)
-        queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
-                            failureReason);
-    else
-        queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
+    if (queue) {
+        if (stored)
+            queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
+        else if (refusal)
+            queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
+                                failureReason);
+        else
+            queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
+    }
+    if (report) {
+        report->fileEnded(index, id, name, !stored);
+        if (report->complete() && self)
+            self->tellHiddenFailures(*report);
+    }
+}
+
+void FileIntake::tellHiddenFailures(const BatchReport& report)
+{
+    if (!m_queue)
+        return;
+    const QList<QueuedFile>& files = m_queue->state();
+    // The drop zone shows the newest few cards; a failure among them shows by its cross.
+    const qsizetype shown = m_files->limit() > 0 ? std::min<qsizetype>(m_files->limit(), files.size()) : files.size();
+    QStringList visible;
+    for (qsizetype i = files.size() - shown; i < files.size(); ++i)
+        visible << files.at(i).id;
+    QStringList names;
+    QString first;
+    bool hidden = false;
+    for (const BatchReport::Failure& failure : report.failures()) {
+        // A file the user cleared or removed meanwhile is no longer theirs to look at.
+        const std::optional<QueuedFile> file = m_queue->file(failure.id);
+        if (!file || file->status != QueuedFileStatus::failed)
+            continue;
+        if (first.isEmpty())
+            first = failure.id;
+        names << failure.name;
+        hidden = hidden || !visible.contains(failure.id);
+    }
+    if (!hidden)
+        return;
+    const QPointer<FileIntake> self(this);
+    MessageBar::instance().show(BatchReport::message(names, report.total()), QStringLiteral("Show"), [self, first] {
+        if (self)
+            self->openFile(first);
+    });
 }
 
 void FileIntake::openFile(const QString& fileId)

@@ -14,8 +14,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
+class BatchReport;
 class LibraryRepository;
 
 /// @brief A file handed to the drop zone: its full path, its name and, once
@@ -66,7 +68,7 @@ public:
     [[nodiscard]] bool checking() const { return m_checks > 0; }
     [[nodiscard]] bool batchPending() const { return m_pending.has_value(); }
 
-    /// @brief Files released over the zone (local file addresses).
+    /// @brief Files and folders released over the zone (local file addresses).
     Q_INVOKABLE void handleDrop(const QList<QUrl>& urls);
     /// @brief Opens the open-file dialog and converts what the user chose.
     Q_INVOKABLE void browse();
@@ -81,10 +83,13 @@ public:
 
     /// Checks the service and starts the batch, or shows the connection-lost screen.
     QCoro::Task<void> beginBatch(QList<BatchFile> batch);
-    /// Starts every file of batch when the service can be reached; false otherwise.
-    QCoro::Task<bool> checkAndStart(QList<BatchFile> batch);
+    /// Starts every file of batch when the service can be reached; false
+    /// otherwise. The app's own service, when it is starting anew, is waited
+    /// for (longer when userAsked, by "Try again", which also has it start at once).
+    QCoro::Task<bool> checkAndStart(QList<BatchFile> batch, bool userAsked = false);
     /// Converts one checked file; every failure ends in the queued file's failed state.
-    QCoro::Task<void> enqueue(BatchFile file);
+    /// report, when given, counts the file's outcome as the batch's file at index.
+    QCoro::Task<void> enqueue(BatchFile file, std::shared_ptr<BatchReport> report = {}, int index = 0);
     /// "Try again": checks the service again and starts the waiting batch;
     /// false when no batch waits or the service is still away.
     QCoro::Task<bool> retry();
@@ -104,6 +109,15 @@ public:
     static constexpr qint64 kPulseHoldMs = 1400;
     /// Least time a failed "Try again" shows its check, however fast the refusal.
     static constexpr qint64 kRetryShownMs = 600;
+    /// How long a dropped batch waits for the app's own service to start anew
+    /// before the connection-lost screen shows.
+    static constexpr int kDropWaitMs = 10'000;
+    /// How long "Try again" waits for the app's own service to start.
+    static constexpr int kTryAgainWaitMs = 30'000;
+    /// How long a queued file waits for the app's own service to start anew.
+    static constexpr int kQueueWaitMs = 60'000;
+    /// How often a queued file turned away by the stopped service waits for it.
+    static constexpr int kRefusedWaits = 5;
     /// The file kinds of the open dialog.
     static const QStringList& acceptedExtensions();
 
@@ -115,10 +129,19 @@ signals:
 
 private:
     QCoro::Task<void> browseFiles();
-    /// Opens every file of batch, refuses those that are not regular files
-    /// (showing the first refusal unless this drop showed one already) and
-    /// begins the batch with the rest.
-    QCoro::Task<void> intake(QList<BatchFile> batch, bool refusalShown);
+    /// Opens up the folders among paths (on a worker) and takes what they
+    /// hold with the other files; checkNames refuses the single files of a
+    /// kind the service cannot read, with the first refusal's message.
+    QCoro::Task<void> takeFiles(QStringList paths, bool checkNames);
+    /// Opens every file of batch, refuses those that are not regular files,
+    /// shows the drop's message (refused, the first file refused by its name,
+    /// else the first refused here; then notice) and begins the batch with the rest.
+    QCoro::Task<void> intake(QList<BatchFile> batch, std::optional<QString> refused, std::optional<QString> notice);
+    /// The drop's one message: refusal (the first refused file's), then notice (its folders').
+    static void showDropMessage(const std::optional<QString>& refusal, const std::optional<QString>& notice);
+    /// Once a batch has ended: when some of its failed files are not among the
+    /// cards shown, the message bar names them and opens the first on a click.
+    void tellHiddenFailures(const BatchReport& report);
     void setChecks(int checks);
     void setPending(std::optional<QList<BatchFile>> pending);
     [[nodiscard]] LibraryRepository& library() const;

@@ -27,9 +27,9 @@ QString LibraryScreenState::confirmationTitle(int count)
 QString LibraryScreenState::confirmationText(int count)
 {
     if (count == 1)
-        return QStringLiteral("It will be removed from your library and its arced PDF deleted from your Mac. "
+        return QStringLiteral("It will be removed from your library and its arced PDF deleted from this computer. "
                               "This can't be undone.");
-    return QStringLiteral("They will be removed from your library and their arced PDFs deleted from your Mac. "
+    return QStringLiteral("They will be removed from your library and their arced PDFs deleted from this computer. "
                           "This can't be undone.");
 }
 

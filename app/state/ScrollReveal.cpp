@@ -31,3 +31,16 @@ double ScrollReveal::contentYShowing(double contentY, double viewHeight, double 
     const double last = std::max(0.0, contentHeight - viewHeight);
     return std::clamp(wanted, 0.0, last);
 }
+
+double ScrollReveal::contentYClearOfBottom(double contentY, double viewHeight, double contentHeight, double top,
+                                           double bottom, double band)
+{
+    const double bandTop = contentY + viewHeight - band;
+    const bool underBand = bottom > bandTop && top < contentY + viewHeight;
+    if (!underBand)
+        return contentY;
+    const double last = std::max(0.0, contentHeight - viewHeight);
+    // Up by what the band covers, but the span's top stays in view.
+    const double wanted = std::min(contentY + (bottom - bandTop), top);
+    return std::clamp(std::max(wanted, contentY), 0.0, last);
+}

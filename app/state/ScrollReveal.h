@@ -24,6 +24,14 @@ public:
     Q_INVOKABLE static double contentYShowing(double contentY, double viewHeight, double contentHeight,
                                               double top, double bottom, double margin);
 
+    /// @brief The content position that keeps [top, bottom] of the content
+    /// clear of a band of height band along the view's bottom edge (where the
+    /// message bar shows): when part of the span is under the band, the page
+    /// moves up just enough, within its scroll range, never taking the span's
+    /// top out of view; otherwise contentY itself.
+    Q_INVOKABLE static double contentYClearOfBottom(double contentY, double viewHeight, double contentHeight,
+                                                    double top, double bottom, double band);
+
 private:
     ScrollReveal() = default;
 };

@@ -18,6 +18,8 @@ Dialog {
     /// The user chose "Delete".
     signal confirmed()
 
+    // Names the popup for a screen reader; the header that would show it is off.
+    title: titleText
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
@@ -38,8 +40,13 @@ Dialog {
     header: null
     footer: null
 
+    // The popup's own item joins the accessibility tree only when a reader
+    // starts after it exists; the content always stands for the dialog.
     contentItem: ColumnLayout {
         spacing: 0
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.titleText
+        Accessible.description: dialog.bodyText
         Text {
             objectName: "deleteDialogTitle"
             Layout.fillWidth: true
@@ -62,6 +69,8 @@ Dialog {
             font.pixelSize: Theme.bodySmallSize
             lineHeight: 1.3
             color: Theme.inkMuted
+            Accessible.role: Accessible.Paragraph
+            Accessible.name: text
         }
         Item { Layout.preferredHeight: 24 }
         RowLayout {

@@ -52,6 +52,8 @@ Item {
             font.pixelSize: Theme.titleLargeSize
             font.weight: Theme.titleLargeWeight
             color: Theme.ink
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Item { width: 1; height: 10 }
         Text {
@@ -65,6 +67,8 @@ Item {
             font.pixelSize: Theme.bodyMediumSize
             lineHeight: 1.25
             color: Theme.inkMuted
+            Accessible.role: Accessible.Paragraph
+            Accessible.name: text
         }
     }
 }

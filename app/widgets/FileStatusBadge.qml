@@ -15,7 +15,8 @@ Item {
 
     width: diameter
     height: diameter
-    Accessible.role: Accessible.Indicator
+    // A picture of the state: the reader bridge has no role of its own for an indicator.
+    Accessible.role: Accessible.Graphic
     Accessible.name: status === "done" ? "Done" : status === "failed" ? "Failed" : "Processing"
 
     Behavior on diameter {

@@ -15,7 +15,8 @@ Item {
     implicitWidth: 22
     implicitHeight: 22
 
-    Accessible.role: Accessible.Indicator
+    // A picture of the state: the reader bridge has no role of its own for an indicator.
+    Accessible.role: Accessible.Graphic
     Accessible.name: "New arc saved"
 
     BeaconPainter {

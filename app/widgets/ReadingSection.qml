@@ -11,6 +11,8 @@ Column {
     /// The screen's settings holder.
     required property SettingsCubit cubit
     readonly property readingSettings settings: cubit.state
+    /// The typeface buttons, the last controls of the page.
+    readonly property Item typefaces: typefaceChoice
 
     spacing: Theme.space7
 
@@ -21,6 +23,8 @@ Column {
         font.pixelSize: Theme.bodyMediumSize
         color: Theme.inkMuted
         wrapMode: Text.WordWrap
+        Accessible.role: Accessible.Paragraph
+        Accessible.name: text
     }
 
     PreviewCard {
@@ -42,9 +46,7 @@ Column {
                 objectName: "arcRadiusSlider"
                 anchors.fill: parent
                 Accessible.name: "Arc radius"
-                from: ReadingSettingsRanges.arcRadius.minimum
-                to: ReadingSettingsRanges.arcRadius.maximum
-                stepSize: ReadingSettingsRanges.arcRadius.step
+                range: ReadingSettingsRanges.arcRadius
                 settingValue: section.settings.arcRadius
                 onEdited: (value) => section.cubit.setArcRadius(value)
                 onEditingFinished: section.cubit.commit()
@@ -60,9 +62,7 @@ Column {
                 objectName: "fontSizeSlider"
                 anchors.fill: parent
                 Accessible.name: "Font size"
-                from: ReadingSettingsRanges.fontSize.minimum
-                to: ReadingSettingsRanges.fontSize.maximum
-                stepSize: ReadingSettingsRanges.fontSize.step
+                range: ReadingSettingsRanges.fontSize
                 settingValue: section.settings.fontSize
                 onEdited: (value) => section.cubit.setFontSize(value)
                 onEditingFinished: section.cubit.commit()
@@ -78,9 +78,7 @@ Column {
                 objectName: "lineSpacingSlider"
                 anchors.fill: parent
                 Accessible.name: "Line spacing"
-                from: ReadingSettingsRanges.lineSpacing.minimum
-                to: ReadingSettingsRanges.lineSpacing.maximum
-                stepSize: ReadingSettingsRanges.lineSpacing.step
+                range: ReadingSettingsRanges.lineSpacing
                 settingValue: section.settings.lineSpacing
                 onEdited: (value) => section.cubit.setLineSpacing(value)
                 onEditingFinished: section.cubit.commit()
@@ -96,15 +94,14 @@ Column {
                 objectName: "pageWidthSlider"
                 anchors.fill: parent
                 Accessible.name: "Page width"
-                from: ReadingSettingsRanges.pageWidth.minimum
-                to: ReadingSettingsRanges.pageWidth.maximum
-                stepSize: ReadingSettingsRanges.pageWidth.step
+                range: ReadingSettingsRanges.pageWidth
                 settingValue: section.settings.pageWidth
                 onEdited: (value) => section.cubit.setPageWidth(value)
                 onEditingFinished: section.cubit.commit()
             }
         }
         TypefaceChoice {
+            id: typefaceChoice
             width: parent.width
             current: section.settings.readingFont
             onChosen: (index) => section.cubit.setReadingFont(index)

@@ -14,7 +14,7 @@ Row {
     readonly property real textInset: circle.width + spacing
 
     spacing: Theme.space5
-    Accessible.role: Accessible.StaticText
+    Accessible.role: Accessible.Heading
     Accessible.name: label
 
     Rectangle {

@@ -24,8 +24,10 @@ Rectangle {
     opacity: notice.fade
     scale: notice.scale
     transform: Translate { y: notice.slide * toast.height }
+    // Out of the reader's tree while there is nothing to announce.
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: notice.shown ? "Setting saved" : ""
+    Accessible.name: "Setting saved"
+    Accessible.ignored: !notice.shown
 
     SavedToastState {
         id: notice

@@ -53,6 +53,8 @@ Item {
                 font.pixelSize: Theme.smallTextSize
                 color: Theme.inkFaint
                 wrapMode: Text.WordWrap
+                Accessible.role: Accessible.Paragraph
+                Accessible.name: text
             }
         }
 

@@ -10,18 +10,33 @@ Slider {
 
     /// The setting's value; shown clamped to [from, to].
     property real settingValue
-    /// Each new value while the user drags the thumb, clicks the track or uses the arrow keys.
+    /// The setting's bounds and the steps the keyboard moves it by.
+    property settingRange range
+    /// Each new value while the user drags the thumb, clicks the track or presses a key.
     signal edited(real value)
-    /// The interaction ended: the thumb is released or the arrow key let go.
+    /// The interaction ended: the thumb is released, or a key moved the value.
     signal editingFinished()
 
-    value: Math.min(to, Math.max(from, settingValue))
+    readonly property real clampedValue: Math.min(to, Math.max(from, settingValue))
+    // Where the thumb sits: the setting's own value, so the pointer stays continuous.
+    readonly property real settingPosition: to > from ? (clampedValue - from) / (to - from) : 0
+
+    from: range.minimum
+    to: range.maximum
+    // What assistive tools read: the value as the row shows it. No step: a
+    // step would round every pointer position to it; the keys step instead.
+    value: range.shown(clampedValue)
     stepSize: 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitHeight: 32
     padding: 0
     Accessible.role: Accessible.Slider
+    // The accessibility bridge reads the range under these names.
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
+    Accessible.onIncreaseAction: moveByKey(Qt.Key_Right)
+    Accessible.onDecreaseAction: moveByKey(Qt.Key_Left)
 
     FocusRing {
         targetRadius: 16
@@ -31,25 +46,22 @@ Slider {
     onMoved: edited(value)
     onPressedChanged: if (!pressed) editingFinished()
 
-    // One percent of the range per key press, so every row moves at the same pace.
-    Keys.onPressed: (event) => {
-        const step = (to - from) / 100
-        let next = value
-        if (event.key === Qt.Key_Left || event.key === Qt.Key_Down)
-            next = Math.max(from, value - step)
-        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Up)
-            next = Math.min(to, value + step)
-        else
-            return
-        event.accepted = true
-        if (next !== value)
+    /// Moves the value as key would; a change is saved at once, like a released drag.
+    function moveByKey(key) {
+        const next = range.valueAfterKey(key, settingValue)
+        if (next === undefined)
+            return false
+        if (next !== clampedValue) {
             edited(next)
-    }
-    Keys.onReleased: (event) => {
-        if ([Qt.Key_Left, Qt.Key_Right, Qt.Key_Up, Qt.Key_Down].includes(event.key) && !event.isAutoRepeat) {
-            event.accepted = true
             editingFinished()
         }
+        return true
+    }
+
+    // Arrows, Page Up and Page Down step so that the shown value changes; Home and End go to the ends.
+    Keys.onPressed: (event) => {
+        if (moveByKey(event.key))
+            event.accepted = true
     }
 
     // The thumb's centre travels from 9 to width - 9; the track spans the same stretch.
@@ -65,7 +77,7 @@ Slider {
             color: Theme.hairline
         }
         Rectangle {
-            width: control.visualPosition * parent.width
+            width: control.settingPosition * parent.width
             height: parent.height
             radius: height / 2
             color: Theme.accent
@@ -73,7 +85,7 @@ Slider {
     }
 
     handle: Item {
-        x: control.leftPadding + control.visualPosition * (control.availableWidth - width)
+        x: control.leftPadding + control.settingPosition * (control.availableWidth - width)
         y: control.topPadding + (control.availableHeight - height) / 2
         width: 18
         height: 18

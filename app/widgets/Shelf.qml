@@ -41,7 +41,10 @@ GridView {
     Keys.onSpacePressed: library.activate(currentIndex)
     onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
 
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: PageScrollBar {
+        policy: ScrollBar.AsNeeded
+        scrolls: "Your documents"
+    }
 
     delegate: BookCard {
         required property int index

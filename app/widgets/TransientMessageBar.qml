@@ -10,6 +10,9 @@ Rectangle {
     /// The widest the strip grows; longer messages wrap onto a second line.
     property real maximumWidth: 640
 
+    /// What a click on the bar (or MessageBar.actionShortcut) does, as a label; empty for none.
+    readonly property string actionLabel: MessageBar.actionLabel
+
     width: Math.min(maximumWidth, label.implicitWidth + label.anchors.leftMargin + label.anchors.rightMargin)
     height: Math.max(48, label.implicitHeight + 24)
     radius: 8
@@ -18,15 +21,17 @@ Rectangle {
     opacity: text.length > 0 ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160 } }
 
+    // Out of the reader's tree while there is nothing to say.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
+    Accessible.ignored: text.length === 0
 
     Text {
         id: label
         objectName: "transientMessageText"
         anchors.fill: parent
         anchors.leftMargin: Theme.space9
-        anchors.rightMargin: Theme.space9
+        anchors.rightMargin: Theme.space9 + (action.visible ? action.implicitWidth + Theme.space6 : 0)
         verticalAlignment: Text.AlignVCenter
         text: bar.text
         color: Theme.surface
@@ -35,5 +40,34 @@ Rectangle {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
+    }
+
+    Text {
+        id: action
+        objectName: "transientMessageAction"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.space9
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.actionLabel.length > 0
+        text: bar.actionLabel + " (" + MessageBar.actionShortcut + ")"
+        color: Theme.surface
+        font.family: Theme.bodyFamily
+        font.pixelSize: Theme.bodySmallSize
+        font.weight: Font.DemiBold
+        font.underline: true
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: bar.actionLabel.length > 0
+        cursorShape: Qt.PointingHandCursor
+        onClicked: MessageBar.activate()
+    }
+
+    Shortcut {
+        sequence: MessageBar.actionShortcut
+        enabled: bar.actionLabel.length > 0
+        context: Qt.ApplicationShortcut
+        onActivated: MessageBar.activate()
     }
 }

@@ -67,6 +67,8 @@ Item {
                         font.pixelSize: Theme.bodySmallSize
                         font.weight: Font.Medium
                         color: Theme.ink
+                        Accessible.role: Accessible.Paragraph
+                        Accessible.name: text
                     }
                     TextButton {
                         id: downloadButton

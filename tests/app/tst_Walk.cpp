@@ -214,7 +214,7 @@ private slots:
         zone->handleDrop({QUrl::fromLocalFile(document(QStringLiteral("Walk notes.md"))),
                           QUrl::fromLocalFile(document(QStringLiteral("Lighthouse log.pdf"))),
                           QUrl::fromLocalFile(document(QStringLiteral("Minutes.doc")))});
-        QCOMPARE(MessageBar::instance().message(),
+        QTRY_COMPARE(MessageBar::instance().message(),
                  QStringLiteral("Larkmoor can't read .doc files just yet. Export the document as a PDF or plain "
                                 "text and try again."));
         QTRY_COMPARE(queue()->count(), 2);

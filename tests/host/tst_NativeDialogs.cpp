@@ -129,6 +129,35 @@ void choose(QFileDialog* dialog, const QString& path, Choice choice)
     QTest::mouseClick(open, Qt::LeftButton);
 }
 
+/// Makes service the app's conversion service: any listener makes it
+/// reachable; the uploads themselves end failed.
+bool listenAsTheService(QTcpServer& service)
+{
+    if (!service.listen(QHostAddress::LocalHost))
+        return false;
+    QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
+        while (QTcpSocket* socket = service.nextPendingConnection()) {
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+    return true;
+}
+
+/// Starts app with the host's own services and clicks its empty drop zone:
+/// the open dialog that shows, or none.
+QFileDialog* openTheOpenDialog(AppHarness& app)
+{
+    NativeServices::install(std::make_shared<HostServices>());
+    if (!app.start())
+        return nullptr;
+    app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
+    QFileDialog* dialog = nullptr;
+    QTest::qWaitFor([&dialog] { return (dialog = shownDialog()) != nullptr; });
+    return dialog;
+}
+
 UploadQueueCubit* queueOf(AppHarness& app)
 {
     auto* dropzone = app.currentScreen()->property("controller").value<FileIntake*>();
@@ -202,6 +231,28 @@ private slots:
         QTRY_VERIFY(!shownDialog());
     }
 
+    void theSaveDialogStartsWhereItIsTold()
+    {
+        const QString last = QDir(m_home.path()).filePath(QStringLiteral("Class 4B arcs"));
+        QVERIFY(QDir().mkpath(last));
+        HostServices services;
+        auto saving = services.saveFileIn(last, QStringLiteral("Save your arc"), QStringLiteral("a.pdf"),
+                                          CompareActions::saveFilter());
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog()));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(last).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(!shownDialog());
+        // A folder that is gone: where the dialog starts by itself.
+        auto again = services.saveFileIn(QDir(m_home.path()).filePath(QStringLiteral("gone")),
+                                         QStringLiteral("Save your arc"), QStringLiteral("a.pdf"),
+                                         CompareActions::saveFilter());
+        QTRY_VERIFY((dialog = shownDialog()));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(m_documents).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(!shownDialog());
+    }
+
     void typeFiltersHaveRealLabels_data()
     {
         QTest::addColumn<bool>("save");
@@ -209,8 +260,9 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addRow("open: documents") << false
                                          << FileFilter{QStringLiteral("Documents"), FileIntake::acceptedExtensions()}
-                                         << QStringList{QStringLiteral("Documents (*.txt *.md *.html *.htm *.pdf "
-                                                                       "*.png *.jpg *.jpeg *.tif *.tiff *.docx *.odt *.epub)")};
+                                         << QStringList{QStringLiteral("Documents (*.txt *.text *.md *.markdown "
+                                                                       "*.html *.htm *.pdf *.png *.jpg *.jpeg *.tif "
+                                                                       "*.tiff *.docx *.odt *.epub)")};
         QTest::addRow("save: the arc") << true << CompareActions::saveFilter()
                                        << QStringList{QStringLiteral("PDF document (*.pdf)")};
         // No type named: no empty "()" entry either.
@@ -249,22 +301,10 @@ private slots:
         QFETCH(Choice, choice);
         // Any listener makes the service reachable; the upload itself may fail.
         QTcpServer service;
-        QVERIFY(service.listen(QHostAddress::LocalHost));
-        QObject::connect(&service, &QTcpServer::newConnection, &service, [&service] {
-            while (QTcpSocket* socket = service.nextPendingConnection()) {
-                socket->close();
-                socket->deleteLater();
-            }
-        });
-        qputenv("LARKMOOR_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort()).toLatin1());
+        QVERIFY(listenAsTheService(service));
         AppHarness app;
-        auto services = std::make_shared<HostServices>();
-        NativeServices::install(services);
-        QVERIFY(app.start());
-
-        app.click(findItem(app.currentScreen(), QStringLiteral("emptyZone")));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog()));
+        QFileDialog* dialog = openTheOpenDialog(app);
+        QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose documents"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         choose(dialog, m_file, choice);
@@ -278,6 +318,31 @@ private slots:
         QCOMPARE(file.name, QStringLiteral("Harbour notes.txt"));
         QCOMPARE(file.path, m_file);
         QTRY_VERIFY(findItem(app.currentScreen(), QStringLiteral("queuedFileCard_") + file.id));
+    }
+
+    void aChosenFolderIsOpenedUp()
+    {
+        const QString folder = QDir(m_documents).filePath(QStringLiteral("Week 3"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("poem.txt")), "Roses.\n"));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("spelling.md")), "cat, hat\n"));
+        QTcpServer service;
+        QVERIFY(listenAsTheService(service));
+        AppHarness app;
+        QFileDialog* dialog = openTheOpenDialog(app);
+        QVERIFY(dialog);
+        // The user opens the folder in the dialog and chooses it whole.
+        dialog->setDirectory(folder);
+        auto* whole = dialog->findChild<QPushButton*>(QStringLiteral("chooseFolderButton"));
+        QVERIFY(whole);
+        QCOMPARE(whole->text(), QtNativeServices::kChooseFolderLabel);
+        QTest::mouseClick(whole, Qt::LeftButton);
+        QTRY_VERIFY(!shownDialog());
+
+        UploadQueueCubit* queue = queueOf(app);
+        QTRY_COMPARE(queue->count(), 2);
+        QCOMPARE(queue->state().at(0).path, QDir(folder).filePath(QStringLiteral("poem.txt")));
+        QCOMPARE(queue->state().at(1).path, QDir(folder).filePath(QStringLiteral("spelling.md")));
     }
 
     void cancellingADialogDoesNothing_data()
@@ -357,7 +422,8 @@ private slots:
         QTRY_COMPARE(readFile(copy), pdf);
         // The copy is then shown in the file manager (here: its folder opened).
         QTRY_COMPARE(services->launched, QList<QUrl>{QUrl::fromLocalFile(target.path())});
-        QCOMPARE(MessageBar::instance().message(), QString());
+        // And the message bar says where it went.
+        QCOMPARE(MessageBar::instance().message(), QStringLiteral("Saved to %1/%2").arg(QDir(target.path()).dirName(), saved));
         QCOMPARE(readFile(pdfPath), pdf);
     }
 
@@ -425,7 +491,8 @@ private slots:
         QTRY_VERIFY(QFile::exists(copy));
         QVERIFY(readFile(copy).startsWith("%PDF"));
         QCOMPARE(readFile(copy), readFile(pdfPath));
-        QCOMPARE(MessageBar::instance().message(), QString());
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("Saved to Documents/") + CompareActions::suggestedName(documentId));
         app.screenshot(QStringLiteral("dialogs-3-saved"));
     }
 

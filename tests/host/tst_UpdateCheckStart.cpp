@@ -3,6 +3,7 @@
 #include "ServiceLauncher.h"
 #include "ServiceProcess.h"
 #include "ServiceReadiness.h"
+#include "ServiceReadinessLink.h"
 #include "UpdateBannerState.h"
 
 #include <QSignalSpy>
@@ -49,9 +50,7 @@ private slots:
 
         // As the host wires them.
         ServiceLauncher launcher(url, ServiceProcess::program(), data.path());
-        ServiceReadiness::instance().hold();
-        QObject::connect(&launcher, &ServiceLauncher::settled, &launcher,
-                         [] { ServiceReadiness::instance().release(); });
+        ServiceReadinessLink::connect(launcher, ServiceReadiness::instance());
 
         failures.clear();
         const QtMessageHandler previous = qInstallMessageHandler(recordFailures);

@@ -67,6 +67,10 @@ private slots:
                                   << QByteArray("# The Water Cycle\n\nWater *rises* as vapour &amp; falls as "
                                                 "rain.\n\n- clouds form\n- rain falls\n")
                                   << "The Water Cycle Water rises as vapour & falls as rain.";
+        QTest::addRow("markdown named .markdown")
+            << "notes.markdown" << QByteArray("# Clouds\n\nClouds are *water*.\n") << "Clouds Clouds are water.";
+        QTest::addRow("plain text named .text")
+            << "lesson.text" << QByteArray("Snow is frozen rain.\n") << "Snow is frozen rain.";
         QTest::addRow("web page in windows-1252")
             << "page.html"
             << QByteArray("<html><head><meta charset=\"windows-1252\"><title>skip me</title>"
@@ -98,6 +102,12 @@ private slots:
                                       "</text:p><text:list><text:list-item><text:p>wax</text:p></text:list-item>"
                                       "</text:list>")
             << "Bees Bees make honey. \u2022 wax";
+        // What the word processor's web editor saves as OpenDocument: the same
+        // text package under the mimetype of a web text.
+        PackagedDocuments::Entries webText = PackagedDocuments::odtEntries("<text:p>Owls hunt at night.</text:p>");
+        webText[0].second = "application/vnd.oasis.opendocument.text-web";
+        QTest::addRow("opendocument text saved from a web page")
+            << "page.odt" << PackagedDocuments::zip(webText, true) << "Owls hunt at night.";
         QTest::addRow("epub book")
             << "story.epub"
             << PackagedDocuments::epub({{QStringLiteral("one.xhtml"), "<h1>Night</h1><p>The owl woke up.</p>"},

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <csignal>
+#include <memory>
+
 namespace {
 
 quint16 freePort()
@@ -40,6 +44,22 @@ bool processAlive(qint64 pid)
 QUrl loopback(quint16 port)
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+/// A launcher whose service runs on a free port. A busy machine's outgoing
+/// connections may take the port before the service binds it: then another.
+std::unique_ptr<ServiceLauncher> runningLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff,
+                                                 quint16& port)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = freePort();
+        auto launcher = std::make_unique<ServiceLauncher>(loopback(port), ServiceProcess::program(), dataDir, backoff);
+        launcher->start();
+        QTest::qWaitFor([&launcher] { return ServiceLauncher::isSettled(launcher->state()); }, 20'000);
+        if (launcher->state() == ServiceLauncher::State::Running)
+            return launcher;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -114,6 +134,53 @@ private slots:
         ServiceLauncher launcher(loopback(freePort()), ServiceProcess::program(), blocker.fileName() + "/data");
         launcher.start();
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Failed, 20'000);
+    }
+
+    void aKilledServiceIsStartedAgainOnItsPort()
+    {
+        quint16 port = 0;
+        const auto running = runningLauncher(m_data.path(), {}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
+        const qint64 first = launcher.processId();
+        QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(launcher.processId() != first && launcher.processId() != 0, 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QVERIFY(accepts(port));
+        QVERIFY(!processAlive(first));
+    }
+
+    void aServiceThatKeepsStoppingIsToldOnceAndStillStartedAgain()
+    {
+        quint16 port = 0;
+        const auto running = runningLauncher(
+            m_data.path(), {std::chrono::milliseconds(50), std::chrono::milliseconds(200)}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
+        QSignalSpy told(&launcher, &ServiceLauncher::keepsStopping);
+        for (int stop = 1; stop <= ServiceLauncher::kStopsInARow + 1; ++stop) {
+            QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+            QCOMPARE(told.count(), stop > ServiceLauncher::kStopsInARow ? 1 : 0);
+            QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(launcher.state() != ServiceLauncher::State::Running, 20'000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QCOMPARE(told.count(), 1);
+        QVERIFY(accepts(port));
+    }
+
+    void aWaitingUserCutsThePauseShort()
+    {
+        // A pause no test would wait out: only startNow() brings the service back.
+        quint16 port = 0;
+        const auto running = runningLauncher(m_data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, port);
+        QVERIFY(running);
+        ServiceLauncher& launcher = *running;
+        QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Restarting, 20'000);
+        launcher.startNow();
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
+        QVERIFY(accepts(port));
     }
 
     void recognisesAddressesOfThisMachine_data()

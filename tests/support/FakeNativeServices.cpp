@@ -4,7 +4,9 @@ QCoro::Task<QStringList> FakeNativeServices::openFiles(const QString&, const Fil
 {
     ++openDialogs;
     lastOpenFilter = filter;
-    co_return filesToOpen;
+    // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the script.
+    const QStringList chosen = filesToOpen;
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> FakeNativeServices::saveFile(const QString&, const QString& suggestedName,
@@ -12,7 +14,16 @@ QCoro::Task<std::optional<QString>> FakeNativeServices::saveFile(const QString&,
 {
     ++saveDialogs;
     lastSuggestedName = suggestedName;
-    co_return saveTarget;
+    const std::optional<QString> target = saveTarget;
+    co_return target;
+}
+
+QCoro::Task<std::optional<QString>> FakeNativeServices::saveFileIn(const QString& startFolder, const QString& title,
+                                                                   const QString& suggestedName,
+                                                                   const FileFilter& filter)
+{
+    lastSaveStartFolder = startFolder;
+    co_return co_await saveFile(title, suggestedName, filter);
 }
 
 QCoro::Task<bool> FakeNativeServices::launch(const QUrl& url)

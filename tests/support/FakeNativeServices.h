@@ -12,6 +12,8 @@ public:
     QCoro::Task<QStringList> openFiles(const QString& title, const FileFilter& filter, bool allowMultiple) override;
     QCoro::Task<std::optional<QString>> saveFile(const QString& title, const QString& suggestedName,
                                                  const FileFilter& filter) override;
+    QCoro::Task<std::optional<QString>> saveFileIn(const QString& startFolder, const QString& title,
+                                                   const QString& suggestedName, const FileFilter& filter) override;
     QCoro::Task<bool> launch(const QUrl& url) override;
     [[nodiscard]] AppVersionInfo versionInfo() const override { return version; }
     [[nodiscard]] QSqlDatabase openDatabase(const QString& path, const QString& connectionName) override;
@@ -29,4 +31,6 @@ public:
     int saveDialogs = 0;
     FileFilter lastOpenFilter;
     QString lastSuggestedName;
+    /// Where the last save dialog was asked to start; empty: its own start.
+    QString lastSaveStartFolder;
 };

@@ -2,7 +2,8 @@ import QtQuick
 import Larkmoor.Zivo
 
 // The same sample page as the service would arc it: the heading and fixed
-// lines, each laid along a gentle arc.
+// lines, each laid along a gentle arc. A sample to look at: the card names
+// it, and a reader is not walked through its lines.
 Column {
     objectName: "arcedMiniPage"
     width: 136
@@ -15,6 +16,7 @@ Column {
         fontWeight: Font.Bold
         color: Theme.ink
         radius: 150
+        Accessible.ignored: true
     }
     Item { width: 1; height: 4 }
     Repeater {
@@ -44,6 +46,7 @@ Column {
                     fontWeight: Font.Medium
                     color: Theme.ink
                     radius: 150
+                    Accessible.ignored: true
                 }
             }
         }

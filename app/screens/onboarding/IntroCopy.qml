@@ -23,6 +23,8 @@ Column {
         font.letterSpacing: 2
         font.capitalization: Font.AllUppercase
         color: Theme.accent
+        Accessible.role: Accessible.Paragraph
+        Accessible.name: text
     }
     Text {
         width: parent.width
@@ -45,5 +47,7 @@ Column {
         font.family: Theme.bodyFamily
         font.pixelSize: Theme.bodyLargeSize
         color: Theme.inkMuted
+        Accessible.role: Accessible.Paragraph
+        Accessible.name: text
     }
 }

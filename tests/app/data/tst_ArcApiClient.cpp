@@ -238,6 +238,8 @@ private slots:
         QTest::addColumn<QString>("mediaType");
         QTest::addRow("markdown in capitals") << "/home/ada/README.MD" << "text/plain";
         QTest::addRow("plain text") << "notes.txt" << "text/plain";
+        QTest::addRow("markdown, long form") << "notes.markdown" << "text/plain";
+        QTest::addRow("plain text, long form") << "notes.Text" << "text/plain";
         QTest::addRow("htm") << "page.htm" << "text/html";
         QTest::addRow("html") << "page.Html" << "text/html";
         QTest::addRow("pdf") << "/tmp/a.b/report.pdf" << "application/pdf";

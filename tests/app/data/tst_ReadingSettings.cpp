@@ -1,4 +1,5 @@
 #include "ReadingSettings.h"
+#include "ReadingSettingsRanges.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -268,6 +269,81 @@ private slots:
         QCOMPARE(settings.withReadingFont(ReadingFont::dyslexic),
                  ReadingSettings(512.3478260869565, 18.0, 2.0, 60.0, ReadingFont::dyslexic));
         QCOMPARE(settings.withReadingFont(ReadingFont::dyslexic).copyWith(500.0).readingFont(), ReadingFont::dyslexic);
+    }
+    // From the keyboard a slider moves by its step from the value the row
+    // shows, so the shown value always changes, and by exactly the step.
+    void keysMoveBySteps_data()
+    {
+        QTest::addColumn<SettingRange>("range");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        const SettingRange radius = ReadingSettingsRanges::arcRadius();
+        const SettingRange font = ReadingSettingsRanges::fontSize();
+        const SettingRange spacing = ReadingSettingsRanges::lineSpacing();
+        const SettingRange width = ReadingSettingsRanges::pageWidth();
+        QTest::addRow("radius right from the default") << radius << int(Qt::Key_Right) << 425.0 << 430.0;
+        QTest::addRow("radius up from a dragged value") << radius << int(Qt::Key_Up) << 420.5128205128205 << 426.0;
+        QTest::addRow("radius left from a dragged value") << radius << int(Qt::Key_Left) << 420.5128205128205
+                                                         << 416.0;
+        QTest::addRow("radius page up") << radius << int(Qt::Key_PageUp) << 425.0 << 475.0;
+        QTest::addRow("radius page down stops at the minimum") << radius << int(Qt::Key_PageDown) << 425.0
+                                                               << 400.0;
+        QTest::addRow("radius end") << radius << int(Qt::Key_End) << 425.0 << 1200.0;
+        QTest::addRow("radius home") << radius << int(Qt::Key_Home) << 425.0 << 400.0;
+        QTest::addRow("radius right at the maximum stays") << radius << int(Qt::Key_Right) << 1200.0 << 1200.0;
+        QTest::addRow("font up from one showing 14") << font << int(Qt::Key_Up) << 13.5 << 15.0;
+        QTest::addRow("font down from a raw value") << font << int(Qt::Key_Down) << 13.499999999999986 << 12.0;
+        QTest::addRow("font page up") << font << int(Qt::Key_PageUp) << 16.0 << 18.0;
+        QTest::addRow("font page down from between") << font << int(Qt::Key_PageDown) << 16.7 << 15.0;
+        QTest::addRow("spacing right") << spacing << int(Qt::Key_Right) << 1.6 << 1.7;
+        QTest::addRow("spacing left from 1.65 shown as 1.6") << spacing << int(Qt::Key_Left) << 1.65 << 1.5;
+        QTest::addRow("spacing page up") << spacing << int(Qt::Key_PageUp) << 1.6 << 2.1;
+        QTest::addRow("spacing page down") << spacing << int(Qt::Key_PageDown) << 1.6 << 1.1;
+        QTest::addRow("spacing end") << spacing << int(Qt::Key_End) << 1.6 << 3.0;
+        QTest::addRow("width right") << width << int(Qt::Key_Right) << 75.0 << 76.0;
+        QTest::addRow("width page down") << width << int(Qt::Key_PageDown) << 75.0 << 65.0;
+        QTest::addRow("width page up near the top") << width << int(Qt::Key_PageUp) << 85.2 << 90.0;
+    }
+    void keysMoveBySteps()
+    {
+        QFETCH(SettingRange, range);
+        QFETCH(int, key);
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        const auto next = range.afterKey(key, value);
+        QVERIFY(next);
+        // Exactly the step, not a sum that is off in the last bit.
+        QCOMPARE(*next, expected);
+        if (expected != value && value >= range.minimum && value <= range.maximum)
+            QVERIFY(range.shown(*next) != range.shown(value));
+    }
+
+    void otherKeysLeaveTheSliderAlone()
+    {
+        const SettingRange font = ReadingSettingsRanges::fontSize();
+        QVERIFY(!font.afterKey(Qt::Key_Tab, 16.0));
+        QVERIFY(!font.afterKey(Qt::Key_Space, 16.0));
+        QVERIFY(!font.valueAfterKey(Qt::Key_A, 16.0).isValid());
+    }
+
+    void theShownValue_data()
+    {
+        QTest::addColumn<SettingRange>("range");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("shown");
+        QTest::addRow("font size raw") << ReadingSettingsRanges::fontSize() << 13.499999999999986 << 13.0;
+        QTest::addRow("radius half away from zero") << ReadingSettingsRanges::arcRadius() << 412.5 << 413.0;
+        QTest::addRow("radius raw") << ReadingSettingsRanges::arcRadius() << 420.5128205128205 << 421.0;
+        QTest::addRow("spacing 1.65 held below") << ReadingSettingsRanges::lineSpacing() << 1.65 << 1.6;
+        QTest::addRow("spacing 1.66") << ReadingSettingsRanges::lineSpacing() << 1.66 << 1.7;
+    }
+    void theShownValue()
+    {
+        QFETCH(SettingRange, range);
+        QFETCH(double, value);
+        QFETCH(double, shown);
+        QCOMPARE(range.shown(value), shown);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "FakeNativeServices.h"
 #include "FileActions.h"
 
+#include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -80,6 +81,15 @@ private slots:
         auto reveal = FileActions::revealInFileManager(path);
         QTRY_COMPARE(m_services->launched.size(), 1);
         QCOMPARE(m_services->launched.constFirst(), QUrl::fromLocalFile(m_dir.path()));
+    }
+
+    void whenTheFolderCannotOpenEitherTheRevealSaysSo()
+    {
+        m_services->launchSucceeds = false;
+        const bool shown = QCoro::waitFor(FileActions::revealInFileManager(m_dir.filePath(QStringLiteral("arc.pdf"))));
+        m_services->launchSucceeds = true;
+        QVERIFY(!shown);
+        QCOMPARE(m_services->launched.size(), 1);
     }
 
     void theFileManagerShowsTheFile()

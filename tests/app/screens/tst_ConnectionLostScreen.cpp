@@ -3,6 +3,7 @@
 #include "LibraryRepository.h"
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
+#include "ServiceReadiness.h"
 #include "UploadQueueCubit.h"
 
 #include <QElapsedTimer>
@@ -82,6 +83,27 @@ private slots:
         QVERIFY(findIn(screen, QStringLiteral("tryAgainGlow"))->isVisible());
         QCOMPARE(dropzone->queue()->count(), 0);
         app.screenshot(shotName(QStringLiteral("connection-lost"), window));
+    }
+
+    void theAppsOwnServiceIsNotTheUsersConnection()
+    {
+        // The service's address is on this machine, as the host says of the one it starts.
+        ServiceReadiness::instance().setOnThisMachine(true);
+        AppHarness app;
+        QVERIFY(app.start(true, {900, 736}));
+        FlakyService service;
+        FileIntake* dropzone = useIntake(app, service.url());
+        dropzone->handleDrop({QUrl::fromLocalFile(m_file)});
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("ConnectionLostScreen")));
+        QQuickItem* screen = app.currentScreen();
+        QTRY_COMPARE(screen->opacity(), 1.0);
+        const QString title = findIn(screen, QStringLiteral("connectionLostTitle"))->property("text").toString();
+        const QString message = findIn(screen, QStringLiteral("connectionLostMessage"))->property("text").toString();
+        app.screenshot(QStringLiteral("connection-lost-own-service"));
+        ServiceReadiness::instance().setOnThisMachine(false);
+        QCOMPARE(title, QStringLiteral("Converter stopped"));
+        QVERIFY2(!message.contains(QLatin1String("connection")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("this computer")), qPrintable(message));
     }
 
     void failedRetryDisablesThenRestores()

@@ -201,11 +201,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         QTest::addRow("one") << 1 << "Delete this document?"
-                             << "It will be removed from your library and its arced PDF deleted from your Mac. "
-                                "This can't be undone.";
+                             << "It will be removed from your library and its arced PDF deleted from this "
+                                "computer. This can't be undone.";
         QTest::addRow("two") << 2 << "Delete 2 documents?"
-                             << "They will be removed from your library and their arced PDFs deleted from your "
-                                "Mac. This can't be undone.";
+                             << "They will be removed from your library and their arced PDFs deleted from this "
+                                "computer. This can't be undone.";
     }
     void dialogTextsAndCancelKeepsTheSelection()
     {

@@ -165,6 +165,61 @@ private slots:
         QCOMPARE(read, source);
     }
 
+    // Each word's outline lies on its own glyphs along the arc: nearly all the
+    // ink of the page is in some word's outline, every outline holds ink, and
+    // neighbours on a line barely overlap. A text layer of whole lines spreads
+    // each line's text evenly over the level of its crest, far from the glyphs.
+    void wordsStandOnTheirGlyphs_data()
+    {
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("short sentences") << m_shortPdf;
+        QTest::newRow("a full page") << m_longPdf;
+    }
+    void wordsStandOnTheirGlyphs()
+    {
+        QFETCH(QString, pdf);
+        const std::shared_ptr<ArcedDocument> document = ArcedDocument::open(pdf);
+        QVERIFY(document);
+        const std::vector<PageWord> words = document->words(0);
+        QVERIFY(!words.empty());
+        const QImage page = document->render(0, 1224);
+        const double scale = page.width() / document->pageSize(0).width();
+        std::vector<QPolygonF> outlines;
+        for (const PageWord& word : words)
+            outlines.push_back(QTransform::fromScale(scale, scale).map(word.outline()));
+        int ink = 0;
+        int covered = 0;
+        std::vector<int> inkOf(words.size(), 0);
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) >= 110)
+                    continue;
+                ++ink;
+                const QPointF at(x + 0.5, y + 0.5);
+                bool inSome = false;
+                for (size_t i = 0; i < outlines.size(); ++i) {
+                    if (outlines[i].boundingRect().contains(at) && outlines[i].containsPoint(at, Qt::OddEvenFill)) {
+                        ++inkOf[i];
+                        inSome = true;
+                    }
+                }
+                covered += inSome ? 1 : 0;
+            }
+        }
+        QVERIFY2(covered > ink * 0.95, qPrintable(QStringLiteral("%1 of %2 ink pixels").arg(covered).arg(ink)));
+        for (size_t i = 0; i < words.size(); ++i) {
+            QVERIFY2(inkOf[i] > 0, qPrintable(words[i].text));
+            if (i + 1 < words.size() && words[i + 1].line == words[i].line) {
+                const QPolygonF both = outlines[i].intersected(outlines[i + 1]);
+                const double overlap = both.boundingRect().width() * both.boundingRect().height();
+                const QRectF smaller = outlines[i].boundingRect().width() < outlines[i + 1].boundingRect().width()
+                                           ? outlines[i].boundingRect()
+                                           : outlines[i + 1].boundingRect();
+                QVERIFY2(overlap < smaller.width() * smaller.height() * 0.2, qPrintable(words[i].text));
+            }
+        }
+    }
+
     // The compare screen's "Read" opens the pages of the real arc, drawn in
     // the app, with page keys and the indicator; nothing plays by itself.
     void readFromTheCompareScreenShowsTheArcedPages()

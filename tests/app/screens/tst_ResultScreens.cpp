@@ -2,12 +2,14 @@
 #include "CompareActions.h"
 #include "FileIntake.h"
 #include "MessageBar.h"
+#include "SaveFolderRepository.h"
 #include "Navigator.h"
 #include "ScreenArguments.h"
 #include "ScreenTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "UploadQueueCubit.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -240,8 +242,11 @@ private slots:
         QTest::addRow("cancelled dialog") << QString() << false << QString() << false;
         QTest::addRow("copy into a missing folder fails")
             << QStringLiteral("missing/folder/copy.pdf") << false << CompareActions::kCopyFailedMessage << false;
-        QTest::addRow("copy succeeds") << QStringLiteral("saved/copy.pdf") << false << QString() << true;
-        QTest::addRow("copy replaces an older file") << QStringLiteral("saved/copy.pdf") << true << QString() << true;
+        // A save says where it went.
+        QTest::addRow("copy succeeds") << QStringLiteral("saved/copy.pdf") << false
+                                       << QStringLiteral("Saved to saved/copy.pdf") << true;
+        QTest::addRow("copy replaces an older file") << QStringLiteral("saved/copy.pdf") << true
+                                                     << QStringLiteral("Saved to saved/copy.pdf") << true;
     }
     void saveFlow()
     {
@@ -282,6 +287,44 @@ private slots:
         if (!copied)
             QVERIFY(app.services->launched.isEmpty());
         QVERIFY(QFile::exists(m_pdf));
+    }
+
+    void theNextSaveStartsWhereTheLastWentAndSaysWhenNothingShowsIt()
+    {
+        AppHarness app;
+        QTemporaryDir saveDir;
+        const QString folder = saveDir.filePath(QStringLiteral("Class 4B arcs"));
+        QVERIFY(QDir().mkpath(folder));
+        app.services->saveTarget = QDir(folder).filePath(QStringLiteral("larkmoor-arc-abc123.pdf"));
+        // No file manager on the bus, and the folder cannot be opened either.
+        app.services->launchSucceeds = false;
+        QVERIFY(app.start());
+        pushCompare();
+        QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));
+
+        // The first save starts where the dialog starts by itself.
+        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        QTRY_COMPARE(app.services->saveDialogs, 1);
+        QCOMPARE(app.services->lastSaveStartFolder, QString());
+        const QString saved = QStringLiteral("Saved to Class 4B arcs/larkmoor-arc-abc123.pdf");
+        QTRY_COMPARE(MessageBar::instance().message(), saved + QStringLiteral(". ") + CompareActions::kNotRevealedMessage);
+        QCOMPARE(app.services->launched.size(), 1);
+        QTRY_COMPARE(app.find(QStringLiteral("transientMessageBar"))->opacity(), 1.0);
+        app.screenshot(QStringLiteral("compare-saved-not-revealed"));
+
+        // The second starts in the folder of the first, also after a new start of the app.
+        QCOMPARE(QCoro::waitFor(SaveFolderRepository(QDir(app.supportDir()).filePath(
+                                                         QString::fromLatin1(SaveFolderRepository::kFileName)))
+                                    .lastFolder()),
+                 folder);
+        app.services->launchSucceeds = true;
+        app.click(findIn(app.currentScreen(), QStringLiteral("saveButton")));
+        QTRY_COMPARE(app.services->saveDialogs, 2);
+        QCOMPARE(app.services->lastSaveStartFolder, folder);
+        QTRY_COMPARE(MessageBar::instance().message(), saved);
+        QTRY_COMPARE(app.services->launched.size(), 2);
+        QTRY_COMPARE(app.find(QStringLiteral("transientMessageBar"))->opacity(), 1.0);
+        app.screenshot(QStringLiteral("compare-saved"));
     }
 
     void saveWithoutADialogExplains()

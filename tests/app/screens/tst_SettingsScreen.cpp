@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "MessageBar.h"
 #include "Navigator.h"
 #include "ReadingSettings.h"
 #include "ReducedMotion.h"
@@ -10,12 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -227,6 +231,51 @@ private slots:
         QTRY_COMPARE(s.storedSetting(QStringLiteral("reading_font")).toString(), QStringLiteral("hyperlegible"));
     }
 
+    // A failed save is told in the message bar, which must leave the
+    // typeface buttons it follows in view and pressable.
+    void notSavedNoticeLeavesTheTypefacesClear_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addRow("default window") << QSize(900, 736);
+        QTest::addRow("small window") << QSize(720, 560);
+        QTest::addRow("tall window") << QSize(900, 1100);
+        // The message wraps onto a second line.
+        QTest::addRow("narrow window") << QSize(480, 640);
+    }
+    void notSavedNoticeLeavesTheTypefacesClear()
+    {
+        QFETCH(QSize, window);
+        Screen s;
+        // A folder where the file should be: every write fails.
+        QVERIFY(QDir(s.app.supportDir()).mkpath(QStringLiteral("settings.json")));
+        QVERIFY(s.open(window));
+        QQuickItem* last = s.app.find(QStringLiteral("typefaceOption4"));
+        QQuickItem* scroll = s.app.find(QStringLiteral("settingsScroll"));
+        // The page stands with the last button just inside the window's bottom edge, as a click finds it.
+        const double bottom = last->mapToItem(scroll->property("contentItem").value<QQuickItem*>(),
+                                              QPointF(0, last->height())).y();
+        scroll->setProperty("contentY", std::max(0.0, bottom - scroll->height() + 4.0));
+        // The bar may still show the same words from before: wait for this save's.
+        QSignalSpy shown(&MessageBar::instance(), &MessageBar::messageChanged);
+        s.app.click(last);
+        QTRY_VERIFY(!shown.isEmpty());
+        QQuickItem* bar = s.app.find(QStringLiteral("transientMessageBar"));
+        QTRY_COMPARE(bar->property("text").toString(),
+                     QStringLiteral("Setting not saved: the settings file could not be written."));
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        s.app.screenshot(QStringLiteral("settings-not-saved-%1x%2").arg(window.width()).arg(window.height()));
+        const QRectF barRect = bar->mapRectToScene(bar->boundingRect());
+        const QRectF viewRect = scroll->mapRectToScene(scroll->boundingRect());
+        // The bar covers none of the buttons in view, and the one clicked is whole in view.
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem* option = s.app.find(QStringLiteral("typefaceOption%1").arg(i));
+            const QRectF rect = option->mapRectToScene(option->boundingRect());
+            if (rect.intersects(viewRect))
+                QVERIFY2(!rect.intersects(barRect), qPrintable(QStringLiteral("option %1 under the bar").arg(i)));
+        }
+        QVERIFY(viewRect.contains(last->mapRectToScene(last->boundingRect())));
+    }
+
     void typefaceIsChosenByClick()
     {
         Screen s;
@@ -275,6 +324,71 @@ private slots:
         // Continuous: no steps between the ends.
         QCOMPARE(item->property("stepSize").toDouble(), 0.0);
         QCOMPARE(item->property("value").toDouble(), defaultValue);
+    }
+
+    // From the keyboard each key press changes the shown value by the row's
+    // step and is saved like a released drag.
+    void slidersMoveByKeys_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("value");
+        QTest::addRow("radius right") << "arcRadius" << "right" << "430" << "arc_radius" << 430.0;
+        QTest::addRow("radius page up") << "arcRadius" << "pageup" << "475" << "arc_radius" << 475.0;
+        QTest::addRow("radius end") << "arcRadius" << "end" << "1200" << "arc_radius" << 1200.0;
+        QTest::addRow("font size up") << "fontSize" << "up" << "17" << "font_size" << 17.0;
+        QTest::addRow("font size page down") << "fontSize" << "pagedown" << "14" << "font_size" << 14.0;
+        QTest::addRow("font size home") << "fontSize" << "home" << "10" << "font_size" << 10.0;
+        QTest::addRow("line spacing left") << "lineSpacing" << "left" << "1.5" << "line_spacing" << 1.5;
+        QTest::addRow("line spacing page up") << "lineSpacing" << "pageup" << "2.1" << "line_spacing" << 2.1;
+        QTest::addRow("page width down") << "pageWidth" << "down" << "74%" << "page_width" << 74.0;
+        QTest::addRow("page width page up") << "pageWidth" << "pageup" << "85%" << "page_width" << 85.0;
+    }
+    void slidersMoveByKeys()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(double, value);
+        static const QHash<QString, Qt::Key> keys{{"right", Qt::Key_Right}, {"left", Qt::Key_Left},
+                                                  {"up", Qt::Key_Up},       {"down", Qt::Key_Down},
+                                                  {"pageup", Qt::Key_PageUp}, {"pagedown", Qt::Key_PageDown},
+                                                  {"home", Qt::Key_Home},   {"end", Qt::Key_End}};
+        Screen s;
+        QVERIFY(s.open());
+        QQuickItem* slider = s.app.find(row + QStringLiteral("Slider"));
+        slider->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(slider->hasActiveFocus());
+        QTest::keyPress(&s.app.view(), keys.value(key));
+        QCOMPARE(s.valueOf(row + QStringLiteral("Row")), shown);
+        // Saved without waiting for the key to be let go.
+        QCOMPARE(s.cubit->saveStatus(), SaveStatus::Pending);
+        QTRY_COMPARE(s.storedSetting(stored).toDouble(), value);
+        QTest::keyRelease(&s.app.view(), keys.value(key));
+    }
+
+    // An arrow after a drag that left the value between two whole numbers
+    // moves from the shown value, so the shown value always moves.
+    void anArrowAfterADragChangesTheShownValue()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.dragSlider(QStringLiteral("fontSizeRow"), 0.25);
+        const double dragged = s.cubit->state().fontSize();
+        QVERIFY2(dragged != std::round(dragged), qPrintable(QString::number(dragged)));
+        const int before = s.valueOf(QStringLiteral("fontSizeRow")).toInt();
+        QQuickItem* slider = s.app.find(QStringLiteral("fontSizeSlider"));
+        QTRY_VERIFY(slider->hasActiveFocus());
+        QTest::keyClick(&s.app.view(), Qt::Key_Right);
+        QCOMPARE(s.valueOf(QStringLiteral("fontSizeRow")), QString::number(before + 1));
+        QCOMPARE(s.cubit->state().fontSize(), double(before + 1));
+        QTest::keyClick(&s.app.view(), Qt::Key_Left);
+        QTest::keyClick(&s.app.view(), Qt::Key_Left);
+        QCOMPARE(s.cubit->state().fontSize(), double(before - 1));
+        QTRY_COMPARE(s.storedFontSize(), double(before - 1));
     }
 
     void previewAreaFollowsTheSettings_data()

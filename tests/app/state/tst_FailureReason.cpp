@@ -1,4 +1,5 @@
 #include "FailureReason.h"
+#include "UploadFailure.h"
 
 #include <QFile>
 #include <QTest>
@@ -40,6 +41,31 @@ private slots:
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, reason);
         QCOMPARE(FailureReason::forUpload(source, error), reason);
+    }
+
+    void theServiceOnThisMachineStoppedRatherThanLostItsConnection_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("reason");
+        const auto refused = std::make_exception_ptr(UploadFailure(UploadFailure::Cause::serviceRefused, "refused"));
+        const auto broken = std::make_exception_ptr(UploadFailure(UploadFailure::Cause::connectionLost, "closed"));
+        const auto gone = std::make_exception_ptr(UploadFailure(UploadFailure::Cause::sourceMissing, "gone"));
+        const QString stopped =
+            "The converter on this computer stopped while it worked on this file. Please try again in a moment.";
+        const QString lost = "The connection to the conversion service was lost. Please try again in a moment.";
+        QTest::addRow("refused, on this machine") << refused << true << stopped;
+        QTest::addRow("broken, on this machine") << broken << true << stopped;
+        QTest::addRow("broken, elsewhere") << broken << false << lost;
+        QTest::addRow("a file gone by its turn")
+            << gone << true << "The file could not be found. It may have been moved, renamed or deleted.";
+    }
+    void theServiceOnThisMachineStoppedRatherThanLostItsConnection()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(bool, local);
+        QFETCH(QString, reason);
+        QCOMPARE(FailureReason::forUpload(SourceHandle::Kind::regular, error, local), reason);
     }
 
     void unwrittenPdf_data()

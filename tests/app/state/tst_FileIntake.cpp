@@ -64,6 +64,8 @@ private slots:
         QTest::addRow("upper-case PDF") << "SCAN.PDF" << "";
         QTest::addRow("tiff picture") << "page.tiff" << "";
         QTest::addRow("markdown") << "notes.md" << "";
+        QTest::addRow("markdown, long form") << "notes.markdown" << "";
+        QTest::addRow("plain text, long form") << "notes.TEXT" << "";
         QTest::addRow("htm") << "index.htm" << "";
         QTest::addRow("docx") << "Essay.DOCX" << "";
         QTest::addRow("odt") << "minutes.odt" << "";
@@ -125,7 +127,7 @@ private slots:
             urls << QUrl::fromLocalFile(document(name));
         zone.setDragging(true);
         zone.handleDrop(urls);
-        QCOMPARE(MessageBar::instance().message(), message);
+        QTRY_COMPARE(MessageBar::instance().message(), message);
         QCOMPARE(zone.dragging(), false);
         QCOMPARE(zone.checking(), false);
         QCOMPARE(zone.queue()->count(), 0);
@@ -143,7 +145,7 @@ private slots:
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("letter.doc"))),
                          QUrl::fromLocalFile(document(QStringLiteral("letter.pdf"))),
                          QUrl(QStringLiteral("https://example.com/page.pdf"))});
-        QCOMPARE(MessageBar::instance().message(), kExportDoc);
+        QTRY_COMPARE(MessageBar::instance().message(), kExportDoc);
         QTRY_COMPARE(zone.queue()->count(), 1);
         QCOMPARE(zone.queue()->state().constFirst().name, QStringLiteral("letter.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::done, 10000);
@@ -171,8 +173,8 @@ private slots:
         QCOMPARE(names, (QStringList{"one.txt", "two.webp"}));
         QCOMPARE(m_services->lastOpenFilter.name, QStringLiteral("Documents"));
         QCOMPARE(m_services->lastOpenFilter.extensions,
-                 (QStringList{"txt", "md", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif", "tiff", "docx", "odt",
-                              "epub"}));
+                 (QStringList{"txt", "text", "md", "markdown", "html", "htm", "pdf", "png", "jpg", "jpeg", "tif",
+                              "tiff", "docx", "odt", "epub"}));
 
         // Cancelling the dialog starts nothing.
         m_services->filesToOpen = {};

@@ -34,8 +34,8 @@ namespace {
 
 const QString kNotAFile = QStringLiteral(
     "Larkmoor can only read documents saved as files. Save it as a PDF or plain text and try again.");
-const QString kFolder =
-    QStringLiteral("Larkmoor can't read a whole folder yet. Open the folder and add the documents inside it.");
+// A folder is opened up; this one holds nothing.
+const QString kFolder = QStringLiteral("Larkmoor found no documents it can read in folder.pdf.");
 const QString kConnectionLost =
     QStringLiteral("The connection to the conversion service was lost. Please try again in a moment.");
 const QString kFallback = QStringLiteral(
@@ -510,7 +510,7 @@ private slots:
         QTest::addRow("a pipe nobody writes to") << "pipe" << kNotAFile;
         QTest::addRow("a socket") << "socket" << kNotAFile;
         QTest::addRow("a link to /dev/zero") << "zero" << kNotAFile;
-        QTest::addRow("a folder named like a PDF") << "folder" << kFolder;
+        QTest::addRow("an empty folder named like a PDF") << "folder" << kFolder;
     }
     void onlyRegularFilesAreRead()
     {
@@ -546,8 +546,8 @@ private slots:
         m_server->enqueue(created("doc-after"));
         MessageBar::instance().show(QString());
         drop(paths);
-        // One message per drop: the first refused file's.
-        QTRY_COMPARE(MessageBar::instance().message(), kNotAFile);
+        // One message per drop: the first refused file's, then the folder's.
+        QTRY_COMPARE(MessageBar::instance().message(), kNotAFile + QLatin1Char(' ') + kFolder);
         QTRY_COMPARE(queue().count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(only().status, QueuedFileStatus::done, 10000);
         QCOMPARE(only().name, QStringLiteral("after.md"));

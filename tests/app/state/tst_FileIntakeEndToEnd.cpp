@@ -1,6 +1,8 @@
 #include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
+#include "MessageBar.h"
+#include "Navigator.h"
 #include "PackagedDocuments.h"
 #include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
@@ -11,8 +13,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+/// Writes each (name, bytes) under folder; the addresses of those written.
+QList<QUrl> writeDocuments(const QDir& folder, const QList<QPair<QString, QByteArray>>& sources)
+{
+    QList<QUrl> urls;
+    for (const auto& [name, bytes] : sources) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            urls << QUrl::fromLocalFile(file.fileName());
+    }
+    return urls;
+}
+
+} // namespace
 
 // One batch through the real conversion service, larkmoor-arcd, started here.
 class TestFileIntakeEndToEnd : public QObject {
@@ -146,6 +165,128 @@ private slots:
         QVERIFY(pdftotext.waitForFinished(30000));
         QCOMPARE(pdftotext.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), text);
+    }
+
+    void aFileDeletedWhileItWaitsIsNotFound()
+    {
+        QTemporaryDir documents;
+        const QString path = documents.filePath(QStringLiteral("mom-intro.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear families,\n\nWelcome to our class.\n");
+        file.close();
+
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        // Deleted the moment its card shows: opened and checked, not yet uploaded.
+        connect(zone.queue(), &UploadQueueCubit::stateChanged, this, [&path] { QFile::remove(path); },
+                Qt::SingleShotConnection);
+        zone.handleDrop({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(zone.queue()->count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(zone.queue()->state().constFirst().status != QueuedFileStatus::processing, 60000);
+        const QueuedFile failed = zone.queue()->state().constFirst();
+        QCOMPARE(failed.status, QueuedFileStatus::failed);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY2(failed.failureReason && failed.failureReason->contains(QLatin1String("could not be found")),
+                 qPrintable(failed.failureReason.value_or(QString())));
+    }
+
+    void failuresPushedOutOfViewAreToldOnceTheBatchEnds()
+    {
+        QTemporaryDir documents;
+        // Two documents the service cannot read, dropped before four it can:
+        // the three cards shown at the end are all done.
+        const QList<QPair<QString, QByteArray>> sources{
+            {QStringLiteral("mom-intro.pdf"), "%PDF-1.4 this is no PDF at all"},
+            {QStringLiteral("source2e.pdf"), "not a PDF either"},
+            {QStringLiteral("a.txt"), "First page.\n"},
+            {QStringLiteral("b.txt"), "Second page.\n"},
+            {QStringLiteral("c.txt"), "Third page.\n"},
+            {QStringLiteral("d.txt"), "Fourth page.\n"},
+        };
+        const QList<QUrl> urls = writeDocuments(QDir(documents.path()), sources);
+        QCOMPARE(urls.size(), sources.size());
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        // As the drop zone shows them: the newest three.
+        zone.files()->setLimit(3);
+        MessageBar::instance().show(QString());
+        zone.handleDrop(urls);
+        QTRY_COMPARE(zone.queue()->count(), urls.size());
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 120000);
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("2 of 6 documents could not be arced: mom-intro.pdf, source2e.pdf"));
+        QCOMPARE(MessageBar::instance().actionLabel(), QStringLiteral("Show"));
+
+        // The bar's action opens the first failure's screen.
+        QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
+        MessageBar::instance().activate();
+        QCOMPARE(pushed.count(), 1);
+        QVERIFY2(pushed.at(0).at(0).toString().endsWith(QLatin1String("ArcFailedScreen.qml")),
+                 qPrintable(pushed.at(0).at(0).toString()));
+        QCOMPARE(pushed.at(0).at(1).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("mom-intro.pdf"));
+        QCOMPARE(MessageBar::instance().message(), QString());
+    }
+
+    void aBatchWhoseFailuresShowTellsNothingMore()
+    {
+        QTemporaryDir documents;
+        QFile broken(documents.filePath(QStringLiteral("broken.pdf")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a PDF");
+        broken.close();
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        zone.files()->setLimit(3);
+        MessageBar::instance().show(QString());
+        zone.handleDrop({QUrl::fromLocalFile(broken.fileName())});
+        QTRY_VERIFY_WITH_TIMEOUT(zone.queue()->count() == 1 &&
+                                     zone.queue()->state().constFirst().status == QueuedFileStatus::failed,
+                                 60000);
+        // Its card's cross is in view.
+        QCOMPARE(MessageBar::instance().message(), QString());
+    }
+
+    void aDroppedFolderGivesTheDocumentsInside()
+    {
+        QTemporaryDir documents;
+        const QDir root(documents.path());
+        QVERIFY(root.mkpath(QStringLiteral("Class 4B/Week 2")));
+        QVERIFY(root.mkpath(QStringLiteral("Class 4B/.drafts")));
+        const QList<QPair<QString, QByteArray>> sources{
+            {QStringLiteral("Class 4B/reading.txt"), "Read these lines.\n"},
+            {QStringLiteral("Class 4B/Week 2/poem.md"), "# A poem\n\nShort and sweet.\n"},
+            {QStringLiteral("Class 4B/Week 2/spelling.txt"), "cat, hat, sat\n"},
+            {QStringLiteral("Class 4B/.hidden.txt"), "not for the class\n"},
+            {QStringLiteral("Class 4B/photos.zip"), "PK"},
+            {QStringLiteral("Class 4B/.drafts/draft.txt"), "a draft\n"},
+            {QStringLiteral("loose.txt"), "Dropped beside the folder.\n"},
+        };
+        QCOMPARE(writeDocuments(root, sources).size(), sources.size());
+        QTemporaryDir support;
+        LibraryRepository library(support.path());
+        FileIntake zone(m_service.url(), support.path(), &library);
+        MessageBar::instance().show(QString());
+        zone.handleDrop({QUrl::fromLocalFile(root.filePath(QStringLiteral("Class 4B"))),
+                         QUrl::fromLocalFile(root.filePath(QStringLiteral("loose.txt")))});
+        QTRY_COMPARE(MessageBar::instance().message(),
+                     QStringLiteral("2 files in Class 4B were skipped: hidden files or kinds Larkmoor can't read."));
+        QTRY_COMPARE(zone.queue()->count(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(zone.queue()->state().cbegin(), zone.queue()->state().cend(),
+                                              [](const QueuedFile& f) { return f.status == QueuedFileStatus::processing; }),
+                                 120000);
+        QStringList names;
+        for (const QueuedFile& file : zone.queue()->state()) {
+            QCOMPARE(file.status, QueuedFileStatus::done);
+            names << file.name;
+        }
+        // Folders first, as a file manager lists them; the folder in place of itself in the drop.
+        QCOMPARE(names, (QStringList{"poem.md", "spelling.txt", "reading.txt", "loose.txt"}));
     }
 
     void sixtyFilesDroppedAtOnceAllEndDone()

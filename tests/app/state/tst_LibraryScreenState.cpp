@@ -43,13 +43,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addRow("one document") << 1 << "Delete this document?"
                                       << "It will be removed from your library and its arced PDF deleted from "
-                                         "your Mac. This can't be undone.";
+                                         "this computer. This can't be undone.";
         QTest::addRow("two documents") << 2 << "Delete 2 documents?"
                                        << "They will be removed from your library and their arced PDFs deleted "
-                                          "from your Mac. This can't be undone.";
+                                          "from this computer. This can't be undone.";
         QTest::addRow("twelve documents") << 12 << "Delete 12 documents?"
                                           << "They will be removed from your library and their arced PDFs "
-                                             "deleted from your Mac. This can't be undone.";
+                                             "deleted from this computer. This can't be undone.";
     }
     void confirmationTexts()
     {

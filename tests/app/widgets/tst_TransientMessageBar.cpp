@@ -71,6 +71,43 @@ private slots:
         }
         app.screenshot(QStringLiteral("message-bar-%1-%2x%3").arg(screen).arg(window.width()).arg(window.height()));
     }
+
+    void aMessageWithAnActionRunsItOnAClickOrItsShortcut_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addRow("a click on the bar") << false;
+        QTest::addRow("the shortcut") << true;
+    }
+    void aMessageWithAnActionRunsItOnAClickOrItsShortcut()
+    {
+        QFETCH(bool, byKey);
+        AppHarness app;
+        QVERIFY(app.start(true, {900, 736}));
+        QTRY_VERIFY(settledOn(app, QStringLiteral("UploadScreen")));
+        int ran = 0;
+        MessageBar::instance().show(QStringLiteral("2 of 22 documents could not be arced: mom-intro.odt, source2e.pdf"),
+                                    QStringLiteral("Show"), [&ran] { ++ran; });
+        QQuickItem* bar = app.find(QStringLiteral("transientMessageBar"));
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->opacity(), 1.0);
+        QQuickItem* action = findItem(bar, QStringLiteral("transientMessageAction"));
+        QVERIFY(action && action->isVisible());
+        // The action and the message share the strip without covering each other.
+        QQuickItem* text = findItem(bar, QStringLiteral("transientMessageText"));
+        QVERIFY(text);
+        QVERIFY(sceneRect(action).right() <= sceneRect(bar).right());
+        QVERIFY(sceneRect(text).right() <= sceneRect(action).left());
+        app.screenshot(QStringLiteral("message-bar-batch-failures"));
+        if (byKey)
+            QTest::keyClick(&app.view(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            app.click(bar);
+        QCOMPARE(ran, 1);
+        QCOMPARE(MessageBar::instance().message(), QString());
+        // Once: the bar is gone and the shortcut does nothing more.
+        QTest::keyClick(&app.view(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ran, 1);
+    }
 };
 
 QTEST_MAIN(TestTransientMessageBar)

@@ -5,6 +5,7 @@
 #include "ScriptedHttpServer.h"
 #include "UpdateBannerState.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -80,6 +81,11 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
 
         saveScreenshot(*view, QStringLiteral("update-banner"));
+        // A screen reader reads what the banner says, not only its buttons.
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(findItem(banner, QStringLiteral("updateBannerText")));
+        QVERIFY(text);
+        QCOMPARE(text->role(), QAccessible::Paragraph);
+        QCOMPARE(text->text(QAccessible::Name), QStringLiteral("A new version of Larkmoor is available."));
 
         QQuickItem* download = findItem(banner, QStringLiteral("updateDownload"));
         QVERIFY(download);
