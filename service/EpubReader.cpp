@@ -1,5 +1,6 @@
 #include "EpubReader.h"
 
+#include "Cancellation.h"
 #include "HtmlReader.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -78,10 +79,13 @@ TextBlocks EpubReader::read(const QString& path)
 
     TextBlocks blocks;
     int chapters = 0;
+    // A chapter listed twice is read once: the spine is an order, not a count.
+    QSet<QString> read;
     const xmlNode* spine = Xml::child(packageRoot, "spine");
     for (xmlNode* n = spine ? spine->children : nullptr; n; n = n->next) {
         if (!Xml::is(n, "itemref"))
             continue;
+        Cancellation::check();
         const auto item = manifest.constFind(Xml::attribute(n, "idref"));
         if (item == manifest.constEnd())
             throw missingChapter();
@@ -93,12 +97,15 @@ TextBlocks EpubReader::read(const QString& path)
         if (encrypted.contains(*item->entry))
             throw ServiceFailure(422, QStringLiteral("This EPUB book is copy-protected, so its chapters cannot be "
                                                      "read. Please use a copy without copy protection."));
+        if (read.contains(*item->entry))
+            continue;
+        read.insert(*item->entry);
         const auto chapter = package.read(*item->entry);
         if (!chapter)
             throw missingChapter();
         ++chapters;
-        const TextBlocks read = HtmlReader::parse(*chapter);
-        blocks.insert(blocks.end(), read.begin(), read.end());
+        const TextBlocks chapterBlocks = HtmlReader::parseXhtml(*chapter);
+        blocks.insert(blocks.end(), chapterBlocks.begin(), chapterBlocks.end());
     }
     if (chapters == 0)
         throw ServiceFailure(422, QStringLiteral("This EPUB book has no chapters in its reading order, so there is "

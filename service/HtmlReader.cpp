@@ -1,11 +1,16 @@
 #include "HtmlReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
 #include "ConversionLimits.h"
+#include "HtmlEntities.h"
+#include "PackageXml.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
@@ -47,11 +52,18 @@ public:
 
     void visit(xmlNode* node, int depth)
     {
-        if (depth > kMaxDepth)
-            return;
+        if (depth > ConversionLimits::kMaxMarkupDepth)
+            throw ServiceFailure(422, QStringLiteral("This web page nests its parts more than %1 levels deep, too "
+                                                     "deep to read. It may be damaged.")
+                                          .arg(ConversionLimits::kMaxMarkupDepth));
         for (xmlNode* n = node; n; n = n->next) {
+            Cancellation::check();
             if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
                 appendText(QString::fromUtf8(reinterpret_cast<const char*>(n->content)));
+                continue;
+            }
+            if (n->type == XML_ENTITY_REF_NODE) {
+                appendEntity(n);
                 continue;
             }
             if (n->type != XML_ELEMENT_NODE)
@@ -109,14 +121,14 @@ public:
         // A bullet waits for the first paragraph of its list item.
         if (isMarkerOnly())
             return;
-        if (!text.trimmed().isEmpty())
+        if (!text.trimmed().isEmpty()) {
+            ConversionBudget::addText(text.size());
             blocks.push_back(TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size())));
+        }
         m_text.clear();
     }
 
 private:
-    static constexpr int kMaxDepth = 512;
-
     [[nodiscard]] bool isMarkerOnly() const
     {
         thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|\d+\.)$)"));
@@ -131,7 +143,7 @@ private:
         bool ok = false;
         const unsigned value = QByteArray(reinterpret_cast<const char*>(start)).trimmed().toUInt(&ok);
         xmlFree(start);
-        return ok && value > 0 ? value : 1;
+        return ok && value > 0 ? std::min<unsigned>(value, ConversionLimits::kMaxListStart) : 1;
     }
 
     void appendText(QString text)
@@ -145,6 +157,16 @@ private:
             }
         }
         m_text += text;
+    }
+
+    /// An entity of a chapter read as XML: one it declares itself, or one
+    /// of the web's named characters, which XHTML leaves to its DTD.
+    void appendEntity(const xmlNode* node)
+    {
+        appendText(PackageXml::isText(node)
+                       ? PackageXml::text(node)
+                       : HtmlEntities::decode(QStringLiteral("&%1;").arg(QString::fromUtf8(reinterpret_cast<const char*>(node->name)))));
+        ConversionBudget::checkTotal(m_text.size(), 0);
     }
 
     void appendAltText(xmlNode* node)
@@ -176,15 +198,41 @@ TextBlocks HtmlReader::read(const QString& path)
     return parse(SourceFile::readAll(path, ConversionLimits::kMaxHtmlBytes));
 }
 
-TextBlocks HtmlReader::parse(const QByteArray& bytes)
+namespace {
+
+TextBlocks walk(const xmlDoc* doc)
 {
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
-                                                        nullptr, nullptr, options));
-    if (!doc)
-        throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
     Walker walker;
-    walker.visit(xmlDocGetRootElement(doc.get()), 0);
+    walker.visit(xmlDocGetRootElement(doc), 0);
     walker.flush();
     return walker.blocks;
+}
+
+} // namespace
+
+TextBlocks HtmlReader::parse(const QByteArray& bytes)
+{
+    // HUGE lifts the parser's own depth bound of 256, past which it would
+    // drop the rest of the page without a word; the walk's bound holds.
+    const int options =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | XML_PARSE_HUGE;
+    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
+                                                        nullptr, nullptr, options));
+    // A parse stopped by the memory budget leaves part of a tree.
+    ConversionBudget::check();
+    if (!doc)
+        throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
+    return walk(doc.get());
+}
+
+TextBlocks HtmlReader::parseXhtml(const QByteArray& bytes)
+{
+    // As for the parts of a package: no entity expansion, no DTD loading.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    ConversionBudget::check();
+    if (!doc)
+        return parse(bytes);
+    return walk(doc.get());
 }

@@ -13,4 +13,7 @@ public:
     /// Throws ServiceFailure when the file cannot be read or is too long.
     [[nodiscard]] static TextBlocks read(const QString& path);
     [[nodiscard]] static TextBlocks parse(const QByteArray& bytes);
+    /// A chapter of a book, XHTML: read as XML when it is well-formed (so its
+    /// own entities and declarations are understood), else as a web page.
+    [[nodiscard]] static TextBlocks parseXhtml(const QByteArray& bytes);
 };

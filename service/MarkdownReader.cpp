@@ -1,12 +1,16 @@
 #include "MarkdownReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
 #include "ConversionLimits.h"
 #include "HtmlEntities.h"
+#include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
 
 #include <md4c.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -20,12 +24,23 @@ struct Collector {
     int leafDepth = 0;
     // One entry per open list: the next number of an ordered list, or 0.
     std::vector<unsigned> lists;
+    std::optional<ServiceFailure> failure;
 
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty())
-            blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
+        // No exception may cross md4c's C frames: the failure waits here,
+        // and the callbacks stop the parse.
+        try {
+            Cancellation::check();
+            if (!cleaned.trimmed().isEmpty()) {
+                ConversionBudget::addText(cleaned.size());
+                blocks.push_back(TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size())));
+            }
+        } catch (const ServiceFailure& stop) {
+            if (!failure)
+                failure = stop;
+        }
         text.clear();
     }
 };
@@ -72,7 +87,7 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
     default:
         break;
     }
-    return 0;
+    return c->failure ? 1 : 0;
 }
 
 int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
@@ -104,7 +119,7 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
     default:
         break;
     }
-    return 0;
+    return c->failure ? 1 : 0;
 }
 
 int span(MD_SPANTYPE, void*, void*)
@@ -162,5 +177,7 @@ TextBlocks MarkdownReader::parse(const QByteArray& utf8)
     parser.text = text;
     md_parse(utf8.constData(), static_cast<MD_SIZE>(utf8.size()), &parser, &collector);
     collector.flush();
+    if (collector.failure)
+        throw *collector.failure;
     return collector.blocks;
 }

@@ -1,5 +1,8 @@
 #include "OpenDocumentReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
+#include "ConversionLimits.h"
 #include "DocumentNotes.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
@@ -39,13 +42,11 @@ void collectListStyles(const xmlNode* container, ListStyles& styles)
                 level.style = format.isEmpty() ? QLatin1Char('1') : format.at(0);
                 level.prefix = Xml::attribute(l, "num-prefix");
                 level.suffix = Xml::attribute(l, "num-suffix");
-                bool ok = false;
-                const int start = Xml::attribute(l, "start-value").toInt(&ok);
-                level.start = ok ? start : 1;
+                level.start = Xml::number(l, "start-value", 0, ConversionLimits::kMaxListStart, 1);
             } else if (!Xml::is(l, "list-level-style-bullet") && !Xml::is(l, "list-level-style-image")) {
                 continue;
             }
-            levels.insert(Xml::attribute(l, "level").toInt(), level);
+            levels.insert(Xml::number(l, "level", 1, 10, 1), level);
         }
     }
 }
@@ -71,6 +72,7 @@ public:
     void body(const xmlNode* node)
     {
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            Cancellation::check();
             if (Xml::is(n, "h"))
                 heading(n);
             else if (Xml::is(n, "p"))
@@ -93,15 +95,15 @@ private:
     void add(TextBlock block)
     {
         block.text = TextDecoding::collapseSpaces(block.text);
-        if (!block.text.trimmed().isEmpty())
-            blocks.push_back(std::move(block));
+        if (block.text.trimmed().isEmpty())
+            return;
+        ConversionBudget::addText(block.text.size());
+        blocks.push_back(std::move(block));
     }
 
     void heading(const xmlNode* h)
     {
-        bool ok = false;
-        const int level = Xml::attribute(h, "outline-level").toInt(&ok);
-        add(TextBlock::heading(ok ? std::clamp(level, 1, 6) : 1, inlineText(h)));
+        add(TextBlock::heading(Xml::number(h, "outline-level", 1, 6, 1), inlineText(h)));
     }
 
     /// A list at this depth; a nested list without a style of its own takes its parent's.
@@ -115,9 +117,8 @@ private:
             const bool header = Xml::is(item, "list-header");
             if (!Xml::is(item, "list-item") && !header)
                 continue;
-            bool ok = false;
-            if (const int start = Xml::attribute(item, "start-value").toInt(&ok); ok)
-                next = start;
+            Cancellation::check();
+            next = Xml::number(item, "start-value", 0, ConversionLimits::kMaxListStart, next);
             QString marker;
             if (!header) {
                 marker = format.bullet ? QStringLiteral("\u2022")
@@ -166,6 +167,8 @@ private:
     QString containerText(const xmlNode* node)
     {
         QStringList parts;
+        if (!node)
+            return {};
         for (xmlNode* n = node->children; n; n = n->next) {
             if (Xml::is(n, "p") || Xml::is(n, "h"))
                 parts << inlineText(n);
@@ -184,8 +187,11 @@ private:
     {
         QString text;
         for (xmlNode* n = node->children; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE)
+            if (Xml::isText(n)) {
                 text += Xml::text(n);
+                // Entities can make one short paragraph long.
+                ConversionBudget::checkTotal(text.size(), 0);
+            }
             else if (n->type != XML_ELEMENT_NODE || isLeftOut(n))
                 continue;
             else if (Xml::is(n, "s") || Xml::is(n, "tab"))
@@ -193,7 +199,7 @@ private:
             else if (Xml::is(n, "line-break"))
                 text += QLatin1Char('\n');
             else if (Xml::is(n, "note"))
-                text += m_notes.cite(containerText(Xml::child(n, "note-body")));
+                text += m_notes.cite(QString(), [this, body = Xml::child(n, "note-body")] { return containerText(body); });
             else
                 text += inlineText(n);
         }

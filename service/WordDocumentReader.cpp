@@ -1,5 +1,8 @@
 #include "WordDocumentReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
+#include "ConversionLimits.h"
 #include "DocumentNotes.h"
 #include "ListNumber.h"
 #include "PackageXml.h"
@@ -85,11 +88,9 @@ Numbering readNumbering(const xmlNode* root)
                 const QString format = Xml::attribute(Xml::child(l, "numFmt"), "val");
                 level.bullet = format == QLatin1String("bullet") || format == QLatin1String("none");
                 level.style = styleOfFormat(format);
-                bool ok = false;
-                const int start = Xml::attribute(Xml::child(l, "start"), "val").toInt(&ok);
-                level.start = ok ? start : 1;
+                level.start = Xml::number(Xml::child(l, "start"), "val", 0, ConversionLimits::kMaxListStart, 1);
                 level.pattern = Xml::attribute(Xml::child(l, "lvlText"), "val");
-                levels.insert(Xml::attribute(l, "ilvl").toInt(), level);
+                levels.insert(Xml::number(l, "ilvl", 0, kListLevels - 1, 0), level);
             }
         } else if (Xml::is(n, "num")) {
             numbering.abstractOf.insert(Xml::attribute(n, "numId"),
@@ -105,7 +106,8 @@ int headingOfOutline(const xmlNode* properties)
     const xmlNode* outline = Xml::child(properties, "outlineLvl");
     if (!outline)
         return 0;
-    const int level = Xml::attribute(outline, "val").toInt() + 1;
+    // 9 is Word's "body text"; anything past it is damage.
+    const int level = Xml::number(outline, "val", 0, 9, 9) + 1;
     return level <= 6 ? level : 0;
 }
 
@@ -126,7 +128,7 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
             style.heading = outline;
         if (const xmlNode* list = Xml::child(properties, "numPr")) {
             style.numId = Xml::attribute(Xml::child(list, "numId"), "val");
-            style.listLevel = Xml::attribute(Xml::child(list, "ilvl"), "val").toInt();
+            style.listLevel = Xml::number(Xml::child(list, "ilvl"), "val", 0, kListLevels - 1, 0);
         }
         style.basedOn = Xml::attribute(Xml::child(n, "basedOn"), "val");
         styles.insert(Xml::attribute(n, "styleId"), style);
@@ -139,7 +141,8 @@ class Walker {
 public:
     Walker(Numbering numbering, QHash<QString, ParagraphStyle> styles, const xmlNode* footnotes,
            const xmlNode* endnotes)
-        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes)
+        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(notesById(footnotes, "footnote")),
+          m_endnotes(notesById(endnotes, "endnote"))
     {
     }
 
@@ -148,6 +151,7 @@ public:
     void body(const xmlNode* node)
     {
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            Cancellation::check();
             if (Xml::is(n, "p"))
                 paragraph(n);
             else if (Xml::is(n, "tbl"))
@@ -162,6 +166,24 @@ public:
     void finish() { m_notes.appendTo(blocks); }
 
 private:
+    using Notes = QHash<QString, const xmlNode*>;
+
+    static Notes notesById(const xmlNode* root, const char* element)
+    {
+        Notes notes;
+        for (xmlNode* n = root ? root->children : nullptr; n; n = n->next) {
+            if (Xml::is(n, element))
+                notes.insert(Xml::attribute(n, "id"), n);
+        }
+        return notes;
+    }
+
+    void add(TextBlock block)
+    {
+        ConversionBudget::addText(block.text.size());
+        blocks.push_back(std::move(block));
+    }
+
     void paragraph(const xmlNode* p)
     {
         const QString text = TextDecoding::collapseSpaces(inlineText(p));
@@ -173,7 +195,7 @@ private:
         if (heading == 0)
             heading = style.heading;
         if (heading > 0) {
-            blocks.push_back(TextBlock::heading(heading, text));
+            add(TextBlock::heading(heading, text));
             return;
         }
         QString numId = style.numId;
@@ -182,15 +204,14 @@ private:
             if (const xmlNode* id = Xml::child(list, "numId"))
                 numId = Xml::attribute(id, "val");
             if (const xmlNode* depth = Xml::child(list, "ilvl"))
-                level = Xml::attribute(depth, "val").toInt();
+                level = Xml::number(depth, "val", 0, kListLevels - 1, 0);
         }
-        level = std::clamp(level, 0, kListLevels - 1);
         // Number 0 is how Word takes a paragraph out of a list.
         if (numId.isEmpty() || numId == QLatin1String("0")) {
-            blocks.push_back(TextBlock::paragraph(text));
+            add(TextBlock::paragraph(text));
             return;
         }
-        blocks.push_back(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
+        add(TextBlock::listItem(level + 1, marker(numId, level) + QLatin1Char(' ') + text));
     }
 
     ParagraphStyle effectiveStyle(QString id) const
@@ -258,9 +279,11 @@ private:
         for (xmlNode* n = r->children; n; n = n->next) {
             if (Xml::is(n, "t")) {
                 for (xmlNode* t = n->children; t; t = t->next) {
-                    if (t->type == XML_TEXT_NODE)
+                    if (Xml::isText(t))
                         text += Xml::text(t);
                 }
+                // Entities can make one short run long.
+                ConversionBudget::checkTotal(text.size(), 0);
             } else if (Xml::is(n, "tab") || Xml::is(n, "ptab")) {
                 text += QLatin1Char(' ');
             } else if (Xml::is(n, "br")) {
@@ -271,27 +294,27 @@ private:
             } else if (Xml::is(n, "noBreakHyphen")) {
                 text += QLatin1Char('-');
             } else if (Xml::is(n, "footnoteReference")) {
-                text += note(m_footnotes, "footnote", Xml::attribute(n, "id"));
+                text += note(m_footnotes, QStringLiteral("footnote "), Xml::attribute(n, "id"));
             } else if (Xml::is(n, "endnoteReference")) {
-                text += note(m_endnotes, "endnote", Xml::attribute(n, "id"));
+                text += note(m_endnotes, QStringLiteral("endnote "), Xml::attribute(n, "id"));
             }
         }
         return text;
     }
 
-    QString note(const xmlNode* notes, const char* element, const QString& id)
+    QString note(const Notes& notes, const QString& kind, const QString& id)
     {
-        for (xmlNode* n = notes ? notes->children : nullptr; n; n = n->next) {
-            if (!Xml::is(n, element) || Xml::attribute(n, "id") != id)
-                continue;
+        const xmlNode* found = notes.value(id);
+        if (!found)
+            return {};
+        return m_notes.cite(kind + id, [this, found] {
             QStringList paragraphs;
-            for (xmlNode* p = n->children; p; p = p->next) {
+            for (xmlNode* p = found->children; p; p = p->next) {
                 if (Xml::is(p, "p"))
                     paragraphs << inlineText(p);
             }
-            return m_notes.cite(paragraphs.join(QLatin1Char(' ')));
-        }
-        return {};
+            return paragraphs.join(QLatin1Char(' '));
+        });
     }
 
     void table(const xmlNode* tbl)
@@ -299,9 +322,10 @@ private:
         for (xmlNode* row = tbl->children; row; row = row->next) {
             if (!Xml::is(row, "tr"))
                 continue;
+            Cancellation::check();
             const QString text = rowText(row);
             if (!text.isEmpty())
-                blocks.push_back(TextBlock::paragraph(text));
+                add(TextBlock::paragraph(text));
         }
     }
 
@@ -333,8 +357,8 @@ private:
 
     Numbering m_numbering;
     QHash<QString, ParagraphStyle> m_styles;
-    const xmlNode* m_footnotes;
-    const xmlNode* m_endnotes;
+    Notes m_footnotes;
+    Notes m_endnotes;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;
 };
