@@ -118,13 +118,19 @@ void ConversionBudget::addText(std::int64_t characters)
     checkTotal(t_account->characters, ++t_account->blocks);
 }
 
+void ConversionBudget::refuseText()
+{
+    const std::int64_t bound = t_account ? t_account->limits.textCharacters : ConversionLimits::kMaxTextCharacters;
+    throw ServiceFailure(422, refusal(QStringLiteral("holds more than %1 million characters of text")
+                                          .arg(double(bound) / 1e6, 0, 'f', 1)));
+}
+
 void ConversionBudget::checkTotal(std::int64_t characters, std::int64_t blocks)
 {
     if (!t_account)
         return;
     if (characters > t_account->limits.textCharacters)
-        throw ServiceFailure(422, refusal(QStringLiteral("holds more than %1 million characters of text")
-                                              .arg(double(t_account->limits.textCharacters) / 1e6, 0, 'f', 1)));
+        refuseText();
     if (blocks > t_account->limits.textBlocks)
         throw ServiceFailure(422, refusal(QStringLiteral("holds more than %1 paragraphs").arg(t_account->limits.textBlocks)));
 }

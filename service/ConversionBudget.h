@@ -36,6 +36,8 @@ public:
     static void addText(std::int64_t characters);
     /// Throws ServiceFailure (422) when a document's whole text passes the bound.
     static void checkTotal(std::int64_t characters, std::int64_t blocks);
+    /// Throws the refusal of checkTotal() for a text known to pass the bound.
+    [[noreturn]] static void refuseText();
     /// Throws ServiceFailure (422) when the time or the markup's memory is
     /// spent. Cheap enough to call once per element.
     static void check();

@@ -16,6 +16,25 @@ struct ContextFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
+/// What went wrong in one parse, of the faults a reader names.
+struct ParseErrors {
+    bool entityLoop = false;
+    bool tooDeep = false;
+    bool hugeText = false;
+
+    static void record(void* data, xmlError* error)
+    {
+        auto* errors = static_cast<ParseErrors*>(data);
+        const char* message = error->message ? error->message : "";
+        if (error->code == XML_ERR_ENTITY_LOOP)
+            errors->entityLoop = true;
+        else if (std::strstr(message, "Excessive depth"))
+            errors->tooDeep = true;
+        else if (std::strstr(message, "huge text node"))
+            errors->hugeText = true;
+    }
+};
+
 void collectText(const xmlNode* node, QString& text, int depth);
 
 void entityText(const xmlEntity* entity, QString& text, int depth)
@@ -33,6 +52,8 @@ void collectText(const xmlNode* node, QString& text, int depth)
     if (depth > 16)
         return;
     for (; node; node = node->next) {
+        // Entities within entities multiply: the text is bounded as it grows.
+        ConversionBudget::checkTotal(text.size(), 0);
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
             text += QString::fromUtf8(reinterpret_cast<const char*>(node->content));
         else if (PackageXml::isText(node))
@@ -47,23 +68,28 @@ void collectText(const xmlNode* node, QString& text, int depth)
 PackageXml::Document PackageXml::parse(const QByteArray& bytes)
 {
     // No XML_PARSE_NOENT (entities stay unexpanded: an external one would
-    // read the disk), no DTD loading; libxml2's depth bound of 256 holds.
+    // read the disk), no DTD loading; libxml2's own bounds hold (depth 256,
+    // text nodes of 10 MB, entity expansion), and a part past one of them is
+    // refused for what it is, not as a part of another kind.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
     ConversionBudget::check();
     if (!context)
         throw std::bad_alloc();
+    ParseErrors errors;
+    xmlSetStructuredErrorFunc(&errors, ParseErrors::record);
     Document document(xmlCtxtReadMemory(context.get(), bytes.constData(), static_cast<int>(bytes.size()), nullptr,
                                         nullptr, options));
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     ConversionBudget::check();
     if (document)
         return document;
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    if (error && error->code == XML_ERR_ENTITY_LOOP)
+    if (errors.entityLoop)
         throw ServiceFailure(422, entityLoopMessage());
-    if (error && error->code == XML_ERR_INTERNAL_ERROR && error->message
-        && std::strstr(error->message, "Excessive depth"))
+    if (errors.tooDeep)
         throw ServiceFailure(422, tooDeepMessage());
+    if (errors.hugeText)
+        ConversionBudget::refuseText();
     return {};
 }
 
@@ -75,8 +101,8 @@ QString PackageXml::tooDeepMessage()
 
 QString PackageXml::entityLoopMessage()
 {
-    return QStringLiteral("This document defines its text in terms of itself, without end, so it cannot be read. It "
-                          "may be damaged.");
+    return QStringLiteral("This document defines its text through entities that refer to themselves or multiply "
+                          "without bound, so it cannot be read. It may be damaged.");
 }
 
 int PackageXml::number(const xmlNode* node, const char* localName, int low, int high, int fallback)

@@ -147,11 +147,22 @@ private slots:
             << QStringList{"This document nests its parts more than 256 levels deep, too deep to read. It may be "
                            "damaged; please save it again and try once more."}
             << QStringList{};
+        const QString entityLoop = QStringLiteral("This document defines its text through entities that refer to "
+                                                  "themselves or multiply without bound, so it cannot be read. It may "
+                                                  "be damaged.");
         QTest::newRow("Word entities in a loop")
-            << "WordDocument/entity-loop.docx" << 422
-            << QStringList{"This document defines its text in terms of itself, without end, so it cannot be read. It "
-                           "may be damaged."}
-            << QStringList{};
+            << "WordDocument/entity-loop.docx" << 422 << QStringList{entityLoop} << QStringList{};
+        QTest::newRow("Word entities multiplying a millionfold")
+            << "WordDocument/entity-amplification.docx" << 422 << QStringList{entityLoop} << QStringList{};
+        QTest::newRow("Word billion laughs")
+            << "WordDocument/billion-laughs.docx" << 422 << QStringList{entityLoop} << QStringList{};
+        // Nothing is read from the service's disk.
+        QTest::newRow("Word entity naming a file") << "WordDocument/external-entity.docx" << 201
+                                                   << QStringList{"Before"} << QStringList{"root:"};
+        QTest::newRow("Word XInclude of a file")
+            << "WordDocument/xinclude.docx" << 201 << QStringList{"Before after"} << QStringList{"root:"};
+        QTest::newRow("book chapter entity naming a file")
+            << "Epub/external-entity.epub" << 201 << QStringList{"Before"} << QStringList{"root:"};
         QTest::newRow("Word part of 200 MB")
             << "WordDocument/two-hundred-megabyte-entry.docx" << 422
             << QStringList{"This document holds a part that unpacks to more than 48 MB, too much to arc in one go. "
