@@ -1,5 +1,6 @@
 #include "DocumentNotes.h"
 
+#include "Cancellation.h"
 #include "ConversionBudget.h"
 #include "TextDecoding.h"
 
@@ -29,6 +30,7 @@ QString DocumentNotes::cite(const QString& key, const std::function<QString()>& 
     m_reading = true;
     // Each note read may cite more; they wait their turn here.
     for (std::size_t next = 0; next < m_waiting.size(); ++next) {
+        Cancellation::check();
         // A copy: reading may add to the list, and move what it holds.
         const auto [waiting, readIt] = m_waiting[next];
         const QString text = TextDecoding::collapseSpaces(readIt());

@@ -163,9 +163,9 @@ private:
     /// of the web's named characters, which XHTML leaves to its DTD.
     void appendEntity(const xmlNode* node)
     {
-        appendText(PackageXml::isText(node)
-                       ? PackageXml::text(node)
-                       : HtmlEntities::decode(QStringLiteral("&%1;").arg(QString::fromUtf8(reinterpret_cast<const char*>(node->name)))));
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+        appendText(PackageXml::isText(node) ? PackageXml::text(node)
+                                            : HtmlEntities::decode(QLatin1Char('&') + name + QLatin1Char(';')));
         ConversionBudget::checkTotal(m_text.size(), 0);
     }
 

@@ -46,7 +46,7 @@ void collectListStyles(const xmlNode* container, ListStyles& styles)
             } else if (!Xml::is(l, "list-level-style-bullet") && !Xml::is(l, "list-level-style-image")) {
                 continue;
             }
-            levels.insert(Xml::number(l, "level", 1, 10, 1), level);
+            levels.insert(Xml::number(l, "level", 0, 10, 0), level);
         }
     }
 }

@@ -172,8 +172,9 @@ private:
     {
         Notes notes;
         for (xmlNode* n = root ? root->children : nullptr; n; n = n->next) {
-            if (Xml::is(n, element))
-                notes.insert(Xml::attribute(n, "id"), n);
+            // The first of two notes with one id is the one cited, as it always was.
+            if (const QString id = Xml::attribute(n, "id"); Xml::is(n, element) && !notes.contains(id))
+                notes.insert(id, n);
         }
         return notes;
     }

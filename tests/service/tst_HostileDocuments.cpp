@@ -194,6 +194,7 @@ private slots:
     {
         const qint64 peak = peakMegabytes(m_service.processId());
         QVERIFY(peak > 0);
+        qInfo("peak memory of the service: %lld MB", peak);
         // Sanitizer builds take about twice what a release build takes.
         QVERIFY2(peak < 2048, qPrintable(QStringLiteral("%1 MB").arg(peak)));
         QVERIFY(serviceAnswers());
