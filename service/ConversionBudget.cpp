@@ -18,6 +18,7 @@ struct Account {
     std::chrono::steady_clock::time_point deadline;
     std::int64_t characters = 0;
     std::int64_t blocks = 0;
+    std::int64_t markupPeak = 0;
     bool markupRefused = false;
 };
 
@@ -25,6 +26,8 @@ thread_local std::optional<Account> t_account;
 // Bytes of markup the thread holds; counted even outside a scope, so that a
 // tree freed inside one does not count twice.
 thread_local std::int64_t t_markupBytes = 0;
+
+constexpr std::int64_t kTrimAbove = 64 * 1024 * 1024;
 
 QString refusal(const QString& what)
 {
@@ -49,12 +52,19 @@ struct MarkupAllocator {
         return true;
     }
 
+    static void notePeak()
+    {
+        if (t_account && t_markupBytes > t_account->markupPeak)
+            t_account->markupPeak = t_markupBytes;
+    }
+
     static void* allocate(std::size_t size)
     {
         if (refuse(size))
             return nullptr;
         void* p = std::malloc(size);
         t_markupBytes += usable(p);
+        notePeak();
         return p;
     }
 
@@ -72,6 +82,7 @@ struct MarkupAllocator {
         void* q = std::realloc(p, size);
         if (q)
             t_markupBytes += usable(q) - before;
+        notePeak();
         return q;
     }
 
@@ -107,7 +118,12 @@ ConversionBudget::Scope::Scope(Limits limits)
 
 ConversionBudget::Scope::~Scope()
 {
+    // A large tree, freed, stays with the process unless handed back: the
+    // replica would keep the memory of its largest document ever read.
+    const bool large = t_account->markupPeak > kTrimAbove;
     t_account.reset();
+    if (large)
+        malloc_trim(0);
 }
 
 void ConversionBudget::addText(std::int64_t characters)

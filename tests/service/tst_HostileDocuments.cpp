@@ -23,18 +23,27 @@ QByteArray reproducer(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// The most memory the process has held at once, in MB, from the kernel.
-qint64 peakMegabytes(qint64 pid)
+/// A figure of the process's memory in MB, from the kernel: "VmHWM" the
+/// most it has held at once, "VmRSS" what it holds now.
+qint64 memoryMegabytes(qint64 pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() / 1024;
     }
     return -1;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 } // namespace
 
@@ -168,6 +177,11 @@ private slots:
             << QStringList{"This document holds a part that unpacks to more than 48 MB, too much to arc in one go. "
                            "Please split it into smaller parts."}
             << QStringList{};
+        QTest::newRow("Word markup beyond the memory budget")
+            << "WordDocument/markup-beyond-memory.docx" << 422
+            << QStringList{"This document needs more than 768 MB of memory to read, too much to arc in one go. Please "
+                           "split it into smaller parts."}
+            << QStringList{};
         QTest::newRow("OpenDocument note without a body")
             << "OpenDocument/note-without-body.odt" << 201 << QStringList{"Text[1] [1]"} << QStringList{};
     }
@@ -189,14 +203,27 @@ private slots:
         QVERIFY(serviceAnswers());
     }
 
+    void givesBackTheMemoryOfALargeDocument()
+    {
+        if (kSanitized)
+            QSKIP("The sanitizer's allocator keeps what is freed.");
+        const auto answer = m_client.upload(QStringLiteral("large.docx"),
+                                            reproducer(QStringLiteral("WordDocument/markup-beyond-memory.docx")));
+        QCOMPARE(answer.status, 422);
+        // The refused tree took 768 MB; the replica holds a small part of it afterwards.
+        const qint64 held = memoryMegabytes(m_service.processId(), "VmRSS");
+        QVERIFY2(held > 0 && held < 400, qPrintable(QStringLiteral("%1 MB").arg(held)));
+    }
+
     // Last: the peak over all the documents above.
     void heldBoundedMemoryThroughout()
     {
-        const qint64 peak = peakMegabytes(m_service.processId());
+        const qint64 peak = memoryMegabytes(m_service.processId(), "VmHWM");
         QVERIFY(peak > 0);
         qInfo("peak memory of the service: %lld MB", peak);
-        // Sanitizer builds take about twice what a release build takes.
-        QVERIFY2(peak < 2048, qPrintable(QStringLiteral("%1 MB").arg(peak)));
+        // One document's markup may take 768 MB; sanitizer builds take about
+        // twice what a release build takes.
+        QVERIFY2(peak < 3072, qPrintable(QStringLiteral("%1 MB").arg(peak)));
         QVERIFY(serviceAnswers());
     }
 };
