@@ -98,7 +98,7 @@ struct MarkupAllocator {
 
 namespace {
 // Set before main, and so before libxml2 is first used.
-const bool t_allocatorInstalled = xmlMemSetup(MarkupAllocator::release, MarkupAllocator::allocate,
+const bool allocatorInstalled = xmlMemSetup(MarkupAllocator::release, MarkupAllocator::allocate,
                                               MarkupAllocator::reallocate, MarkupAllocator::duplicate)
     == 0;
 } // namespace
@@ -111,7 +111,7 @@ ConversionBudget::Limits ConversionBudget::defaults()
 
 ConversionBudget::Scope::Scope(Limits limits)
 {
-    Q_UNUSED(t_allocatorInstalled);
+    Q_UNUSED(allocatorInstalled);
     t_account = Account{limits, std::chrono::steady_clock::now() + limits.time};
     t_markupBytes = 0;
 }
@@ -148,7 +148,8 @@ void ConversionBudget::checkTotal(std::int64_t characters, std::int64_t blocks)
     if (characters > t_account->limits.textCharacters)
         refuseText();
     if (blocks > t_account->limits.textBlocks)
-        throw ServiceFailure(422, refusal(QStringLiteral("holds more than %1 paragraphs").arg(t_account->limits.textBlocks)));
+        throw ServiceFailure(
+            422, refusal(QStringLiteral("holds more than %1 paragraphs").arg(t_account->limits.textBlocks)));
 }
 
 bool ConversionBudget::spent()
@@ -164,6 +165,6 @@ void ConversionBudget::check()
         throw ServiceFailure(422, refusal(QStringLiteral("needs more than %1 MB of memory to read")
                                               .arg(t_account->limits.markupBytes / (1024 * 1024))));
     if (std::chrono::steady_clock::now() > t_account->deadline)
-        throw ServiceFailure(422, refusal(QStringLiteral("takes longer than %1 minutes to read")
+        throw ServiceFailure(422, refusal(QStringLiteral("takes longer than %1 minutes to convert")
                                               .arg(double(t_account->limits.time.count()) / 60000.0, 0, 'f', 1)));
 }
