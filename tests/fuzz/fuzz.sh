@@ -2,9 +2,10 @@
 # The fuzz harnesses of tests/fuzz, built with clang under ASan and UBSan
 # into BUILD_DIR (./zivo fuzz sets it: build-fuzz).
 #   fuzz.sh replay          every seed and reproducer once, through its harness (quick)
-#   fuzz.sh run [SECONDS]   every harness for SECONDS (default 600), FUZZ_JOBS at once
-#                           (default 6), one core each; new inputs stay in
-#                           BUILD_DIR/fuzz-corpus, crashes land in BUILD_DIR/fuzz-findings
+#   fuzz.sh run [SECONDS]   every harness (or those named in FUZZ_ONLY) for SECONDS
+#                           (default 600), FUZZ_JOBS at once (default 6), one core
+#                           each; new inputs stay in BUILD_DIR/fuzz-corpus, crashes
+#                           land in BUILD_DIR/fuzz-findings
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -21,7 +22,11 @@ export QT_QPA_PLATFORM=offscreen
 export OMP_THREAD_LIMIT=1
 
 harnesses=()
-for d in "$HERE"/corpus/*/; do harnesses+=("$(basename "$d")"); done
+if [ -n "${FUZZ_ONLY:-}" ]; then
+    read -r -a harnesses <<<"$FUZZ_ONLY"
+else
+    for d in "$HERE"/corpus/*/; do harnesses+=("$(basename "$d")"); done
+fi
 
 case "$mode" in
     replay)
@@ -47,7 +52,8 @@ case "$mode" in
             seeds=("$HERE/corpus/$h")
             [ -d "$HERE/reproducers/$h" ] && seeds+=("$HERE/reproducers/$h")
             # The first folder takes what the fuzzer finds; the seeds in the source tree stay as they are.
-            "$BIN/$h" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 \
+            # Inputs stay below 64 KB: the large reproducers are seeds to cut from, not sizes to grow to.
+            "$BIN/$h" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 \
                 -artifact_prefix="$BUILD_DIR/fuzz-findings/$h/" "$BUILD_DIR/fuzz-corpus/$h" "${seeds[@]}" \
                 >"$BUILD_DIR/fuzz-logs/$h.log" 2>&1 &
             running=$((running + 1))
