@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QTest>
 
 namespace {
@@ -200,6 +201,18 @@ private slots:
             QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in: ") + text.left(400)));
         if (name.endsWith(QLatin1String("chapter-listed-90-times.epub")))
             QCOMPARE(text.count(QStringLiteral("once.")), 1000);
+        QVERIFY(serviceAnswers());
+    }
+
+    void servesOthersWhileOneSpendsItsBudget()
+    {
+        QNetworkReply* large = m_client.post(ServiceClient::kDefaultFields, QStringLiteral("large.docx"),
+                                             reproducer(QStringLiteral("WordDocument/markup-beyond-memory.docx")));
+        const auto small = m_client.upload(QStringLiteral("notes.md"), "# Notes\n\nA short page of notes.\n");
+        QCOMPARE(small.status, 201);
+        const auto refused = ServiceClient::finish(large);
+        QCOMPARE(refused.status, 422);
+        QVERIFY(refused.errors().first().contains(QLatin1String("too much to arc in one go")));
         QVERIFY(serviceAnswers());
     }
 
