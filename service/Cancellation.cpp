@@ -1,5 +1,6 @@
 #include "Cancellation.h"
 
+#include "ConversionBudget.h"
 #include "ServiceFailure.h"
 
 namespace {
@@ -8,7 +9,7 @@ thread_local const Cancellation* t_current = nullptr;
 
 bool Cancellation::requested()
 {
-    return t_current && t_current->cancelled();
+    return (t_current && t_current->cancelled()) || ConversionBudget::spent();
 }
 
 const Cancellation* Cancellation::current()
@@ -18,7 +19,8 @@ const Cancellation* Cancellation::current()
 
 void Cancellation::check()
 {
-    if (requested())
+    ConversionBudget::check();
+    if (t_current && t_current->cancelled())
         throw ServiceFailure(503, QStringLiteral("The conversion was stopped before it was finished."));
 }
 

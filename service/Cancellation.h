@@ -13,9 +13,11 @@ public:
     void cancel() { m_cancelled.store(true); }
     [[nodiscard]] bool cancelled() const { return m_cancelled.load(); }
 
-    /// Whether the conversion on the calling thread has been asked to stop.
+    /// Whether the conversion on the calling thread has been asked to stop,
+    /// or has spent its ConversionBudget.
     [[nodiscard]] static bool requested();
-    /// Throws ServiceFailure when requested(), ending the conversion.
+    /// Throws ServiceFailure when requested(), ending the conversion: 422
+    /// for a spent budget, 503 when asked to stop.
     static void check();
     /// The token of the conversion on the calling thread, or nullptr: for
     /// the threads that help with its work.

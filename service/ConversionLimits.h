@@ -26,4 +26,21 @@ inline constexpr std::chrono::milliseconds kOcrPageBudget{8'000};
 inline constexpr std::int64_t kMaxZipEntries = 10'000;
 inline constexpr std::int64_t kMaxZipEntryBytes = 48 * 1024 * 1024;
 inline constexpr std::int64_t kMaxZipTotalBytes = 96 * 1024 * 1024;
+/// Text read from any kind of document, notes included: four times the
+/// longest book read, as much as the plain text cap lets through.
+inline constexpr std::int64_t kMaxTextCharacters = 4 * 1024 * 1024;
+/// Blocks (paragraphs, headings, items, rows) of one document: a 600-page
+/// book has about 25,000.
+inline constexpr std::int64_t kMaxTextBlocks = 250'000;
+/// Memory the parsed markup of one conversion may hold at once: the tree of
+/// a 1000-page document's XML takes about a tenth of it.
+inline constexpr std::int64_t kMaxMarkupBytes = 768 * 1024 * 1024;
+/// Elements nested inside each other: far beyond any real page, well within
+/// the worker's stack.
+inline constexpr int kMaxMarkupDepth = 1024;
+/// The greatest number a list may start at: lists in documents count items,
+/// and a damaged one must not run its counter past the integers.
+inline constexpr int kMaxListStart = 1'000'000;
+/// The app waits five minutes for an answer; work past that is wasted.
+inline constexpr std::chrono::milliseconds kConversionTimeBudget{270'000};
 }

@@ -1,5 +1,6 @@
 #include "DocumentConverter.h"
 
+#include "ConversionBudget.h"
 #include "DocumentProperties.h"
 #include "EpubReader.h"
 #include "HtmlReader.h"
@@ -90,6 +91,7 @@ ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) c
 void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome& outcome) const
 {
     const QString& id = request.documentId;
+    const ConversionBudget::Scope budget;
     if (!DocumentKinds::contentMatches(request.kind, request.fileName, headOf(request.uploadPath)))
         throw ServiceFailure(422, DocumentKinds::mismatchMessage(request.kind, request.fileName));
 
@@ -134,6 +136,12 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     }
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
+    // Readers that count as they go have stopped at the bound already; this
+    // bounds every other kind before the costly typesetting.
+    std::int64_t characters = 0;
+    for (const TextBlock& block : blocks)
+        characters += block.text.size();
+    ConversionBudget::checkTotal(characters, static_cast<std::int64_t>(blocks.size()));
     DocumentProperties properties = DocumentProperties::read(request.uploadPath, request.kind);
     if (properties.title.isEmpty())
         properties.title = pdfTitle.simplified().left(300);

@@ -1,5 +1,6 @@
 #include "EpubReader.h"
 
+#include "Cancellation.h"
 #include "HtmlReader.h"
 #include "PackageXml.h"
 #include "ServiceFailure.h"
@@ -78,10 +79,13 @@ TextBlocks EpubReader::read(const QString& path)
 
     TextBlocks blocks;
     int chapters = 0;
+    // A chapter listed twice is read once: the spine is an order, not a count.
+    QSet<QString> read;
     const xmlNode* spine = Xml::child(packageRoot, "spine");
     for (xmlNode* n = spine ? spine->children : nullptr; n; n = n->next) {
         if (!Xml::is(n, "itemref"))
             continue;
+        Cancellation::check();
         const auto item = manifest.constFind(Xml::attribute(n, "idref"));
         if (item == manifest.constEnd())
             throw missingChapter();
@@ -93,12 +97,15 @@ TextBlocks EpubReader::read(const QString& path)
         if (encrypted.contains(*item->entry))
             throw ServiceFailure(422, QStringLiteral("This EPUB book is copy-protected, so its chapters cannot be "
                                                      "read. Please use a copy without copy protection."));
+        if (read.contains(*item->entry))
+            continue;
+        read.insert(*item->entry);
         const auto chapter = package.read(*item->entry);
         if (!chapter)
             throw missingChapter();
         ++chapters;
         const QString from = *item->entry;
-        const TextBlocks read = HtmlReader::parse(*chapter, [&package, &from](const QString& address) {
+        const TextBlocks read = HtmlReader::parseXhtml(*chapter, [&package, &from](const QString& address) {
             const auto entry = ZipPackage::resolve(from, address);
             try {
                 return entry ? package.read(*entry) : std::nullopt;

@@ -1,12 +1,17 @@
 #include "HtmlReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
 #include "ConversionLimits.h"
+#include "HtmlEntities.h"
+#include "PackageXml.h"
 #include "PdfImage.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
@@ -52,11 +57,18 @@ public:
 
     void visit(xmlNode* node, int depth)
     {
-        if (depth > kMaxDepth)
-            return;
+        if (depth > ConversionLimits::kMaxMarkupDepth)
+            throw ServiceFailure(422, QStringLiteral("This web page nests its parts more than %1 levels deep, too "
+                                                     "deep to read. It may be damaged.")
+                                          .arg(ConversionLimits::kMaxMarkupDepth));
         for (xmlNode* n = node; n; n = n->next) {
+            Cancellation::check();
             if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
                 appendText(QString::fromUtf8(reinterpret_cast<const char*>(n->content)));
+                continue;
+            }
+            if (n->type == XML_ENTITY_REF_NODE) {
+                appendEntity(n);
                 continue;
             }
             if (n->type != XML_ELEMENT_NODE)
@@ -133,6 +145,7 @@ public:
         if (isMarkerOnly())
             return;
         if (!text.trimmed().isEmpty()) {
+            ConversionBudget::addText(text.size());
             TextBlock block = TextBlock::enclosed(text, m_preformatted > 0, m_heading, int(m_lists.size()));
             block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
@@ -143,8 +156,6 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 512;
-
     [[nodiscard]] bool isMarkerOnly() const
     {
         thread_local const QRegularExpression marker(QStringLiteral(R"(^(?:\x{2022}|\d+\.)$)"));
@@ -169,7 +180,7 @@ private:
         bool ok = false;
         const unsigned value = QByteArray(reinterpret_cast<const char*>(start)).trimmed().toUInt(&ok);
         xmlFree(start);
-        return ok && value > 0 ? value : 1;
+        return ok && value > 0 ? std::min<unsigned>(value, ConversionLimits::kMaxListStart) : 1;
     }
 
     /// Whether a table holds data, not a page's layout: cells side by side,
@@ -301,6 +312,16 @@ private:
         blocks.push_back(TextBlock::pictureOf(std::move(*bytes), altText));
     }
 
+    /// An entity of a chapter read as XML: one it declares itself, or one
+    /// of the web's named characters, which XHTML leaves to its DTD.
+    void appendEntity(const xmlNode* node)
+    {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+        appendText(PackageXml::isText(node) ? PackageXml::text(node)
+                                            : HtmlEntities::decode(QLatin1Char('&') + name + QLatin1Char(';')));
+        ConversionBudget::checkTotal(m_text.size(), 0);
+    }
+
     void appendAltText(xmlNode* node)
     {
         xmlChar* alt = xmlGetProp(node, reinterpret_cast<const xmlChar*>("alt"));
@@ -336,15 +357,41 @@ TextBlocks HtmlReader::read(const QString& path)
     return parse(SourceFile::readAll(path, ConversionLimits::kMaxHtmlBytes));
 }
 
-TextBlocks HtmlReader::parse(const QByteArray& bytes, const PictureFiles& pictureFiles)
+namespace {
+
+TextBlocks walk(const xmlDoc* doc, const HtmlReader::PictureFiles& pictureFiles)
 {
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
-                                                        nullptr, nullptr, options));
-    if (!doc)
-        throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
     Walker walker(pictureFiles);
-    walker.visit(xmlDocGetRootElement(doc.get()), 0);
+    walker.visit(xmlDocGetRootElement(doc), 0);
     walker.flush();
     return walker.blocks;
+}
+
+} // namespace
+
+TextBlocks HtmlReader::parse(const QByteArray& bytes, const PictureFiles& pictureFiles)
+{
+    // HUGE lifts the parser's own depth bound of 256, past which it would
+    // drop the rest of the page without a word; the walk's bound holds.
+    const int options =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | XML_PARSE_HUGE;
+    std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()),
+                                                        nullptr, nullptr, options));
+    // A parse stopped by the memory budget leaves part of a tree.
+    ConversionBudget::check();
+    if (!doc)
+        throw ServiceFailure(422, QStringLiteral("This web page could not be read. It may be damaged."));
+    return walk(doc.get(), pictureFiles);
+}
+
+TextBlocks HtmlReader::parseXhtml(const QByteArray& bytes, const PictureFiles& pictureFiles)
+{
+    // As for the parts of a package: no entity expansion, no DTD loading.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    ConversionBudget::check();
+    if (!doc)
+        return parse(bytes, pictureFiles);
+    return walk(doc.get(), pictureFiles);
 }

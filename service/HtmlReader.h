@@ -22,4 +22,7 @@ public:
     [[nodiscard]] static TextBlocks read(const QString& path);
     /// pictureFiles reads the files beside the page (none for a page alone).
     [[nodiscard]] static TextBlocks parse(const QByteArray& bytes, const PictureFiles& pictureFiles = {});
+    /// A chapter of a book, XHTML: read as XML when it is well-formed (so its
+    /// own entities and declarations are understood), else as a web page.
+    [[nodiscard]] static TextBlocks parseXhtml(const QByteArray& bytes, const PictureFiles& pictureFiles = {});
 };

@@ -1,7 +1,10 @@
 #include "MarkdownReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
 #include "ConversionLimits.h"
 #include "HtmlEntities.h"
+#include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
 
@@ -44,18 +47,28 @@ struct Collector {
     };
     std::vector<OpenLink> openLinks;
     TextBlock::FoundLinks links;
+    std::optional<ServiceFailure> failure;
 
     void flush()
     {
         const QString cleaned = codeDepth > 0 ? text : TextDecoding::collapseSpaces(text);
-        if (!cleaned.trimmed().isEmpty()) {
-            TextBlock block = TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
-            // A heading is linked to by its words in lower case, joined by hyphens.
-            if (block.role == TextBlock::Role::Heading)
-                block.anchors << headingName(block.text);
-            // Collapsing spaces moves the words: each link is found again by its words, in order.
-            block.link(links);
-            blocks.push_back(std::move(block));
+        // No exception may cross md4c's C frames: the failure waits here,
+        // and the callbacks stop the parse.
+        try {
+            Cancellation::check();
+            if (!cleaned.trimmed().isEmpty()) {
+                ConversionBudget::addText(cleaned.size());
+                TextBlock block = TextBlock::enclosed(cleaned, codeDepth > 0, headingLevel, int(lists.size()));
+                // A heading is linked to by its words in lower case, joined by hyphens.
+                if (block.role == TextBlock::Role::Heading)
+                    block.anchors << headingName(block.text);
+                // Collapsing spaces moves the words: each link is found again by its words, in order.
+                block.link(links);
+                blocks.push_back(std::move(block));
+            }
+        } catch (const ServiceFailure& stop) {
+            if (!failure)
+                failure = stop;
         }
         text.clear();
         links.clear();
@@ -66,9 +79,15 @@ struct Collector {
     void flushTable()
     {
         TextBlock block = TextBlock::table(table.value_or(QList<QStringList>()));
-        if (!block.text.isEmpty()) {
-            block.link(links);
-            blocks.push_back(std::move(block));
+        try {
+            if (!block.text.isEmpty()) {
+                ConversionBudget::addText(block.text.size());
+                block.link(links);
+                blocks.push_back(std::move(block));
+            }
+        } catch (const ServiceFailure& stop) {
+            if (!failure)
+                failure = stop;
         }
         table.reset();
         text.clear();
@@ -121,7 +140,7 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata)
     default:
         break;
     }
-    return 0;
+    return c->failure ? 1 : 0;
 }
 
 int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
@@ -162,7 +181,7 @@ int leaveBlock(MD_BLOCKTYPE type, void*, void* userdata)
     default:
         break;
     }
-    return 0;
+    return c->failure ? 1 : 0;
 }
 
 int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
@@ -238,5 +257,7 @@ TextBlocks MarkdownReader::parse(const QByteArray& utf8)
     parser.text = text;
     md_parse(utf8.constData(), static_cast<MD_SIZE>(utf8.size()), &parser, &collector);
     collector.flush();
+    if (collector.failure)
+        throw *collector.failure;
     return collector.blocks;
 }

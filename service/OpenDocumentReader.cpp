@@ -1,5 +1,8 @@
 #include "OpenDocumentReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
+#include "ConversionLimits.h"
 #include "DocumentNotes.h"
 #include "DocumentPictures.h"
 #include "ListNumber.h"
@@ -41,13 +44,11 @@ void collectListStyles(const xmlNode* container, ListStyles& styles)
                 level.style = format.isEmpty() ? QLatin1Char('1') : format.at(0);
                 level.prefix = Xml::attribute(l, "num-prefix");
                 level.suffix = Xml::attribute(l, "num-suffix");
-                bool ok = false;
-                const int start = Xml::attribute(l, "start-value").toInt(&ok);
-                level.start = ok ? start : 1;
+                level.start = Xml::number(l, "start-value", 0, ConversionLimits::kMaxListStart, 1);
             } else if (!Xml::is(l, "list-level-style-bullet") && !Xml::is(l, "list-level-style-image")) {
                 continue;
             }
-            levels.insert(Xml::attribute(l, "level").toInt(), level);
+            levels.insert(Xml::number(l, "level", 0, 10, 0), level);
         }
     }
 }
@@ -75,6 +76,7 @@ public:
     void body(const xmlNode* node)
     {
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            Cancellation::check();
             if (Xml::is(n, "h"))
                 heading(n);
             else if (Xml::is(n, "p")) {
@@ -100,6 +102,7 @@ private:
         if (block.role != TextBlock::Role::Table) // its cells are tidied already
             block.text = TextDecoding::collapseSpaces(block.text);
         if (!block.text.trimmed().isEmpty()) {
+            ConversionBudget::addText(block.text.size());
             block.link(m_links);
             block.anchors = std::exchange(m_anchors, QStringList());
             blocks.push_back(std::move(block));
@@ -109,9 +112,7 @@ private:
 
     void heading(const xmlNode* h)
     {
-        bool ok = false;
-        const int level = Xml::attribute(h, "outline-level").toInt(&ok);
-        add(TextBlock::heading(ok ? std::clamp(level, 1, 6) : 1, inlineText(h)));
+        add(TextBlock::heading(Xml::number(h, "outline-level", 1, 6, 1), inlineText(h)));
     }
 
     /// A list at this depth; a nested list without a style of its own takes its parent's.
@@ -125,9 +126,8 @@ private:
             const bool header = Xml::is(item, "list-header");
             if (!Xml::is(item, "list-item") && !header)
                 continue;
-            bool ok = false;
-            if (const int start = Xml::attribute(item, "start-value").toInt(&ok); ok)
-                next = start;
+            Cancellation::check();
+            next = Xml::number(item, "start-value", 0, ConversionLimits::kMaxListStart, next);
             QString marker;
             if (!header) {
                 marker = format.bullet ? QStringLiteral("\u2022")
@@ -188,6 +188,8 @@ private:
     QString containerText(const xmlNode* node)
     {
         QStringList parts;
+        if (!node)
+            return {};
         for (xmlNode* n = node->children; n; n = n->next) {
             if (Xml::is(n, "p") || Xml::is(n, "h"))
                 parts << inlineText(n);
@@ -206,8 +208,11 @@ private:
     {
         QString text;
         for (xmlNode* n = node->children; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE)
+            if (Xml::isText(n)) {
                 text += Xml::text(n);
+                // Entities can make one short paragraph long.
+                ConversionBudget::checkTotal(text.size(), 0);
+            }
             else if (n->type != XML_ELEMENT_NODE || isLeftOut(n))
                 continue;
             else if (Xml::is(n, "s") || Xml::is(n, "tab"))
@@ -215,7 +220,7 @@ private:
             else if (Xml::is(n, "line-break"))
                 text += QLatin1Char('\n');
             else if (Xml::is(n, "note"))
-                text += m_notes.cite(containerText(Xml::child(n, "note-body")));
+                text += m_notes.cite(QString(), [this, body = Xml::child(n, "note-body")] { return containerText(body); });
             else if (Xml::is(n, "bookmark") || Xml::is(n, "bookmark-start"))
                 m_anchors << Xml::attribute(n, "name");
             else if (Xml::is(n, "a"))

@@ -1,5 +1,8 @@
 #include "WordDocumentReader.h"
 
+#include "Cancellation.h"
+#include "ConversionBudget.h"
+#include "ConversionLimits.h"
 #include "DocumentNotes.h"
 #include "DocumentPictures.h"
 #include "ListNumber.h"
@@ -124,11 +127,9 @@ Numbering readNumbering(const xmlNode* root)
                 const QString format = Xml::attribute(Xml::child(l, "numFmt"), "val");
                 level.bullet = format == QLatin1String("bullet") || format == QLatin1String("none");
                 level.style = styleOfFormat(format);
-                bool ok = false;
-                const int start = Xml::attribute(Xml::child(l, "start"), "val").toInt(&ok);
-                level.start = ok ? start : 1;
+                level.start = Xml::number(Xml::child(l, "start"), "val", 0, ConversionLimits::kMaxListStart, 1);
                 level.pattern = Xml::attribute(Xml::child(l, "lvlText"), "val");
-                levels.insert(Xml::attribute(l, "ilvl").toInt(), level);
+                levels.insert(Xml::number(l, "ilvl", 0, kListLevels - 1, 0), level);
             }
         } else if (Xml::is(n, "num")) {
             numbering.abstractOf.insert(Xml::attribute(n, "numId"),
@@ -144,7 +145,8 @@ int headingOfOutline(const xmlNode* properties)
     const xmlNode* outline = Xml::child(properties, "outlineLvl");
     if (!outline)
         return 0;
-    const int level = Xml::attribute(outline, "val").toInt() + 1;
+    // 9 is Word's "body text"; anything past it is damage.
+    const int level = Xml::number(outline, "val", 0, 9, 9) + 1;
     return level <= 6 ? level : 0;
 }
 
@@ -166,7 +168,7 @@ QHash<QString, ParagraphStyle> readStyles(const xmlNode* root)
             style.heading = outline;
         if (const xmlNode* list = Xml::child(properties, "numPr")) {
             style.numId = Xml::attribute(Xml::child(list, "numId"), "val");
-            style.listLevel = Xml::attribute(Xml::child(list, "ilvl"), "val").toInt();
+            style.listLevel = Xml::number(Xml::child(list, "ilvl"), "val", 0, kListLevels - 1, 0);
         }
         style.basedOn = Xml::attribute(Xml::child(n, "basedOn"), "val");
         styles.insert(Xml::attribute(n, "styleId"), style);
@@ -179,8 +181,8 @@ class Walker {
 public:
     Walker(Numbering numbering, QHash<QString, ParagraphStyle> styles, const xmlNode* footnotes,
            const xmlNode* endnotes, DocumentPictures pictures)
-        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(footnotes), m_endnotes(endnotes),
-          m_pictures(std::move(pictures))
+        : m_numbering(std::move(numbering)), m_styles(std::move(styles)), m_footnotes(notesById(footnotes, "footnote")),
+          m_endnotes(notesById(endnotes, "endnote")), m_pictures(std::move(pictures))
     {
     }
 
@@ -189,6 +191,7 @@ public:
     void body(const xmlNode* node)
     {
         for (xmlNode* n = node ? node->children : nullptr; n; n = n->next) {
+            Cancellation::check();
             if (Xml::is(n, "p"))
                 paragraph(n);
             else if (Xml::is(n, "tbl"))
@@ -206,9 +209,23 @@ public:
     void setWebLinks(QHash<QString, QString> links) { m_webLinks = std::move(links); }
 
 private:
+    using Notes = QHash<QString, const xmlNode*>;
+
+    static Notes notesById(const xmlNode* root, const char* element)
+    {
+        Notes notes;
+        for (xmlNode* n = root ? root->children : nullptr; n; n = n->next) {
+            // The first of two notes with one id is the one cited, as it always was.
+            if (const QString id = Xml::attribute(n, "id"); Xml::is(n, element) && !notes.contains(id))
+                notes.insert(id, n);
+        }
+        return notes;
+    }
+
     /// Adds a block with the web links its text was read with.
     void push(TextBlock block)
     {
+        ConversionBudget::addText(block.text.size());
         block.link(m_links);
         m_links.clear();
         block.anchors = std::exchange(m_anchors, QStringList());
@@ -248,9 +265,8 @@ private:
             if (const xmlNode* id = Xml::child(list, "numId"))
                 numId = Xml::attribute(id, "val");
             if (const xmlNode* depth = Xml::child(list, "ilvl"))
-                level = Xml::attribute(depth, "val").toInt();
+                level = Xml::number(depth, "val", 0, kListLevels - 1, 0);
         }
-        level = std::clamp(level, 0, kListLevels - 1);
         // Number 0 is how Word takes a paragraph out of a list.
         if (numId.isEmpty() || numId == QLatin1String("0")) {
             push(TextBlock::paragraph(text));
@@ -337,9 +353,11 @@ private:
         for (xmlNode* n = r->children; n; n = n->next) {
             if (Xml::is(n, "t")) {
                 for (xmlNode* t = n->children; t; t = t->next) {
-                    if (t->type == XML_TEXT_NODE)
+                    if (Xml::isText(t))
                         text += Xml::text(t);
                 }
+                // Entities can make one short run long.
+                ConversionBudget::checkTotal(text.size(), 0);
             } else if (Xml::is(n, "tab") || Xml::is(n, "ptab")) {
                 text += QLatin1Char(' ');
             } else if (Xml::is(n, "br")) {
@@ -350,27 +368,27 @@ private:
             } else if (Xml::is(n, "noBreakHyphen")) {
                 text += QLatin1Char('-');
             } else if (Xml::is(n, "footnoteReference")) {
-                text += note(m_footnotes, "footnote", Xml::attribute(n, "id"));
+                text += note(m_footnotes, QStringLiteral("footnote "), Xml::attribute(n, "id"));
             } else if (Xml::is(n, "endnoteReference")) {
-                text += note(m_endnotes, "endnote", Xml::attribute(n, "id"));
+                text += note(m_endnotes, QStringLiteral("endnote "), Xml::attribute(n, "id"));
             }
         }
         return text;
     }
 
-    QString note(const xmlNode* notes, const char* element, const QString& id)
+    QString note(const Notes& notes, const QString& kind, const QString& id)
     {
-        for (xmlNode* n = notes ? notes->children : nullptr; n; n = n->next) {
-            if (!Xml::is(n, element) || Xml::attribute(n, "id") != id)
-                continue;
+        const xmlNode* found = notes.value(id);
+        if (!found)
+            return {};
+        return m_notes.cite(kind + id, [this, found] {
             QStringList paragraphs;
-            for (xmlNode* p = n->children; p; p = p->next) {
+            for (xmlNode* p = found->children; p; p = p->next) {
                 if (Xml::is(p, "p"))
                     paragraphs << inlineText(p);
             }
-            return m_notes.cite(paragraphs.join(QLatin1Char(' ')));
-        }
-        return {};
+            return paragraphs.join(QLatin1Char(' '));
+        });
     }
 
     void table(const xmlNode* tbl)
@@ -379,8 +397,10 @@ private:
         m_links.clear();
         QList<QStringList> rows;
         for (xmlNode* row = tbl->children; row; row = row->next) {
-            if (Xml::is(row, "tr"))
-                rows << cellsOf(row);
+            if (!Xml::is(row, "tr"))
+                continue;
+            Cancellation::check();
+            rows << cellsOf(row);
         }
         TextBlock block = TextBlock::table(rows);
         if (!block.text.isEmpty())
@@ -421,8 +441,8 @@ private:
 
     Numbering m_numbering;
     QHash<QString, ParagraphStyle> m_styles;
-    const xmlNode* m_footnotes;
-    const xmlNode* m_endnotes;
+    Notes m_footnotes;
+    Notes m_endnotes;
     DocumentPictures m_pictures;
     QHash<QString, std::array<std::optional<int>, kListLevels>> m_counters;
     DocumentNotes m_notes;

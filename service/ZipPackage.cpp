@@ -1,5 +1,6 @@
 #include "ZipPackage.h"
 
+#include "Cancellation.h"
 #include "ConversionLimits.h"
 #include "ServiceFailure.h"
 
@@ -20,11 +21,17 @@ ServiceFailure damaged()
     return ServiceFailure(422, ZipPackage::damagedMessage());
 }
 
-ServiceFailure tooLarge()
+/// The refusal of an entry past its cap: the cap of one entry, or what is
+/// left of the whole package's.
+ServiceFailure tooLarge(bool entryCap)
 {
-    return ServiceFailure(422, QStringLiteral("This document unpacks to more than %1 MB, too much to arc in one go. "
-                                              "Please split it into smaller parts.")
-                                   .arg(ConversionLimits::kMaxZipTotalBytes / (1024 * 1024)));
+    const QString what = entryCap ? QStringLiteral("holds a part that unpacks to more than %1 MB")
+                                        .arg(ConversionLimits::kMaxZipEntryBytes / (1024 * 1024))
+                                  : QStringLiteral("unpacks to more than %1 MB")
+                                        .arg(ConversionLimits::kMaxZipTotalBytes / (1024 * 1024));
+    return ServiceFailure(422, QStringLiteral("This document %1, too much to arc in one go. Please split it into "
+                                              "smaller parts.")
+                                   .arg(what));
 }
 
 /// True for an entry name that would land outside the package if unpacked:
@@ -101,12 +108,13 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
         throw damaged();
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         throw ServiceFailure(422, passwordMessage());
-    const std::int64_t cap =
-        std::min(ConversionLimits::kMaxZipEntryBytes, ConversionLimits::kMaxZipTotalBytes - m_unpacked);
+    const std::int64_t left = ConversionLimits::kMaxZipTotalBytes - m_unpacked;
+    const bool entryCap = ConversionLimits::kMaxZipEntryBytes <= left;
+    const std::int64_t cap = entryCap ? ConversionLimits::kMaxZipEntryBytes : left;
     // The header's size is a first check only: the read below counts what
     // really comes out.
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(cap))
-        throw tooLarge();
+        throw tooLarge(entryCap);
 
     std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(m_archive, entry, 0));
     if (!file) {
@@ -118,13 +126,14 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
     QByteArray bytes;
     char chunk[64 * 1024];
     for (;;) {
+        Cancellation::check();
         const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
         if (got < 0)
             throw damaged();
         if (got == 0)
             break;
         if (bytes.size() + got > cap)
-            throw tooLarge();
+            throw tooLarge(entryCap);
         bytes.append(chunk, static_cast<qsizetype>(got));
     }
     m_unpacked += bytes.size();

@@ -699,6 +699,8 @@ private slots:
                                                 "the password and try again.");
         const QString outside = QStringLiteral("This document holds a file whose name points outside the document, so "
                                                "it was not opened.");
+        const QString partTooLarge = QStringLiteral("This document holds a part that unpacks to more than 48 MB, too much "
+                                                    "to arc in one go. Please split it into smaller parts.");
         const QString tooLarge = QStringLiteral("This document unpacks to more than 96 MB, too much to arc in one go. "
                                                 "Please split it into smaller parts.");
         const QString missingChapter = QStringLiteral("This EPUB book lists a chapter that is not inside the book, so it "
@@ -753,12 +755,12 @@ private slots:
             << PackagedDocuments::zip({PackagedDocuments::docxEntries(body).mid(0, 3)
                                        << qMakePair(QStringLiteral("word/document.xml"),
                                                     QByteArray(50 * 1024 * 1024, ' '))})
-            << tooLarge;
+            << partTooLarge;
         QTest::addRow("entry whose headers understate what it unpacks to")
             << "essay.docx"
             << PackagedDocuments::understated(
                    PackagedDocuments::zip({{QStringLiteral("_rels/.rels"), QByteArray(50 * 1024 * 1024, ' ')}}), 100)
-            << tooLarge;
+            << partTooLarge;
         QTest::addRow("entries that together unpack beyond the bounds")
             << "book.epub"
             << PackagedDocuments::zip(
