@@ -189,7 +189,7 @@ private:
     {
         bool sideBySide = false;
         std::function<bool(const xmlNode*, int)> plain = [&](const xmlNode* parent, int level) {
-            if (level > kMaxDepth)
+            if (level > ConversionLimits::kMaxMarkupDepth)
                 return false;
             for (const xmlNode* n = parent->children; n; n = n->next) {
                 if (n->type != XML_ELEMENT_NODE)
@@ -228,7 +228,7 @@ private:
 
     void rowsOf(xmlNode* node, int depth, QList<QStringList>& rows)
     {
-        if (depth > kMaxDepth)
+        if (depth > ConversionLimits::kMaxMarkupDepth)
             return;
         for (xmlNode* n = node->children; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)

@@ -3,7 +3,6 @@
 #include "DataDirectory.h"
 #include "ServiceLog.h"
 
-#include <QFileInfo>
 
 RequestLog& RequestLog::current()
 {
@@ -68,11 +67,11 @@ QString RequestLog::line(const std::string& method, const std::string& path, int
         text += QStringLiteral(" result=") + m_result;
     if (status >= 400 && !m_cause.isEmpty()) {
         QString cause = m_cause;
-        // Messages may name the file; the administrator needs the cause, not the pupil's file.
-        for (const QString& name : {m_fileName, QFileInfo(m_fileName).completeBaseName()}) {
-            if (name.size() > 1)
-                cause.replace(name, QStringLiteral("<file>"));
-        }
+        // Messages may name the file; the administrator needs the cause, not
+        // the pupil's file. Only the whole name is taken out: its bare stem may
+        // be a word of the message itself ("long.pdf" is "too long").
+        if (m_fileName.size() > 1)
+            cause.replace(m_fileName, QStringLiteral("<file>"));
         text += QStringLiteral(" cause=") + ServiceLog::quoted(cause);
     }
     return text;

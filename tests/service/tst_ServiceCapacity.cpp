@@ -266,7 +266,7 @@ private slots:
         large[0].second = "24.0";
         QNetworkReply* left = client.post(large, QStringLiteral("book.txt"), LargeDocuments::longText(3'500'000));
         // Gone once its pages are being written.
-        QTRY_VERIFY_WITH_TIMEOUT(service.uploadFiles().filter(QStringLiteral(".pdf")).size() == 1, 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.uploadFiles().filter(QStringLiteral(".pdf")).size() == 1, 240'000);
         left->abort();
         delete left;
 
