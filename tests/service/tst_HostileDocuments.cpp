@@ -3,6 +3,7 @@
 // in tests/fuzz/reproducers) is answered cleanly, as a sound arced PDF or a
 // clear refusal, and the service stays up within bounded memory.
 
+#include "SanitizerBuild.h"
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
@@ -37,14 +38,6 @@ qint64 memoryMegabytes(qint64 pid, const QByteArray& field)
     }
     return -1;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "ConversionPool.h"
 #include "OcrEngine.h"
+#include "SanitizerBuild.h"
 #include "ScanFixtures.h"
 
 #include <QFile>
@@ -160,6 +161,8 @@ private slots:
 
     void idleWorkersGiveTheirEnginesMemoryBack()
     {
+        if (kSanitized)
+            QSKIP("AddressSanitizer holds freed memory in its own quarantine; the release build measures this");
         QStringList lines;
         for (int i = 0; i < 12; ++i)
             lines << QStringLiteral("Memory that OCR took is given back when the service is idle.");
