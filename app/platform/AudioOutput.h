@@ -36,6 +36,8 @@ signals:
     void progressed();
     /// The whole stretch has been played.
     void finished();
+    /// The sound device would not play the stretch (there may be none): nothing more comes of it.
+    void failed();
 
 protected:
     using QObject::QObject;

@@ -70,10 +70,14 @@ void SinkAudioOutput::poll()
         return;
     emit progressed();
     // The device has taken every byte and played them out, or failed: either way this stretch is over.
+    const bool refused = m_sink->error() != QAudio::NoError;
     const bool drained = m_buffer.atEnd() && m_sink->state() == QAudio::IdleState;
-    if ((drained || m_sink->error() != QAudio::NoError) && !m_finished) {
+    if ((drained || refused) && !m_finished) {
         m_finished = true;
         m_poll.stop();
-        emit finished();
+        if (refused)
+            emit failed();
+        else
+            emit finished();
     }
 }

@@ -142,6 +142,7 @@ AudioOutput& ReadAloud::output()
         m_output = AudioOutput::create();
         connect(m_output.get(), &AudioOutput::progressed, this, &ReadAloud::onProgress);
         connect(m_output.get(), &AudioOutput::finished, this, &ReadAloud::onFinished);
+        connect(m_output.get(), &AudioOutput::failed, this, &ReadAloud::onFailed);
     }
     return *m_output;
 }
@@ -272,6 +273,18 @@ void ReadAloud::onFinished()
     State done = m_state;
     done.playing = false;
     publish(done);
+}
+
+void ReadAloud::onFailed()
+{
+    if (!m_state.playing)
+        return;
+    // Going on would only run through the pages unheard; the next play starts here again.
+    m_cues.clear();
+    State stopped = m_state;
+    stopped.playing = false;
+    publish(stopped);
+    MessageBar::instance().show(kNoSoundMessage);
 }
 
 void ReadAloud::toggle()

@@ -72,6 +72,8 @@ public:
     Q_ENUM(SaveOutcome)
 
     static inline const QString kSaveUnavailableMessage = QStringLiteral("Saving isn't available here.");
+    static inline const QString kNoSoundMessage =
+        QStringLiteral("No sound device could play the reading here. You can still save it as audio.");
     static inline const QString kSaveFailedMessage =
         QStringLiteral("We couldn't save the audio just now. Your arc is still here.");
 
@@ -131,6 +133,7 @@ private:
     void changeSpeed(int delta);
     void onProgress();
     void onFinished();
+    void onFailed();
     void light(int page, int word);
     /// Speech is no longer being made for what was asked.
     void stopPreparing();

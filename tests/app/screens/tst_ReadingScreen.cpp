@@ -2,6 +2,7 @@
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
 #include "ArcedDocument.h"
+#include "MessageBar.h"
 #include "Navigator.h"
 #include "ReadAloud.h"
 #include "ReadingDocument.h"
@@ -17,7 +18,10 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,6 +423,26 @@ private slots:
     }
 
     // Save as audio writes a WAV as long as the words take to say, with a voice in it.
+    // Without a sound device the voice stops where it was and says so,
+    // instead of running through the pages unheard. This is the app's own
+    // output, as on a school laptop with no sound.
+    void aMachineWithoutSoundSaysSoAndStaysOnItsPage()
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("this machine has a sound device");
+        TestAudioOutput::uninstall();
+        const auto restore = qScopeGuard([] { TestAudioOutput::install(); });
+        AppHarness app;
+        QVERIFY(app.start());
+        QQuickItem* screen = openReading(app, m_longPdf);
+        QVERIFY(screen);
+        ReadAloud* reader = readerOf(screen);
+        QTest::keyClick(&app.view(), Qt::Key_Space);
+        QTRY_COMPARE(MessageBar::instance().message(), ReadAloud::kNoSoundMessage);
+        QVERIFY(!reader->playing());
+        QCOMPARE(reader->page(), 0);
+    }
+
     void saveAsAudioWritesTheSpokenDocument()
     {
         AppHarness app;
