@@ -3,6 +3,7 @@
 #include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
+#include "RunningLauncher.h"
 #include "ServiceLauncher.h"
 #include "ServiceProcess.h"
 #include "ServiceReadiness.h"
@@ -11,7 +12,6 @@
 
 #include <QCoroTask>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,13 +20,6 @@
 #include <memory>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 QList<QUrl> worksheets(const QTemporaryDir& folder, int count)
 {
@@ -58,21 +51,12 @@ QStringList notDone(const UploadQueueCubit& queue)
     return failed;
 }
 
-/// A launcher tied to the App as the host ties it, its service running on a
-/// free port. A busy machine's outgoing connections may take the port before
-/// the service binds it: then another.
-std::unique_ptr<ServiceLauncher> runningLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff, QUrl& url)
+/// A launcher tied to the App as the host ties it, its service running on a free port.
+std::unique_ptr<ServiceLauncher> runningAppLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff, QUrl& url)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
-        auto launcher = std::make_unique<ServiceLauncher>(url, ServiceProcess::program(), dataDir, backoff);
-        ServiceReadinessLink::connect(*launcher, ServiceReadiness::instance());
-        launcher->start();
-        QTest::qWaitFor([&launcher] { return ServiceLauncher::isSettled(launcher->state()); }, 20'000);
-        if (launcher->state() == ServiceLauncher::State::Running)
-            return launcher;
-    }
-    return nullptr;
+    return runningLauncher(dataDir, backoff, url, [](ServiceLauncher& launcher) {
+        ServiceReadinessLink::connect(launcher, ServiceReadiness::instance());
+    });
 }
 
 } // namespace
@@ -98,7 +82,7 @@ private slots:
     {
         QUrl url;
         QTemporaryDir data;
-        const auto running = runningLauncher(data.path(), {}, url);
+        const auto running = runningAppLauncher(data.path(), {}, url);
         QVERIFY(running);
         ServiceLauncher& launcher = *running;
 
@@ -126,7 +110,7 @@ private slots:
         QUrl url;
         QTemporaryDir data;
         // A pause longer than any wait: only the user's "Try again" brings it back.
-        const auto running = runningLauncher(data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, url);
+        const auto running = runningAppLauncher(data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, url);
         QVERIFY(running);
         ServiceLauncher& launcher = *running;
         QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);

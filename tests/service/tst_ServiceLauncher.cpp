@@ -1,5 +1,6 @@
 // The host's launcher of the conversion service, with the real larkmoor-arcd.
 
+#include "RunningLauncher.h"
 #include "ServiceLauncher.h"
 #include "ServiceProcess.h"
 
@@ -15,13 +16,6 @@
 #include <memory>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 bool accepts(quint16 port)
 {
@@ -46,22 +40,6 @@ QUrl loopback(quint16 port)
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
 }
 
-/// A launcher whose service runs on a free port. A busy machine's outgoing
-/// connections may take the port before the service binds it: then another.
-std::unique_ptr<ServiceLauncher> runningLauncher(const QString& dataDir, ServiceLauncher::Backoff backoff,
-                                                 quint16& port)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port = freePort();
-        auto launcher = std::make_unique<ServiceLauncher>(loopback(port), ServiceProcess::program(), dataDir, backoff);
-        launcher->start();
-        QTest::qWaitFor([&launcher] { return ServiceLauncher::isSettled(launcher->state()); }, 20'000);
-        if (launcher->state() == ServiceLauncher::State::Running)
-            return launcher;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestServiceLauncher : public QObject {
@@ -73,7 +51,7 @@ private:
 private slots:
     void startsTheServiceWhenNothingAnswersAndEndsItWithTheHost()
     {
-        const quint16 port = freePort();
+        const quint16 port = freeLoopbackPort();
         qint64 pid = 0;
         {
             ServiceLauncher launcher(loopback(port), ServiceProcess::program(), m_data.path());
@@ -120,7 +98,7 @@ private slots:
     void aServiceThatCannotStartFailsQuietly()
     {
         QFETCH(QString, program);
-        ServiceLauncher launcher(loopback(freePort()), program, m_data.path());
+        ServiceLauncher launcher(loopback(freeLoopbackPort()), program, m_data.path());
         launcher.start();
         QTRY_COMPARE(launcher.state(), ServiceLauncher::State::Failed);
     }
@@ -131,30 +109,30 @@ private slots:
         QFile blocker(m_data.filePath(QStringLiteral("not-a-folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        ServiceLauncher launcher(loopback(freePort()), ServiceProcess::program(), blocker.fileName() + "/data");
+        ServiceLauncher launcher(loopback(freeLoopbackPort()), ServiceProcess::program(), blocker.fileName() + "/data");
         launcher.start();
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Failed, 20'000);
     }
 
     void aKilledServiceIsStartedAgainOnItsPort()
     {
-        quint16 port = 0;
-        const auto running = runningLauncher(m_data.path(), {}, port);
+        QUrl url;
+        const auto running = runningLauncher(m_data.path(), {}, url);
         QVERIFY(running);
         ServiceLauncher& launcher = *running;
         const qint64 first = launcher.processId();
         QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
         QTRY_VERIFY_WITH_TIMEOUT(launcher.processId() != first && launcher.processId() != 0, 20'000);
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
-        QVERIFY(accepts(port));
+        QVERIFY(accepts(quint16(url.port())));
         QVERIFY(!processAlive(first));
     }
 
     void aServiceThatKeepsStoppingIsToldOnceAndStillStartedAgain()
     {
-        quint16 port = 0;
+        QUrl url;
         const auto running = runningLauncher(
-            m_data.path(), {std::chrono::milliseconds(50), std::chrono::milliseconds(200)}, port);
+            m_data.path(), {std::chrono::milliseconds(50), std::chrono::milliseconds(200)}, url);
         QVERIFY(running);
         ServiceLauncher& launcher = *running;
         QSignalSpy told(&launcher, &ServiceLauncher::keepsStopping);
@@ -166,21 +144,21 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
         QCOMPARE(told.count(), 1);
-        QVERIFY(accepts(port));
+        QVERIFY(accepts(quint16(url.port())));
     }
 
     void aWaitingUserCutsThePauseShort()
     {
         // A pause no test would wait out: only startNow() brings the service back.
-        quint16 port = 0;
-        const auto running = runningLauncher(m_data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, port);
+        QUrl url;
+        const auto running = runningLauncher(m_data.path(), {std::chrono::hours(1), std::chrono::hours(1)}, url);
         QVERIFY(running);
         ServiceLauncher& launcher = *running;
         QCOMPARE(::kill(static_cast<pid_t>(launcher.processId()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Restarting, 20'000);
         launcher.startNow();
         QTRY_COMPARE_WITH_TIMEOUT(launcher.state(), ServiceLauncher::State::Running, 20'000);
-        QVERIFY(accepts(port));
+        QVERIFY(accepts(quint16(url.port())));
     }
 
     void recognisesAddressesOfThisMachine_data()
