@@ -78,34 +78,38 @@ Rectangle {
         spacing: Theme.space3
 
         CompareBackLink {
-                        onClicked: Navigator.pop()
+            onClicked: Navigator.pop()
         }
         TextButton {
             objectName: "playButton"
-                        text: reader.playing ? "Pause" : "Read aloud"
+            text: reader.playing ? "Pause" : "Read aloud"
             Accessible.description: "Space plays and pauses"
             onClicked: reader.toggle()
         }
         TextButton {
             objectName: "previousSentenceButton"
-                        text: "Previous sentence"
+            text: "Previous sentence"
             onClicked: reader.previousSentence()
         }
         TextButton {
             objectName: "nextSentenceButton"
-                        text: "Next sentence"
+            text: "Next sentence"
             onClicked: reader.nextSentence()
         }
         TextButton {
             objectName: "slowerButton"
-                        text: "Slower"
+            text: "Slower"
+            Accessible.description: speedLabel.text
             onClicked: reader.slower()
         }
         Text {
+            id: speedLabel
             objectName: "speedLabel"
             height: fasterButton.height
             verticalAlignment: Text.AlignVCenter
-                        text: reader.wordsPerMinute + " words a minute"
+            text: reader.wordsPerMinute + " words a minute"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.bodyFamily
             font.pixelSize: Theme.bodySmallSize
             color: Theme.inkMuted
@@ -113,17 +117,18 @@ Rectangle {
         TextButton {
             id: fasterButton
             objectName: "fasterButton"
-                        text: "Faster"
+            text: "Faster"
+            Accessible.description: speedLabel.text
             onClicked: reader.faster()
         }
         TextButton {
             objectName: "rulerButton"
-                        text: reader.readingRuler ? "Reading ruler: on" : "Reading ruler: off"
+            text: reader.readingRuler ? "Reading ruler: on" : "Reading ruler: off"
             onClicked: reader.readingRuler = !reader.readingRuler
         }
         TextButton {
             objectName: "saveAudioButton"
-                        text: reader.savingProgress >= 0
+            text: reader.savingProgress >= 0
                   ? "Saving audio\u2026 " + Math.round(reader.savingProgress * 100) + "%"
                   : "Save as audio"
             enabled: reader.savingProgress < 0

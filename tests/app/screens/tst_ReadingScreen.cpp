@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
+#include <QAccessible>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QQuickItem>
@@ -381,6 +382,13 @@ private slots:
         app.click(findIn(screen, QStringLiteral("fasterButton")));
         app.click(findIn(screen, QStringLiteral("fasterButton")));
         QCOMPARE(reader->wordsPerMinute(), SpeechSettings::kDefaultWordsPerMinute + 2 * SpeechSettings::kStep);
+        // A screen reader hears the speed, on the text and on the buttons that change it.
+        const QString speed = QStringLiteral("%1 words a minute").arg(reader->wordsPerMinute());
+        QCOMPARE(QAccessible::queryAccessibleInterface(findIn(screen, QStringLiteral("speedLabel")))->text(QAccessible::Name),
+                 speed);
+        QCOMPARE(QAccessible::queryAccessibleInterface(findIn(screen, QStringLiteral("fasterButton")))
+                     ->text(QAccessible::Description),
+                 speed);
         app.click(findIn(screen, QStringLiteral("rulerButton")));
         QVERIFY(reader->readingRuler());
 
