@@ -122,7 +122,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         original = PreviewRenderer::pdfPage(*document);
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
-        blocks = PdfTextReader::read(*document, ConversionLimits::kOcrPageBudget, request.languages);
+        blocks = PdfTextReader::read(request.uploadPath, ConversionLimits::kOcrPageBudget, request.languages);
         pdfTitle = document->info(QStringLiteral("Title"));
         break;
     }

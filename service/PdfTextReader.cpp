@@ -5,6 +5,8 @@
 #include "OcrEngine.h"
 #include "OcrWorkers.h"
 #include "PageFurniture.h"
+#include "PdfDocuments.h"
+#include "PdfPageWords.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 
@@ -42,7 +44,7 @@ struct Advance {
     bool proven = false;
 };
 
-Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
+Advance advanceOf(const std::vector<const PdfWord*>& words)
 {
     // Not "1": digits share one advance in most proportional faces too.
     static const QString narrow = QStringLiteral("il.,:;|!'j()[]{}");
@@ -51,12 +53,12 @@ Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
     bool first = true;
     bool hasNarrow = false;
     bool hasOther = false;
-    for (const Poppler::TextBox* word : words) {
-        const QString text = word->text();
+    for (const PdfWord* word : words) {
+        const QString& text = word->text;
         for (int i = 0; i < text.size(); ++i) {
             if (text[i].isSpace())
                 continue;
-            const double width = word->charBoundingBox(i).width();
+            const double width = word->charBoxes[size_t(i)].width();
             if (width <= 0.0)
                 return {};
             least = first ? width : std::min(least, width);
@@ -73,11 +75,11 @@ Advance advanceOf(const std::vector<const Poppler::TextBox*>& words)
 /// The type size most of a line's letters are set in: the height of the
 /// word that half of its letters reach, so that a tall bullet, a raised
 /// letter of a logo or a formula's limits do not make the line a heading.
-double sizeOf(const std::vector<const Poppler::TextBox*>& words)
+double sizeOf(const std::vector<const PdfWord*>& words)
 {
     std::vector<std::pair<double, qsizetype>> heights;
-    for (const Poppler::TextBox* word : words)
-        heights.emplace_back(word->boundingBox().height(), word->text().size());
+    for (const PdfWord* word : words)
+        heights.emplace_back(word->box.height(), word->text.size());
     return LineGrouper::medianOf(std::move(heights));
 }
 
@@ -214,13 +216,13 @@ std::vector<TextLine> rowsOfTables(std::vector<TextLine> lines)
     return lines;
 }
 
-std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox>>& words, int pageIndex)
+std::vector<TextLine> linesOf(const std::vector<PdfWord>& words, int pageIndex)
 {
     std::vector<TextLine> lines;
-    std::vector<const Poppler::TextBox*> lineWords;
-    for (const auto& word : words) {
-        lineWords.push_back(word.get());
-        if (word->nextWord())
+    std::vector<const PdfWord*> lineWords;
+    for (const PdfWord& word : words) {
+        lineWords.push_back(&word);
+        if (!word.endsLine)
             continue;
         TextLine line;
         line.page = pageIndex;
@@ -229,19 +231,19 @@ std::vector<TextLine> linesOf(const std::vector<std::unique_ptr<Poppler::TextBox
         line.monospaced = advance.proven;
         line.size = sizeOf(lineWords);
         for (size_t i = 0; i < lineWords.size(); ++i) {
-            const Poppler::TextBox* box = lineWords[i];
-            line.text += box->text();
-            line.box = line.box.isNull() ? box->boundingBox() : line.box.united(box->boundingBox());
+            const PdfWord* word = lineWords[i];
+            line.text += word->text;
+            line.box = line.box.isNull() ? word->box : line.box.united(word->box);
             if (i + 1 == lineWords.size())
                 break;
             if (line.monospaced) {
                 // Code keeps the spaces that line its columns up.
-                const double gap = lineWords[i + 1]->boundingBox().left() - box->boundingBox().right();
-                const auto spaces = std::max<qsizetype>(box->hasSpaceAfter() ? 1 : 0, std::lround(gap / advance.width));
+                const double gap = lineWords[i + 1]->box.left() - word->box.right();
+                const auto spaces = std::max<qsizetype>(word->spaceAfter ? 1 : 0, std::lround(gap / advance.width));
                 line.text += QString(spaces, QLatin1Char(' '));
-            } else if (lineWords[i + 1]->boundingBox().left() - box->boundingBox().right() > kTabGap * line.size) {
+            } else if (lineWords[i + 1]->box.left() - word->box.right() > kTabGap * line.size) {
                 line.text += QLatin1Char('\t');
-            } else if (box->hasSpaceAfter()) {
+            } else if (word->spaceAfter) {
                 line.text += QLatin1Char(' ');
             }
         }
@@ -364,9 +366,12 @@ OcrPage recognised(const QImage& image, double dpi, int pageIndex, const QString
 
 } // namespace
 
-TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::milliseconds ocrBudgetPerPage,
+TextBlocks PdfTextReader::read(const QString& path, std::chrono::milliseconds ocrBudgetPerPage,
                                const QString& languages)
 {
+    const auto opened = PdfDocuments::open(path);
+    const Poppler::Document& document = *opened;
+    const PdfPageWords pageWords(path);
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
@@ -384,7 +389,7 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
             if (!page)
                 continue;
             pageHeights[size_t(i)] = page->pageSizeF().height();
-            const auto words = page->textList();
+            const auto words = pageWords.words(i);
             OcrPage* out = &read[static_cast<size_t>(i)];
             if (!words.empty()) {
                 out->lines = linesOf(words, i);

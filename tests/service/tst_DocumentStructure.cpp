@@ -8,6 +8,7 @@
 #include "ServiceProcess.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -130,6 +131,97 @@ QList<Placed> picturesOf(const QByteArray& pdf)
             placed.append({columns[3].toInt(), columns[4].toInt(), columns[8], columns[12].toInt()});
     }
     return placed;
+}
+
+/// Where Debian's texlive-base keeps the Type 1 fonts of TeX's maths.
+const QString kTexFonts = QStringLiteral("/usr/share/texlive/texmf-dist/fonts/type1/public/amsfonts/cm/");
+
+/// A Type 1 font file (.pfb) as a PDF font program: its clear and its
+/// encrypted part, and their lengths; empty when it cannot be read.
+struct FontProgram {
+    QByteArray bytes;
+    qsizetype clear = 0;
+    qsizetype encrypted = 0;
+};
+
+FontProgram programOf(const QString& pfb)
+{
+    QFile file(pfb);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    FontProgram program;
+    // Segments: 0x80, type (1 text, 2 binary, 3 end), a 32-bit little-endian length.
+    for (qsizetype at = 0; at + 6 <= data.size() && quint8(data[at]) == 0x80 && data[at + 1] != 3;) {
+        const auto length = qsizetype(quint8(data[at + 2]) | quint8(data[at + 3]) << 8 | quint8(data[at + 4]) << 16
+                                      | quint32(quint8(data[at + 5])) << 24);
+        (data[at + 1] == 1 && program.encrypted == 0 ? program.clear : program.encrypted) += length;
+        program.bytes += data.mid(at + 6, length);
+        at += 6 + length;
+    }
+    return program;
+}
+
+/// A page of body text in Helvetica with maths set in TeX's own cmsy10 and
+/// cmex10, embedded as TeX writes them: with no Unicode map, so only their
+/// codes tell the symbols (cmex's summation is code 'X'). Each run is a
+/// font (0 Helvetica, 1 cmsy10, 2 cmex10) and its codes.
+QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
+{
+    const FontProgram symbols = programOf(kTexFonts + QStringLiteral("cmsy10.pfb"));
+    const FontProgram extension = programOf(kTexFonts + QStringLiteral("cmex10.pfb"));
+    if (symbols.bytes.isEmpty() || extension.bytes.isEmpty())
+        return {};
+    QByteArray content = "BT /F0 12 Tf 40 120 Td ";
+    for (const auto& [font, codes] : runs) {
+        content += "/F" + QByteArray::number(font) + " 12 Tf <" + codes.toHex() + "> Tj ";
+    }
+    content += "ET";
+    QByteArray widths = "[";
+    for (int i = 0; i < 128; ++i)
+        widths += " 600";
+    widths += " ]";
+    auto tex = [&](const char* name, int descriptor) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /" + QByteArray(name) + " /FirstChar 0 /LastChar 127 /Widths "
+            + widths + " /FontDescriptor " + QByteArray::number(descriptor) + " 0 R >>";
+    };
+    auto descriptor = [](const char* name, int file) {
+        return "<< /Type /FontDescriptor /FontName /" + QByteArray(name) + " /Flags 4 /FontBBox [-30 -960 1116 775] "
+            "/ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 683 /StemV 40 /FontFile " + QByteArray::number(file)
+            + " 0 R >>";
+    };
+    auto program = [](const FontProgram& font) {
+        return "<< /Length " + QByteArray::number(font.bytes.size()) + " /Length1 " + QByteArray::number(font.clear)
+            + " /Length2 " + QByteArray::number(font.encrypted) + " /Length3 0 >>\nstream\n" + font.bytes
+            + "\nendstream";
+    };
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 200] /Resources << /Font << /F0 5 0 R /F1 6 0 R /F2 7 0 R >> "
+        ">> /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        tex("TXQBKE+CMSY10", 8),
+        tex("RZLHVM+CMEX10", 9),
+        descriptor("TXQBKE+CMSY10", 10),
+        descriptor("RZLHVM+CMEX10", 11),
+        program(symbols),
+        program(extension),
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 } // namespace
@@ -309,6 +401,24 @@ private slots:
             for (const auto& [left, right] : words.values(word))
                 QVERIFY2(left > columnBefore, qPrintable(QStringLiteral("%1 at %2, before %3").arg(word).arg(left).arg(columnBefore)));
         }
+    }
+
+    void texSymbolsReadAsTheirSymbols()
+    {
+        // Helvetica, cmsy10 (1) and cmex10 (2): codes whose glyph names
+        // poppler does not know, so that it reads them as letters or controls.
+        const QByteArray pdf = texMathPdf({
+            {0, "Let "}, {1, "h"}, {0, "x"}, {1, "i"}, {0, " "}, {1, "\x1C"}, {0, " y"}, {1, "0"}, {0, " and "},
+            {2, "X"}, {0, " a "}, {2, "Y"}, {0, " b "}, {2, "Z"}, {0, " c "}, {2, "p"}, {0, "d; a "}, {1, "7"},
+            {1, "!"}, {0, " b."},
+        });
+        if (pdf.isEmpty())
+            QSKIP("texlive-base's cmsy10.pfb and cmex10.pfb are not installed");
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("maths.pdf"), pdf);
+        QCOMPARE(answer.status, 201);
+        // The bar of cmsy's "maps to" is only a piece of the arrow after it: left out.
+        QCOMPARE(readingText(answer.body),
+                 QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b."));
     }
 };
 

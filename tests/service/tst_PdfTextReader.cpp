@@ -11,9 +11,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QTest>
 
-#include <poppler-qt6.h>
 
 #include <chrono>
 #include <memory>
@@ -67,12 +68,13 @@ QString wordsOf(const TextBlocks& blocks)
     return out.join(QLatin1Char(' ')).simplified();
 }
 
-std::unique_ptr<Poppler::Document> opened(const QByteArray& pdf)
+/// The PDF in a file of its own, as an upload is read.
+std::unique_ptr<QTemporaryFile> saved(const QByteArray& pdf)
 {
-    auto document = Poppler::Document::loadFromData(pdf);
-    if (document)
-        document->setRenderHint(Poppler::Document::Antialiasing);
-    return document;
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pdf-XXXXXX.pdf"));
+    if (!file->open() || file->write(pdf) != pdf.size() || !file->flush())
+        return {};
+    return file;
 }
 
 QList<Page> scans(int count)
@@ -132,19 +134,19 @@ private slots:
     void everyPageIsRead()
     {
         QFETCH(QList<Page>, pages);
-        const auto document = opened(pdfOf(pages));
+        const auto document = saved(pdfOf(pages));
         QVERIFY(document);
         QStringList expected;
         for (const Page& page : pages)
             expected << page.text;
-        QCOMPARE(wordsOf(PdfTextReader::read(*document)), expected.join(QLatin1Char(' ')));
+        QCOMPARE(wordsOf(PdfTextReader::read(document->fileName())), expected.join(QLatin1Char(' ')));
     }
 
     void codeAndContentsKeepTheirLines()
     {
         const QString serif = QStringLiteral("DejaVu Serif");
         const QString mono = QStringLiteral("DejaVu Sans Mono");
-        const auto document = opened(textPageOf({
+        const auto document = saved(textPageOf({
             {serif, 50, QStringLiteral("1 Rivers .................... 3")},
             {serif, 50, QStringLiteral("1.2 Where rivers begin .............. 14")},
             {serif, 50, QStringLiteral("A sentence in a proportional face.")},
@@ -161,7 +163,7 @@ private slots:
             TextBlock::code(QStringLiteral("def area(width, height):\n    if width < 0:\n        return 0\n"
                                            "    return width  *  height")),
         };
-        const TextBlocks blocks = PdfTextReader::read(*document);
+        const TextBlocks blocks = PdfTextReader::read(document->fileName());
         QStringList got;
         for (const TextBlock& block : blocks)
             got << QStringLiteral("%1|%2").arg(int(block.role)).arg(block.text);
@@ -176,9 +178,9 @@ private slots:
         // Running heads and page numbers left out, a hyphenated word and a
         // paragraph over a page break joined, bullets on their items' lines,
         // contents entries whole, and a bold formula kept in its sentence.
-        const auto document = opened(DocumentFixtures::bookPdf());
+        const auto document = saved(DocumentFixtures::bookPdf());
         QVERIFY(document);
-        const TextBlocks blocks = PdfTextReader::read(*document);
+        const TextBlocks blocks = PdfTextReader::read(document->fileName());
         QStringList texts;
         QList<TextBlock::Role> roles;
         for (const TextBlock& block : blocks) {
@@ -196,13 +198,13 @@ private slots:
     {
         // Headings in the body's own size, known only from the bookmarks;
         // the section number before a title and its line break do not matter.
-        const auto document = opened(DocumentFixtures::outlinedPdf(
+        const auto document = saved(DocumentFixtures::outlinedPdf(
             {QStringLiteral("2.1 Where rivers"), QStringLiteral("begin"), QStringLiteral("Every river starts as a small"),
              QStringLiteral("stream in the hills."), QStringLiteral("Springs"),
              QStringLiteral("Rain seeps into the ground and comes out again.")},
             {QStringLiteral("Where rivers begin"), QStringLiteral("Springs")}));
         QVERIFY(document);
-        QCOMPARE(PdfTextReader::read(*document),
+        QCOMPARE(PdfTextReader::read(document->fileName()),
                  (TextBlocks{TextBlock::heading(1, QStringLiteral("2.1 Where rivers begin")),
                              TextBlock::paragraph(QStringLiteral("Every river starts as a small stream in the hills.")),
                              TextBlock::heading(1, QStringLiteral("Springs")),
@@ -211,10 +213,10 @@ private slots:
 
     void scansBeyondTheTimeBudgetAreRefused()
     {
-        const auto document = opened(pdfOf(scans(3)));
+        const auto document = saved(pdfOf(scans(3)));
         QVERIFY(document);
         try {
-            (void)PdfTextReader::read(*document, std::chrono::milliseconds(1));
+            (void)PdfTextReader::read(document->fileName(), std::chrono::milliseconds(1));
             QFAIL("a scan read beyond its budget was accepted");
         } catch (const ServiceFailure& failure) {
             QCOMPARE(failure.status(), 422);
@@ -225,10 +227,10 @@ private slots:
     void aScanTooLargeToReadIsRefused()
     {
         // 200 x 200 inches: too many pixels to read even at the least legible resolution.
-        const auto document = opened(pdfOf({{QStringLiteral("Huge."), true}}, {200.0, 200.0}));
+        const auto document = saved(pdfOf({{QStringLiteral("Huge."), true}}, {200.0, 200.0}));
         QVERIFY(document);
         try {
-            (void)PdfTextReader::read(*document);
+            (void)PdfTextReader::read(document->fileName());
             QFAIL("a page too large to read was accepted");
         } catch (const ServiceFailure& failure) {
             QCOMPARE(failure.status(), 422);
