@@ -11,10 +11,11 @@ const QChar kNoBreak(0x00A0);
 std::optional<QString> ContentsEntry::tidied(const QString& line)
 {
     // A title, a leader of at least four dots (spaced or not, or dot-like
-    // marks) or a tab (the wide gap before a number set flush right) and a
-    // page number in digits or roman numerals.
+    // marks), or two or three spaced dots (what is left of a leader beside a
+    // long title), or a tab (the wide gap before a number set flush right)
+    // and a page number in digits or roman numerals.
     thread_local const QRegularExpression entry(QStringLiteral(
-        R"(^(.*?\S)[ ]*(?:(?:[.\x{00B7}\x{2022}\x{2024}\x{2026}\x{22C5}_]\s*){4,}|\t)\s*(\d{1,4}|[ivxlcdm]{1,7}|[IVXLCDM]{1,7})$)"));
+        R"(^(.*?\S)[ \t]*(?:(?:[.\x{00B7}\x{2022}\x{2024}\x{2026}\x{22C5}_]\s*){4,}| \.(?: \.){1,2} |\t)\s*(\d{1,4}|[ivxlcdm]{1,7}|[IVXLCDM]{1,7})$)"));
     thread_local const QRegularExpression number(
         QStringLiteral(R"(^((?:\d+\.)*\d+\.?|[IVXLC]{1,6}\.|[A-Z]\.|(?:Chapter|Part|Section|Appendix)\s+\w{1,6}\.?:?)\s+)"),
         QRegularExpression::CaseInsensitiveOption);

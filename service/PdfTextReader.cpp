@@ -105,29 +105,90 @@ void join(TextLine& line, const TextLine& piece)
     line.box = line.box.united(piece.box);
 }
 
+/// The section numbers of a contents page that poppler reads as a column of
+/// their own before the titles ("8.1", "8.2", "8.3", then the three titles)
+/// put back in front of the title each stands beside, so that an entry reads
+/// as one line: number, title, page.
+std::vector<TextLine> numbersOnTitles(std::vector<TextLine> lines)
+{
+    thread_local const QRegularExpression section(QStringLiteral(R"(^(?:\d{1,3}(?:\.\d{1,3})*|[A-Z](?:\.\d{1,3})+)\.?$)"));
+    thread_local const QRegularExpression numbered(QStringLiteral(R"(^(?:\d|[A-Z]\.\d))"));
+    std::vector<bool> taken(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!section.match(lines[i].text).hasMatch())
+            continue;
+        // The nearest line to its right: the title, not the leader after it.
+        size_t nearest = lines.size();
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            if (!taken[j] && besides(lines[i], lines[j]) && !numbered.match(lines[j].text).hasMatch()
+                && (nearest == lines.size() || lines[j].box.left() < lines[nearest].box.left()))
+                nearest = j;
+        }
+        if (nearest == lines.size())
+            continue;
+        // The entry stands where its number was read: the column of numbers
+        // is in the page's order, the titles' blocks may not be.
+        TextLine& entry = lines[i];
+        entry.text += QLatin1Char(' ') + lines[nearest].text;
+        entry.box = entry.box.united(lines[nearest].box);
+        entry.size = lines[nearest].size;
+        taken[nearest] = true;
+    }
+    std::vector<TextLine> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!taken[i])
+            kept.push_back(std::move(lines[i]));
+    }
+    return kept;
+}
+
+/// The page numbers of a contents page (with their dot leaders or without)
+/// that poppler reads as a column of their own, before or after the titles:
+/// each goes to the title it stands beside.
+std::vector<TextLine> pagesOnTitles(std::vector<TextLine> lines)
+{
+    thread_local const QRegularExpression number(
+        QStringLiteral(R"(^(?:[.\x{00B7}\x{2026}]\s*)*(?:\d{1,4}|[ivxlc]{1,7})$)"));
+    std::vector<bool> taken(lines.size(), false);
+    std::vector<bool> pages(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        pages[i] = number.match(lines[i].text).hasMatch();
+    auto fits = [&](size_t title, size_t page) {
+        return !taken[title] && !pages[title] && besides(lines[title], lines[page])
+            && !lines[title].text.contains(QLatin1Char('\t'));
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!pages[i])
+            continue;
+        // The nearest title read before it, else the nearest after.
+        size_t title = lines.size();
+        for (size_t j = i; j-- > 0 && title == lines.size();)
+            title = fits(j, i) ? j : title;
+        for (size_t j = i + 1; j < lines.size() && title == lines.size(); ++j)
+            title = fits(j, i) ? j : title;
+        if (title == lines.size())
+            continue;
+        join(lines[title], lines[i]);
+        taken[i] = true;
+    }
+    std::vector<TextLine> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!taken[i])
+            kept.push_back(std::move(lines[i]));
+    }
+    return kept;
+}
+
 std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
 {
-    thread_local const QRegularExpression number(QStringLiteral(R"(^(?:\d{1,4}|[ivxlc]{1,7})$)"));
     std::vector<TextLine> lines;
     for (TextLine& piece : pieces) {
-        if (!lines.empty() && besides(lines.back(), piece)) {
+        if (!lines.empty() && besides(lines.back(), piece))
             join(lines.back(), piece);
-            continue;
-        }
-        // The page numbers of a contents page may be read as a column of
-        // their own after the titles: each goes back to the title it stands beside.
-        if (number.match(piece.text).hasMatch()) {
-            auto title = std::find_if(lines.rbegin(), lines.rend(), [&piece](const TextLine& line) {
-                return besides(line, piece) && !line.text.contains(QLatin1Char('\t'));
-            });
-            if (title != lines.rend()) {
-                join(*title, piece);
-                continue;
-            }
-        }
-        lines.push_back(std::move(piece));
+        else
+            lines.push_back(std::move(piece));
     }
-    return lines;
+    return pagesOnTitles(numbersOnTitles(std::move(lines)));
 }
 
 /// A table poppler reads column by column (all names, then all their

@@ -4,6 +4,7 @@
 
 #include "DocumentFixtures.h"
 #include "PackagedDocuments.h"
+#include "PointPdf.h"
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
@@ -224,6 +225,35 @@ QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
     return pdf;
 }
 
+/// A contents page set as texinfo sets one: section numbers in a column of
+/// their own, the titles a little right of them, spaced dot leaders and page
+/// numbers flush right; a chapter (its number without a dot) larger, bold
+/// and further out. Each entry is a number, a title and a page.
+QByteArray contentsPdf(const QList<QStringList>& entries)
+{
+    PointPdf pdf;
+    QPainter painter(&pdf.writer());
+    double y = 120.0;
+    for (const QStringList& entry : entries) {
+        const bool chapter = !entry[0].contains(QLatin1Char('.'));
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSize(chapter ? 12 : 10);
+        font.setBold(chapter);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &pdf.writer());
+        y += chapter ? 6.0 : 0.0;
+        const double title = chapter ? 114.0 : 130.0;
+        painter.drawText(QPointF(chapter ? 90.0 : 105.0, y), entry[0]);
+        painter.drawText(QPointF(title, y), entry[1]);
+        for (double x = title + metrics.horizontalAdvance(entry[1]) + 8.0; x < 432.0; x += 5.4)
+            painter.drawText(QPointF(x, y), QStringLiteral("."));
+        painter.drawText(QPointF(450.0 - metrics.horizontalAdvance(entry[2]), y), entry[2]);
+        y += chapter ? 16.0 : 13.2;
+    }
+    painter.end();
+    return pdf.bytes();
+}
+
 } // namespace
 
 class TestDocumentStructure : public QObject {
@@ -401,6 +431,33 @@ private slots:
             for (const auto& [left, right] : words.values(word))
                 QVERIFY2(left > columnBefore, qPrintable(QStringLiteral("%1 at %2, before %3").arg(word).arg(left).arg(columnBefore)));
         }
+    }
+
+    void aContentsEntryStaysOnOneLine()
+    {
+        // Three chapters of seven sections, as many as a contents page holds.
+        QList<QStringList> entries;
+        for (int chapter = 7; chapter <= 9; ++chapter) {
+            const int page = 10 * chapter;
+            entries.append({QString::number(chapter), QStringLiteral("Reading chapter %1 of the rivers").arg(chapter),
+                            QString::number(page)});
+            for (int section = 1; section <= 7; ++section) {
+                entries.append({QStringLiteral("%1.%2").arg(chapter).arg(section),
+                                QStringLiteral("Tributaries of part %1").arg(section), QString::number(page + section)});
+            }
+        }
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("contents.pdf"), contentsPdf(entries));
+        QCOMPARE(answer.status, 201);
+        QStringList lines = ServiceClient::pdfTool(QStringLiteral("pdftotext"), answer.body, {QStringLiteral("-raw")})
+                                .replace(QChar(0x00A0), QLatin1Char(' '))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.simplified();
+        lines.removeAll(QString());
+        QStringList expected;
+        for (const QStringList& entry : entries)
+            expected << QStringLiteral("%1 %2 \u2026 %3").arg(entry[0], entry[1], entry[2]);
+        QCOMPARE(lines, expected);
     }
 
     void texSymbolsReadAsTheirSymbols()
