@@ -105,34 +105,41 @@ void join(TextLine& line, const TextLine& piece)
     line.box = line.box.united(piece.box);
 }
 
+/// A line that is only a section number: "8", "8.1", "A.2".
+bool isSectionNumber(const QString& text)
+{
+    thread_local const QRegularExpression section(QStringLiteral(R"(^(?:\d{1,3}(?:\.\d{1,3})*|[A-Z](?:\.\d{1,3})+)\.?$)"));
+    return section.match(text).hasMatch();
+}
+
 /// The section numbers of a contents page that poppler reads as a column of
-/// their own before the titles ("8.1", "8.2", "8.3", then the three titles)
+/// their own before or after the titles ("8.1", "8.2", "8.3", then the three titles)
 /// put back in front of the title each stands beside, so that an entry reads
 /// as one line: number, title, page.
 std::vector<TextLine> numbersOnTitles(std::vector<TextLine> lines)
 {
-    thread_local const QRegularExpression section(QStringLiteral(R"(^(?:\d{1,3}(?:\.\d{1,3})*|[A-Z](?:\.\d{1,3})+)\.?$)"));
     thread_local const QRegularExpression numbered(QStringLiteral(R"(^(?:\d|[A-Z]\.\d))"));
     std::vector<bool> taken(lines.size(), false);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!section.match(lines[i].text).hasMatch())
+        if (!isSectionNumber(lines[i].text))
             continue;
         // The nearest line to its right: the title, not the leader after it.
         size_t nearest = lines.size();
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-            if (!taken[j] && besides(lines[i], lines[j]) && !numbered.match(lines[j].text).hasMatch()
+        for (size_t j = 0; j < lines.size(); ++j) {
+            if (j != i && !taken[j] && besides(lines[i], lines[j]) && !numbered.match(lines[j].text).hasMatch()
                 && (nearest == lines.size() || lines[j].box.left() < lines[nearest].box.left()))
                 nearest = j;
         }
         if (nearest == lines.size())
             continue;
-        // The entry stands where its number was read: the column of numbers
-        // is in the page's order, the titles' blocks may not be.
-        TextLine& entry = lines[i];
+        // The entry stands where the first of its two pieces was read: the
+        // column of numbers may come before the titles' blocks or after them.
+        TextLine entry = lines[i];
         entry.text += QLatin1Char(' ') + lines[nearest].text;
         entry.box = entry.box.united(lines[nearest].box);
         entry.size = lines[nearest].size;
-        taken[nearest] = true;
+        lines[std::min(i, nearest)] = std::move(entry);
+        taken[std::max(i, nearest)] = true;
     }
     std::vector<TextLine> kept;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -154,7 +161,7 @@ std::vector<TextLine> pagesOnTitles(std::vector<TextLine> lines)
     for (size_t i = 0; i < lines.size(); ++i)
         pages[i] = number.match(lines[i].text).hasMatch();
     auto fits = [&](size_t title, size_t page) {
-        return !taken[title] && !pages[title] && besides(lines[title], lines[page])
+        return !taken[title] && !pages[title] && !isSectionNumber(lines[title].text) && besides(lines[title], lines[page])
             && !lines[title].text.contains(QLatin1Char('\t'));
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -188,7 +195,9 @@ std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
         else
             lines.push_back(std::move(piece));
     }
-    return pagesOnTitles(numbersOnTitles(std::move(lines)));
+    // Page numbers first: a bare page number of a column of contents is the
+    // page of the title on its left, not the number of the one on its right.
+    return numbersOnTitles(pagesOnTitles(std::move(lines)));
 }
 
 /// A table poppler reads column by column (all names, then all their
