@@ -12,12 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
 bool guessed(const Unicode* u, int uLen)
 {
-    return std::all_of(u, u + uLen, [](Unicode c) { return c < 0x80; });
+    return std::all_of(u, u + uLen, [](Unicode c) { return c < 0x80 || (c >= 0xE000 && c <= 0xF8FF); });
 }
 
 /// Poppler's text device with the symbols of TeX's fonts read by their codes.
@@ -33,21 +34,25 @@ public:
     {
         // A font with its own Unicode map says what its glyphs are, and so
         // does a glyph name poppler knows (it reads "minus" as U+2212); what
-        // it could only guess from the code comes out as ASCII or nothing.
+        // it could only guess from the code comes out as ASCII or nothing,
+        // and a piece of a delimiter as a code point of private use.
         const GfxFont* font = state->getFont().get();
-        if (font && !font->isCIDFont() && !font->hasToUnicodeCMap() && font->getName() && guessed(u, uLen)) {
-            if (const auto symbol = TexSymbolFonts::symbol(*font->getName(), code)) {
-                std::array<Unicode, 4> text{};
-                int length = 0;
-                for (const char32_t c : symbol->toUcs4()) {
-                    if (length < int(text.size()))
-                        text[size_t(length++)] = c;
-                }
-                TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, text.data(), length);
-                return;
-            }
+        std::optional<QStringView> symbol;
+        if (font && !font->isCIDFont() && !font->hasToUnicodeCMap() && font->getName() && guessed(u, uLen))
+            symbol = TexSymbolFonts::symbol(*font->getName(), code);
+        if (!symbol && uLen == 1)
+            symbol = TexSymbolFonts::fromPrivateUse(u[0]);
+        if (!symbol) {
+            TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+            return;
         }
-        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+        std::array<Unicode, 4> text{};
+        int length = 0;
+        for (const char32_t c : symbol->toUcs4()) {
+            if (length < int(text.size()))
+                text[size_t(length++)] = c;
+        }
+        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, text.data(), length);
     }
 };
 

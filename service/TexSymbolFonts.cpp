@@ -248,3 +248,25 @@ std::optional<QStringView> TexSymbolFonts::symbol(std::string_view fontName, uns
     }
     return std::nullopt;
 }
+
+std::optional<QStringView> TexSymbolFonts::fromPrivateUse(char32_t code)
+{
+    // The Adobe Glyph List gives the pieces of built-up delimiters
+    // ("parenlefttp", "braceex") and oldstyle digits ("zerooldstyle") code
+    // points of Adobe's private use, which no face draws. As in the tables
+    // above, the top piece of a delimiter stands for all of it and the other
+    // pieces are left out.
+    static const char16_t* const kPieces[] = {
+        u"", u"", u"", u"\u00AE", u"\u00A9", u"\u2122", // F8E5-F8EA
+        u"(", u"", u"", u"[", u"", u"",                  // F8EB-F8F0
+        u"{", u"", u"", u"", u"", u")",                  // F8F1-F8F6
+        u"", u"", u"]", u"", u"", u"}",                  // F8F7-F8FC
+        u"", u"",                                        // F8FD-F8FE
+    };
+    static const char16_t* const kDigits[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"};
+    if (code >= 0xF8E5 && code <= 0xF8FE)
+        return QStringView(kPieces[code - 0xF8E5]);
+    if (code >= 0xF730 && code <= 0xF739)
+        return QStringView(kDigits[code - 0xF730]);
+    return std::nullopt;
+}

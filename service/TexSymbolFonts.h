@@ -16,4 +16,7 @@ public:
     /// empty for a piece of a built-up symbol; nothing for a font or code
     /// these tables do not know.
     [[nodiscard]] static std::optional<QStringView> symbol(std::string_view fontName, unsigned code);
+    /// The text of a glyph poppler reads as one of Adobe's private-use code
+    /// points (the pieces of a tall brace, oldstyle digits), or nothing.
+    [[nodiscard]] static std::optional<QStringView> fromPrivateUse(char32_t code);
 };

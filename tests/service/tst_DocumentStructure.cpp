@@ -467,15 +467,16 @@ private slots:
         const QByteArray pdf = texMathPdf({
             {0, "Let "}, {1, "h"}, {0, "x"}, {1, "i"}, {0, " "}, {1, "\x1C"}, {0, " y"}, {1, "0"}, {0, " and "},
             {2, "X"}, {0, " a "}, {2, "Y"}, {0, " b "}, {2, "Z"}, {0, " c "}, {2, "p"}, {0, "d; a "}, {1, "7"},
-            {1, "!"}, {0, " b."},
+            {1, "!"}, {0, " b "}, {2, "B"}, {2, "@"}, {2, "0"}, {0, "e)."},
         });
         if (pdf.isEmpty())
             QSKIP("texlive-base's cmsy10.pfb and cmex10.pfb are not installed");
         const ServiceClient::Answer answer = m_client.upload(QStringLiteral("maths.pdf"), pdf);
         QCOMPARE(answer.status, 201);
-        // The bar of cmsy's "maps to" is only a piece of the arrow after it: left out.
+        // The bar of cmsy's "maps to" is only a piece of the arrow after it,
+        // as the middle and foot of a tall parenthesis are of its top: left out.
         QCOMPARE(readingText(answer.body),
-                 QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b."));
+                 QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b (e)."));
     }
 };
 
