@@ -105,6 +105,17 @@ void join(TextLine& line, const TextLine& piece)
     line.box = line.box.united(piece.box);
 }
 
+/// The lines not taken into others.
+std::vector<TextLine> untaken(std::vector<TextLine> lines, const std::vector<bool>& taken)
+{
+    std::vector<TextLine> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!taken[i])
+            kept.push_back(std::move(lines[i]));
+    }
+    return kept;
+}
+
 /// A line that is only a section number: "8", "8.1", "A.2".
 bool isSectionNumber(const QString& text)
 {
@@ -141,12 +152,7 @@ std::vector<TextLine> numbersOnTitles(std::vector<TextLine> lines)
         lines[std::min(i, nearest)] = std::move(entry);
         taken[std::max(i, nearest)] = true;
     }
-    std::vector<TextLine> kept;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!taken[i])
-            kept.push_back(std::move(lines[i]));
-    }
-    return kept;
+    return untaken(std::move(lines), taken);
 }
 
 /// The page numbers of a contents page (with their dot leaders or without)
@@ -178,12 +184,7 @@ std::vector<TextLine> pagesOnTitles(std::vector<TextLine> lines)
         join(lines[title], lines[i]);
         taken[i] = true;
     }
-    std::vector<TextLine> kept;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!taken[i])
-            kept.push_back(std::move(lines[i]));
-    }
-    return kept;
+    return untaken(std::move(lines), taken);
 }
 
 std::vector<TextLine> joinedPieces(std::vector<TextLine> pieces)
