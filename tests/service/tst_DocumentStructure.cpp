@@ -228,26 +228,33 @@ QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
 /// A contents page set as texinfo sets one: section numbers in a column of
 /// their own, the titles a little right of them, spaced dot leaders and page
 /// numbers flush right; a chapter (its number without a dot) larger, bold
-/// and further out. Each entry is a number, a title and a page.
-QByteArray contentsPdf(const QList<QStringList>& entries)
+/// and further out. Each entry is a number (or none), a title and a page.
+/// With two columns, the first half of the entries stands in the left one.
+QByteArray contentsPdf(const QList<QStringList>& entries, int columns)
 {
     PointPdf pdf;
     QPainter painter(&pdf.writer());
+    const double width = 360.0 / columns;
+    const qsizetype perColumn = (entries.size() + columns - 1) / columns;
     double y = 120.0;
-    for (const QStringList& entry : entries) {
-        const bool chapter = !entry[0].contains(QLatin1Char('.'));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QStringList& entry = entries[i];
+        const double left = 90.0 + (width + 24.0) * double(i / perColumn);
+        if (i % perColumn == 0)
+            y = 120.0;
+        const bool chapter = !entry[0].isEmpty() && !entry[0].contains(QLatin1Char('.'));
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(chapter ? 12 : 10);
         font.setBold(chapter);
         painter.setFont(font);
         const QFontMetricsF metrics(font, &pdf.writer());
         y += chapter ? 6.0 : 0.0;
-        const double title = chapter ? 114.0 : 130.0;
-        painter.drawText(QPointF(chapter ? 90.0 : 105.0, y), entry[0]);
+        const double title = left + (entry[0].isEmpty() ? 0.0 : chapter ? 24.0 : 40.0);
+        painter.drawText(QPointF(left + (chapter ? 0.0 : 15.0), y), entry[0]);
         painter.drawText(QPointF(title, y), entry[1]);
-        for (double x = title + metrics.horizontalAdvance(entry[1]) + 8.0; x < 432.0; x += 5.4)
+        for (double x = title + metrics.horizontalAdvance(entry[1]) + 8.0; x < left + width - 18.0; x += 5.4)
             painter.drawText(QPointF(x, y), QStringLiteral("."));
-        painter.drawText(QPointF(450.0 - metrics.horizontalAdvance(entry[2]), y), entry[2]);
+        painter.drawText(QPointF(left + width - metrics.horizontalAdvance(entry[2]), y), entry[2]);
         y += chapter ? 16.0 : 13.2;
     }
     painter.end();
@@ -433,20 +440,33 @@ private slots:
         }
     }
 
-    void aContentsEntryStaysOnOneLine()
+    void aContentsEntryStaysOnOneLine_data()
     {
+        QTest::addColumn<QList<QStringList>>("entries");
+        QTest::addColumn<int>("columns");
         // Three chapters of seven sections, as many as a contents page holds.
-        QList<QStringList> entries;
+        QList<QStringList> sections;
         for (int chapter = 7; chapter <= 9; ++chapter) {
             const int page = 10 * chapter;
-            entries.append({QString::number(chapter), QStringLiteral("Reading chapter %1 of the rivers").arg(chapter),
-                            QString::number(page)});
+            sections.append({QString::number(chapter), QStringLiteral("Reading chapter %1 of the rivers").arg(chapter),
+                             QString::number(page)});
             for (int section = 1; section <= 7; ++section) {
-                entries.append({QStringLiteral("%1.%2").arg(chapter).arg(section),
-                                QStringLiteral("Tributaries of part %1").arg(section), QString::number(page + section)});
+                sections.append({QStringLiteral("%1.%2").arg(chapter).arg(section),
+                                 QStringLiteral("Tributaries of part %1").arg(section), QString::number(page + section)});
             }
         }
-        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("contents.pdf"), contentsPdf(entries));
+        QTest::addRow("numbers in a column of their own") << sections << 1;
+        // Bare page numbers between two columns of titles belong to the left one.
+        QList<QStringList> titles;
+        for (int issue = 1; issue <= 24; ++issue)
+            titles.append({QString(), QStringLiteral("News of issue %1").arg(issue), QString::number(4 + issue / 3)});
+        QTest::addRow("two columns of titles") << titles << 2;
+    }
+    void aContentsEntryStaysOnOneLine()
+    {
+        QFETCH(QList<QStringList>, entries);
+        QFETCH(int, columns);
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("contents.pdf"), contentsPdf(entries, columns));
         QCOMPARE(answer.status, 201);
         QStringList lines = ServiceClient::pdfTool(QStringLiteral("pdftotext"), answer.body, {QStringLiteral("-raw")})
                                 .replace(QChar(0x00A0), QLatin1Char(' '))
@@ -456,7 +476,7 @@ private slots:
         lines.removeAll(QString());
         QStringList expected;
         for (const QStringList& entry : entries)
-            expected << QStringLiteral("%1 %2 \u2026 %3").arg(entry[0], entry[1], entry[2]);
+            expected << QStringLiteral("%1 %2 \u2026 %3").arg(entry[0], entry[1], entry[2]).trimmed();
         QCOMPARE(lines, expected);
     }
 
