@@ -162,10 +162,11 @@ std::vector<TextLine> pagesOnTitles(std::vector<TextLine> lines)
 {
     thread_local const QRegularExpression number(
         QStringLiteral(R"(^(?:[.\x{00B7}\x{2026}]\s*)*(?:\d{1,4}|[ivxlc]{1,7})$)"));
+    thread_local const QRegularExpression leader(QStringLiteral(R"(^(?:[.\x{00B7}\x{2026}]\s*){2,}$)"));
     std::vector<bool> taken(lines.size(), false);
     std::vector<bool> pages(lines.size(), false);
     for (size_t i = 0; i < lines.size(); ++i)
-        pages[i] = number.match(lines[i].text).hasMatch();
+        pages[i] = number.match(lines[i].text).hasMatch() || leader.match(lines[i].text).hasMatch();
     auto fits = [&](size_t title, size_t page) {
         return !taken[title] && !pages[title] && !isSectionNumber(lines[title].text) && besides(lines[title], lines[page])
             && !lines[title].text.contains(QLatin1Char('\t'));
@@ -179,10 +180,21 @@ std::vector<TextLine> pagesOnTitles(std::vector<TextLine> lines)
             title = fits(j, i) ? j : title;
         for (size_t j = i + 1; j < lines.size() && title == lines.size(); ++j)
             title = fits(j, i) ? j : title;
-        if (title == lines.size())
+        if (title != lines.size()) {
+            join(lines[title], lines[i]);
+            taken[i] = true;
             continue;
-        join(lines[title], lines[i]);
-        taken[i] = true;
+        }
+        // A leader whose entry took its page number already (read before
+        // it) stands inside that entry's line: it says nothing of its own.
+        if (!leader.match(lines[i].text).hasMatch())
+            continue;
+        for (size_t j = 0; j < lines.size() && !taken[i]; ++j) {
+            const QRectF& entry = lines[j].box;
+            const QRectF& dots = lines[i].box;
+            taken[i] = j != i && !taken[j] && !pages[j] && entry.left() <= dots.left() && entry.right() >= dots.right()
+                && std::min(entry.bottom(), dots.bottom()) - std::max(entry.top(), dots.top()) >= 0.5 * dots.height();
+        }
     }
     return untaken(std::move(lines), taken);
 }

@@ -252,7 +252,7 @@ QByteArray contentsPdf(const QList<QStringList>& entries, int columns)
         const double title = left + (entry[0].isEmpty() ? 0.0 : chapter ? 24.0 : 40.0);
         painter.drawText(QPointF(left + (chapter ? 0.0 : 15.0), y), entry[0]);
         painter.drawText(QPointF(title, y), entry[1]);
-        for (double x = title + metrics.horizontalAdvance(entry[1]) + 8.0; x < left + width - 18.0; x += 5.4)
+        for (double x = title + metrics.horizontalAdvance(entry[1]) + 8.0; x < left + width - metrics.horizontalAdvance(entry[2]) - 8.0; x += 5.4)
             painter.drawText(QPointF(x, y), QStringLiteral("."));
         painter.drawText(QPointF(left + width - metrics.horizontalAdvance(entry[2]), y), entry[2]);
         y += chapter ? 16.0 : 13.2;
@@ -461,6 +461,10 @@ private slots:
         for (int issue = 1; issue <= 24; ++issue)
             titles.append({QString(), QStringLiteral("News of issue %1").arg(issue), QString::number(4 + issue / 3)});
         QTest::addRow("two columns of titles") << titles << 2;
+        QList<QStringList> index;
+        for (const char* word : {"abline", "anova", "crossprod", "hist", "length", "nlm", "step", "summary"})
+            index.append({QString(), QString::fromLatin1(word), QStringLiteral("22, 24, 37")});
+        QTest::addRow("an index with several pages an entry") << index << 2;
     }
     void aContentsEntryStaysOnOneLine()
     {
