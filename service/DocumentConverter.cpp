@@ -1,6 +1,7 @@
 #include "DocumentConverter.h"
 
 #include "ConversionBudget.h"
+#include "DocumentPictures.h"
 #include "DocumentProperties.h"
 #include "EpubReader.h"
 #include "HtmlReader.h"
@@ -122,7 +123,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         original = PreviewRenderer::pdfPage(*document);
         outcome.originalPreview =
             PreviewRenderer::save(original, m_directory.previewPath(id, DataDirectory::Preview::Original));
-        blocks = PdfTextReader::read(*document, ConversionLimits::kOcrPageBudget, request.languages);
+        blocks = PdfTextReader::read(*document, ConversionLimits::kOcrPageBudget, request.languages, request.uploadPath);
         pdfTitle = document->info(QStringLiteral("Title"));
         break;
     }
@@ -134,6 +135,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         break;
     }
     }
+    DocumentPictures::readCaptionsOnce(blocks);
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
     // Readers that count as they go have stopped at the bound already; this

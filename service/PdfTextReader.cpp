@@ -5,6 +5,7 @@
 #include "OcrEngine.h"
 #include "OcrWorkers.h"
 #include "PageFurniture.h"
+#include "PdfFigures.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -365,8 +367,11 @@ OcrPage recognised(const QImage& image, double dpi, int pageIndex, const QString
 } // namespace
 
 TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::milliseconds ocrBudgetPerPage,
-                               const QString& languages)
+                               const QString& languages, const QString& path)
 {
+    std::optional<PdfFigures> figures;
+    if (!path.isEmpty())
+        figures.emplace(path);
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
@@ -388,6 +393,8 @@ TextBlocks PdfTextReader::read(const Poppler::Document& document, std::chrono::m
             OcrPage* out = &read[static_cast<size_t>(i)];
             if (!words.empty()) {
                 out->lines = linesOf(words, i);
+                if (figures)
+                    figures->placeInto(*page, i, out->lines);
                 continue;
             }
             const auto scanned = static_cast<qint64>(scans.size());

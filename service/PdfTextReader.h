@@ -23,8 +23,9 @@ public:
     /// than the service reads, for a scanned page too large to read as a
     /// picture, when its scanned pages take longer than ocrBudgetPerPage each
     /// on average (a document is read whole or not at all), and when their
-    /// text is mostly unrecognised.
+    /// text is mostly unrecognised. The figures of the PDF at path (the
+    /// document's file; none when empty) stand in the text where they stood.
     [[nodiscard]] static TextBlocks read(const Poppler::Document& document,
                                          std::chrono::milliseconds ocrBudgetPerPage = ConversionLimits::kOcrPageBudget,
-                                         const QString& languages = {});
+                                         const QString& languages = {}, const QString& path = {});
 };
