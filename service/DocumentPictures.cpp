@@ -67,8 +67,11 @@ void DocumentPictures::readCaptionsOnce(TextBlocks& blocks)
     }
     size_t kept = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        if (!repeated[i])
-            blocks[kept++] = std::move(blocks[i]);
+        if (repeated[i])
+            continue;
+        if (kept != i)
+            blocks[kept] = std::move(blocks[i]);
+        ++kept;
     }
     blocks.resize(kept);
 }
