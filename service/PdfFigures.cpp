@@ -264,9 +264,9 @@ void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, std::vector
     const QSizeF size = page.pageSizeF();
     const QRectF pageBox(QPointF(0.0, 0.0), size);
     for (Figure figure : figuresOf(marks, lines, pageBox)) {
-        // Its labels: the numbers and names of its axes, its title, grown
-        // into it a row at a time.
-        for (int round = 0; round < 3; ++round) {
+        // A drawing's labels: the numbers and names of its axes, its title,
+        // grown into it a row at a time. Text beside a photo is the page's.
+        for (int round = 0; round < (figure.drawn ? 3 : 0); ++round) {
             const QRectF before = figure.box;
             for (const TextLine& line : lines) {
                 if (labels(before, line))

@@ -178,7 +178,8 @@ QByteArray reportPdf()
 
     // The photo: 300 x 200 pixels on 150 x 100 points, 144 to the inch.
     painter.drawImage(QRectF(200, 330, 150, 100), drawing(300, 200, QImage::Format_RGB32));
-    painter.drawText(QPointF(72, 460), QStringLiteral("The weir seen from the bank."));
+    // Close under the photo, yet the page's text, not the photo's.
+    painter.drawText(QPointF(200, 444), QStringLiteral("The weir seen from the bank."));
 
     // The listing, framed: its text stays text.
     painter.setPen(QPen(Qt::darkGray, 1));
