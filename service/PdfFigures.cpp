@@ -186,7 +186,8 @@ QByteArray drawn(const Poppler::Page& page, const QRectF& box, double dpi)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG");
+    // Compressed lightly: the picture is compressed again where it is set.
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 80);
     return png;
 }
 
