@@ -1,5 +1,6 @@
 #include "PdfFigures.h"
 
+#include "Cancellation.h"
 #include "PdfImage.h"
 #include "PdfPageMarks.h"
 
@@ -33,6 +34,10 @@ constexpr double kFrameBand = 6.0;
 // resolution, never above that.
 constexpr double kDrawingDpi = 192.0;
 constexpr double kLeastDpi = 36.0;
+// Each figure is the page drawn again (within its region): a page of
+// hundreds of small pictures keeps its largest.
+constexpr size_t kMaxFiguresPerPage = 12;
+constexpr size_t kMaxClusters = 1000;
 
 struct Figure {
     QRectF box;
@@ -77,20 +82,29 @@ std::vector<Figure> clustered(const std::vector<Mark>& marks, const std::vector<
             joined.drawn = true;
             joined.paths = 1;
         }
+        auto merge = [](Figure& into, const Figure& figure) {
+            into.box = into.box.united(figure.box);
+            into.drawn = into.drawn || figure.drawn;
+            into.pictureDpi = std::max(into.pictureDpi, figure.pictureDpi);
+            into.paths += figure.paths;
+        };
         const QRectF reach = mark.box.adjusted(-kDrawingGap, -kDrawingGap, kDrawingGap, kDrawingGap);
-        std::vector<Figure> apart;
-        for (Figure& figure : figures) {
-            if (!figure.box.intersects(reach)) {
-                apart.push_back(figure);
-                continue;
+        size_t into = figures.size();
+        for (size_t i = 0; i < figures.size();) {
+            if (!figures[i].box.intersects(reach)) {
+                ++i;
+            } else if (into == figures.size()) {
+                merge(figures[i], joined);
+                into = i++;
+            } else {
+                merge(figures[into], figures[i]);
+                figures[i] = figures.back();
+                figures.pop_back();
             }
-            joined.box = joined.box.united(figure.box);
-            joined.drawn = joined.drawn || figure.drawn;
-            joined.pictureDpi = std::max(joined.pictureDpi, figure.pictureDpi);
-            joined.paths += figure.paths;
         }
-        apart.push_back(joined);
-        figures = std::move(apart);
+        // Thousands of specks apart from each other are a texture, not figures.
+        if (into == figures.size() && figures.size() < kMaxClusters)
+            figures.push_back(joined);
     }
     // Which drawings reach inside their box, away from its edges.
     for (const Mark& mark : marks) {
@@ -159,6 +173,14 @@ std::vector<Figure> figuresOf(const std::vector<Mark>& marks, const std::vector<
             }
         }
     }
+    if (figures.size() > kMaxFiguresPerPage) {
+        std::partial_sort(figures.begin(), figures.begin() + qsizetype(kMaxFiguresPerPage), figures.end(),
+                          [](const Figure& a, const Figure& b) {
+                              return a.box.width() * a.box.height() > b.box.width() * b.box.height();
+                          });
+        figures.resize(kMaxFiguresPerPage);
+        std::sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.box.top() < b.box.top(); });
+    }
     return figures;
 }
 
@@ -195,6 +217,7 @@ QByteArray drawn(const Poppler::Page& page, const QRectF& box, double dpi)
 
 PdfFigures::PdfFigures(const QString& path)
     : m_document(std::make_unique<PDFDoc>(std::make_unique<GooString>(path.toStdString())))
+    , m_cancellation(Cancellation::current())
 {
     m_pages = m_document->isOk() ? m_document->getNumPages() : 0;
     if (m_pages > 0)
@@ -219,6 +242,8 @@ void PdfFigures::readAhead()
     PdfPageMarks marks;
     auto stopped = [](void* figures) {
         auto* self = static_cast<PdfFigures*>(figures);
+        if (self->m_cancellation && self->m_cancellation->cancelled())
+            return true;
         const std::lock_guard lock(self->m_mutex);
         return self->m_stop;
     };
@@ -283,6 +308,7 @@ void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, std::vector
             if (inside(line))
                 altText += line.text + QLatin1Char(' ');
         }
+        Cancellation::check();
         const QRectF region = figure.box.adjusted(-2.0, -2.0, 2.0, 2.0).intersected(pageBox);
         double dpi = figure.drawn ? kDrawingDpi : std::clamp(figure.pictureDpi, kLeastDpi, kDrawingDpi);
         const double inches = region.width() * region.height() / (72.0 * 72.0);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+class Cancellation;
 class PDFDoc;
 
 namespace Poppler {
@@ -45,6 +46,8 @@ private:
     void readAhead();
 
     std::unique_ptr<PDFDoc> m_document;
+    /// The conversion's token, which stops the reader too.
+    const Cancellation* m_cancellation;
     qint64 m_pictureBytes = 0;
 
     std::mutex m_mutex;

@@ -77,7 +77,7 @@ void PdfPageMarks::addPath(GfxState* state, bool filled)
     add(state, kind, box);
 }
 
-void PdfPageMarks::addPicture(GfxState* state, int width)
+void PdfPageMarks::addPicture(GfxState* state, int width, int height)
 {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     for (int corner = 0; corner < 4; ++corner) {
@@ -90,7 +90,12 @@ void PdfPageMarks::addPicture(GfxState* state, int width)
         top = corner == 0 ? y : std::min(top, y);
         bottom = corner == 0 ? y : std::max(bottom, y);
     }
-    add(state, Mark::Kind::Picture, QRectF(QPointF(left, top), QPointF(right, bottom)), width);
+    const QRectF box(QPointF(left, top), QPointF(right, bottom));
+    // A picture of a pixel or two stretched is how some typesetters draw rules and boxes.
+    if (width <= 2 || height <= 2)
+        add(state, box.width() > kThin && box.height() > kThin ? Mark::Kind::Block : Mark::Kind::Rule, box);
+    else
+        add(state, Mark::Kind::Picture, box, width);
 }
 
 void PdfPageMarks::stroke(GfxState* state)
@@ -124,7 +129,7 @@ bool PdfPageMarks::radialShadedFill(GfxState* state, GfxRadialShading*, double, 
 void PdfPageMarks::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
                                  bool interpolate, bool inlineImg)
 {
-    addPicture(state, width);
+    addPicture(state, width, height);
     // The base skips an inline picture's data, which the page's content goes on after.
     OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
 }
@@ -132,18 +137,18 @@ void PdfPageMarks::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
 void PdfPageMarks::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                              GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg)
 {
-    addPicture(state, width);
+    addPicture(state, width, height);
     OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
 }
 
-void PdfPageMarks::drawMaskedImage(GfxState* state, Object*, Stream*, int width, int, GfxImageColorMap*, bool,
+void PdfPageMarks::drawMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool,
                                    Stream*, int, int, bool, bool)
 {
-    addPicture(state, width);
+    addPicture(state, width, height);
 }
 
-void PdfPageMarks::drawSoftMaskedImage(GfxState* state, Object*, Stream*, int width, int, GfxImageColorMap*, bool,
+void PdfPageMarks::drawSoftMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool,
                                        Stream*, int, int, GfxImageColorMap*, bool)
 {
-    addPicture(state, width);
+    addPicture(state, width, height);
 }

@@ -58,7 +58,7 @@ public:
 
 private:
     void addPath(GfxState* state, bool filled);
-    void addPicture(GfxState* state, int width);
+    void addPicture(GfxState* state, int width, int height);
     void add(GfxState* state, Mark::Kind kind, QRectF box, int pixels = 0);
 
     std::vector<Mark> m_marks;
