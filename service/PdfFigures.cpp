@@ -184,12 +184,16 @@ std::vector<Figure> figuresOf(const std::vector<Mark>& marks, const std::vector<
     return figures;
 }
 
-/// Whether a line is a label of the figure at box: short, close to it, and
-/// no caption.
+/// Whether a line is a label of the figure at box: close to it, a few
+/// words or a row of numbers, and no caption nor a sentence leading to it.
 bool labels(const QRectF& box, const TextLine& line)
 {
-    thread_local const QRegularExpression caption(QStringLiteral(R"(^(?:fig(?:ure)?|table|listing)\b)"),
+    thread_local const QRegularExpression caption(QStringLiteral(R"(^(?:fig(?:ure)?|table|listing)\b|[:.]$)"),
                                                   QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression numbers(QStringLiteral(R"(^[\s\d.,\x{2212}+-]+$)"));
+    const QString text = line.text.simplified();
+    if (text.count(QLatin1Char(' ')) > 2 && !numbers.match(text).hasMatch())
+        return false;
     const double gap = 0.9 * std::min(line.box.height(), line.box.width());
     const QRectF reach = box.adjusted(-gap, -gap, gap, gap);
     return !line.picture && line.box.intersects(reach) && line.box.left() >= reach.left() - 2.0 * gap
