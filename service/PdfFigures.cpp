@@ -47,6 +47,9 @@ struct Figure {
     int paths = 0;
     /// Whether every path stays near the edges (a frame around what is inside).
     bool edgesOnly = true;
+    /// The marks it gathers, and the JPEG data of the one photo it may be.
+    int marks = 0;
+    QByteArray jpeg;
 };
 
 bool centreInside(const QRectF& box, const TextLine& line)
@@ -76,8 +79,10 @@ std::vector<Figure> clustered(const std::vector<Mark>& marks, const std::vector<
             && std::any_of(lines.begin(), lines.end(), [&](const TextLine& line) { return centreInside(mark.box, line); }))
             continue;
         Figure joined{mark.box};
+        joined.marks = 1;
         if (mark.kind == Mark::Kind::Picture) {
             joined.pictureDpi = mark.pixels / std::max(1.0, mark.box.width() / 72.0);
+            joined.jpeg = mark.jpeg;
         } else {
             joined.drawn = true;
             joined.paths = 1;
@@ -87,6 +92,8 @@ std::vector<Figure> clustered(const std::vector<Mark>& marks, const std::vector<
             into.drawn = into.drawn || figure.drawn;
             into.pictureDpi = std::max(into.pictureDpi, figure.pictureDpi);
             into.paths += figure.paths;
+            into.marks += figure.marks;
+            into.jpeg.clear();
         };
         const QRectF reach = mark.box.adjusted(-kDrawingGap, -kDrawingGap, kDrawingGap, kDrawingGap);
         size_t into = figures.size();
@@ -166,6 +173,7 @@ std::vector<Figure> figuresOf(const std::vector<Mark>& marks, const std::vector<
                 figures[i].box = figures[i].box.united(figures[j].box);
                 figures[i].drawn = figures[i].drawn || figures[j].drawn;
                 figures[i].pictureDpi = std::max(figures[i].pictureDpi, figures[j].pictureDpi);
+                figures[i].jpeg.clear();
                 figures.erase(figures.begin() + qsizetype(j));
                 j = i + 1;
             } else {
@@ -313,11 +321,17 @@ void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, std::vector
                 altText += line.text + QLatin1Char(' ');
         }
         Cancellation::check();
-        const QRectF region = figure.box.adjusted(-2.0, -2.0, 2.0, 2.0).intersected(pageBox);
+        // A photo alone passes through as it is, at its own resolution;
+        // anything else is its region drawn.
+        const bool photo = !figure.jpeg.isEmpty() && figure.marks == 1 && !figure.drawn;
+        const QRectF region =
+            photo ? figure.box : figure.box.adjusted(-2.0, -2.0, 2.0, 2.0).intersected(pageBox);
         double dpi = figure.drawn ? kDrawingDpi : std::clamp(figure.pictureDpi, kLeastDpi, kDrawingDpi);
         const double inches = region.width() * region.height() / (72.0 * 72.0);
         dpi = std::min(dpi, std::sqrt(double(PdfImage::kMaxPixels) / std::max(inches, 1e-6)));
-        const QByteArray png = drawn(page, region, dpi);
+        if (photo)
+            dpi = std::max(1.0, figure.pictureDpi);
+        const QByteArray png = photo ? figure.jpeg : drawn(page, region, dpi);
         if (png.isEmpty() || !PdfImage::takeFromBudget(m_pictureBytes, png))
             continue;
         lines.erase(std::remove_if(lines.begin(), lines.end(), inside), lines.end());

@@ -1,6 +1,7 @@
 #include "PdfPageMarks.h"
 
 #include <GfxState.h>
+#include <Stream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,28 @@ namespace {
 constexpr size_t kMaxMarks = 20'000;
 // A rectangle thinner than this, in points, is a rule.
 constexpr double kThin = 3.0;
+// A photo's JPEG data is kept up to this size; a larger one is drawn as its region.
+constexpr int kMaxJpegBytes = 8 * 1024 * 1024;
+
+/// The JPEG data under a DCT stream, or none when it is too large.
+QByteArray jpegOf(Stream* image)
+{
+    Stream* data = image->getNextStream();
+    if (!data)
+        return {};
+    QByteArray bytes;
+    data->reset();
+    unsigned char buffer[16384];
+    for (int read = 0; (read = data->doGetChars(int(sizeof buffer), buffer)) > 0;) {
+        if (bytes.size() + read > kMaxJpegBytes) {
+            bytes.clear();
+            break;
+        }
+        bytes.append(reinterpret_cast<const char*>(buffer), read);
+    }
+    data->close();
+    return bytes.startsWith("\xFF\xD8\xFF") ? bytes : QByteArray();
+}
 
 } // namespace
 
@@ -77,7 +100,7 @@ void PdfPageMarks::addPath(GfxState* state, bool filled)
     add(state, kind, box);
 }
 
-void PdfPageMarks::addPicture(GfxState* state, int width, int height)
+void PdfPageMarks::addPicture(GfxState* state, int width, int height, Stream* photo)
 {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     for (int corner = 0; corner < 4; ++corner) {
@@ -96,6 +119,11 @@ void PdfPageMarks::addPicture(GfxState* state, int width, int height)
         add(state, box.width() > kThin && box.height() > kThin ? Mark::Kind::Block : Mark::Kind::Rule, box);
     else
         add(state, Mark::Kind::Picture, box, width);
+    // Upright on the page (its first row on top), it can be set as it is.
+    const double* m = state->getCTM();
+    if (photo && photo->getKind() == strDCT && m[1] == 0.0 && m[2] == 0.0 && m[0] > 0.0 && m[3] < 0.0
+        && !m_marks.empty() && m_marks.back().kind == Mark::Kind::Picture && m_marks.back().box == box)
+        m_marks.back().jpeg = jpegOf(photo);
 }
 
 void PdfPageMarks::stroke(GfxState* state)
@@ -137,7 +165,8 @@ void PdfPageMarks::drawImageMask(GfxState* state, Object* ref, Stream* str, int 
 void PdfPageMarks::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                              GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg)
 {
-    addPicture(state, width, height);
+    // An inline picture's data is the page's content, read on after it.
+    addPicture(state, width, height, inlineImg ? nullptr : str);
     OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
 }
 

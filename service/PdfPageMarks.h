@@ -2,6 +2,7 @@
 
 #include <OutputDev.h>
 
+#include <QByteArray>
 #include <QRectF>
 
 #include <vector>
@@ -27,6 +28,8 @@ public:
         Kind kind;
         QRectF box;
         int pixels = 0;
+        /// A photo's own JPEG data, when it is drawn upright without a mask.
+        QByteArray jpeg;
     };
 
     /// The marks of the page drawn last.
@@ -58,7 +61,7 @@ public:
 
 private:
     void addPath(GfxState* state, bool filled);
-    void addPicture(GfxState* state, int width, int height);
+    void addPicture(GfxState* state, int width, int height, Stream* photo = nullptr);
     void add(GfxState* state, Mark::Kind kind, QRectF box, int pixels = 0);
 
     std::vector<Mark> m_marks;

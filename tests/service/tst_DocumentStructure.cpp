@@ -483,11 +483,12 @@ private slots:
         const QList<Placed> pictures = picturesOf(answer.body);
         QCOMPARE(pictures.size(), 2);
         // The plot drawn sharp, at twice a screen's resolution, and set as
-        // large as it stood; the photo at its own resolution, no finer.
+        // large as it stood; the photo (a JPEG in the source) as it was.
         QVERIFY2(pictures[0].width > 2 * 280 && pictures[0].width < 4 * 330, qPrintable(QString::number(pictures[0].width)));
         QCOMPARE(pictures[0].ppi, 192);
-        QVERIFY2(std::abs(pictures[1].width - 300) <= 12, qPrintable(QString::number(pictures[1].width)));
-        QVERIFY2(std::abs(pictures[1].ppi - 144) <= 2, qPrintable(QString::number(pictures[1].ppi)));
+        QCOMPARE(pictures[1].encoding, QStringLiteral("jpeg"));
+        QCOMPARE(QSize(pictures[1].width, pictures[1].height), QSize(300, 200));
+        QCOMPARE(pictures[1].ppi, 144);
         // The plot says what its labels say to whoever cannot see it.
         const QJsonArray figures = catalogOf(answer.body)[QStringLiteral("figures")].toArray();
         QCOMPARE(figures.size(), 2);
