@@ -1,6 +1,7 @@
 #include "DocumentConverter.h"
 
 #include "ConversionBudget.h"
+#include "DocumentPictures.h"
 #include "DocumentProperties.h"
 #include "EpubReader.h"
 #include "HtmlReader.h"
@@ -134,6 +135,7 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         break;
     }
     }
+    DocumentPictures::readCaptionsOnce(blocks);
     if (!hasText(blocks))
         throw ServiceFailure(422, noTextMessage(request.kind));
     // Readers that count as they go have stopped at the bound already; this

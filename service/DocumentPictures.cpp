@@ -31,7 +31,50 @@ QString textOf(const xmlNode* node)
     return text.simplified();
 }
 
+/// A caption as it is compared: its words, in lower case.
+QString captionKey(const QString& text)
+{
+    return text.simplified().toCaseFolded();
+}
+
 } // namespace
+
+std::optional<QByteArray> DocumentPictures::fromDataAddress(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    const qsizetype comma = trimmed.indexOf(QLatin1Char(','));
+    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0
+        || !trimmed.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return QByteArray::fromBase64(trimmed.mid(comma + 1).toLatin1());
+}
+
+void DocumentPictures::readCaptionsOnce(TextBlocks& blocks)
+{
+    std::vector<bool> repeated(blocks.size(), false);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].role != TextBlock::Role::Picture || blocks[i].text.isEmpty())
+            continue;
+        const QString key = captionKey(blocks[i].text);
+        auto isCaption = [&](size_t at) {
+            return at < blocks.size() && !repeated[at] && blocks[at].role == TextBlock::Role::Paragraph
+                && blocks[at].links.empty() && blocks[at].anchors.isEmpty() && captionKey(blocks[at].text) == key;
+        };
+        if (isCaption(i + 1))
+            repeated[i + 1] = true;
+        else if (i > 0 && isCaption(i - 1))
+            repeated[i - 1] = true;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (repeated[i])
+            continue;
+        if (kept != i)
+            blocks[kept] = std::move(blocks[i]);
+        ++kept;
+    }
+    blocks.resize(kept);
+}
 
 void DocumentPictures::appendFrom(const xmlNode* node, TextBlocks& blocks)
 {

@@ -22,6 +22,15 @@ public:
 
     explicit DocumentPictures(Loader load) : m_load(std::move(load)) {}
 
+    /// The picture a data: address carries in base64, or none.
+    [[nodiscard]] static std::optional<QByteArray> fromDataAddress(const QString& address);
+
+    /// A caption given twice, as a picture's alt text and as the paragraph
+    /// just after (or before) it, read once: the paragraph goes, and the
+    /// picture's alt text (drawn under it, and the figure's alternate text)
+    /// stays, so that a screen reader does not say it twice.
+    static void readCaptionsOnce(TextBlocks& blocks);
+
     /// Appends the pictures inside node, in the order they stand.
     void appendFrom(const xmlNode* node, TextBlocks& blocks);
 

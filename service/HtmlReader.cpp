@@ -3,6 +3,7 @@
 #include "Cancellation.h"
 #include "ConversionBudget.h"
 #include "ConversionLimits.h"
+#include "DocumentPictures.h"
 #include "HtmlEntities.h"
 #include "PackageXml.h"
 #include "PdfImage.h"
@@ -295,9 +296,7 @@ private:
         xmlFree(source);
         std::optional<QByteArray> bytes;
         if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
-            const qsizetype comma = address.indexOf(QLatin1Char(','));
-            if (comma > 0 && address.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
-                bytes = QByteArray::fromBase64(address.mid(comma + 1).toLatin1());
+            bytes = DocumentPictures::fromDataAddress(address);
         } else if (!address.isEmpty() && m_pictureFiles) {
             bytes = m_pictureFiles(address);
         }

@@ -137,6 +137,12 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
     const TextLine* previous = nullptr;
     for (size_t index = 0; index < lines.size(); ++index) {
         const TextLine& line = lines[index];
+        if (line.picture) {
+            endList();
+            blocks.push_back(*line.picture);
+            previous = nullptr;
+            continue;
+        }
         if (line.monospaced) {
             endList();
             size_t end = index + 1;

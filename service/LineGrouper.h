@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TextLine {
     /// The depth of the document's outline entry whose title this line holds
     /// (1 for the outermost; the line is a heading of that level), or 0.
     int outlineLevel = 0;
+    /// A figure standing here in the reading order instead of words (a picture block), or none.
+    std::optional<TextBlock> picture;
 
     bool operator==(const TextLine&) const = default;
 };

@@ -3,7 +3,9 @@
 #include "Cancellation.h"
 #include "ConversionBudget.h"
 #include "ConversionLimits.h"
+#include "DocumentPictures.h"
 #include "HtmlEntities.h"
+#include "PdfImage.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
@@ -47,7 +49,34 @@ struct Collector {
     };
     std::vector<OpenLink> openLinks;
     TextBlock::FoundLinks links;
+    /// The picture open now: where its alt text began in the text, and its address.
+    std::optional<std::pair<qsizetype, QString>> openPicture;
+    /// Pictures inside the alt text of a picture count, and stay words.
+    int pictureDepth = 0;
+    qint64 pictureBytes = 0;
     std::optional<ServiceFailure> failure;
+
+    /// A picture the document carries in its address stands as a block of
+    /// its own, its alt text with it. One named by a path stays its alt text:
+    /// a Markdown file comes alone, without the files beside it.
+    void closePicture()
+    {
+        const auto [start, address] = *openPicture;
+        openPicture.reset();
+        std::optional<QByteArray> bytes = DocumentPictures::fromDataAddress(address);
+        if (!bytes || start > text.size() || !PdfImage::takeFromBudget(pictureBytes, *bytes))
+            return;
+        const QString altText = text.mid(start);
+        text.truncate(start);
+        flush();
+        try {
+            ConversionBudget::addText(altText.size());
+            blocks.push_back(TextBlock::pictureOf(std::move(*bytes), altText));
+        } catch (const ServiceFailure& stop) {
+            if (!failure)
+                failure = stop;
+        }
+    }
 
     void flush()
     {
@@ -190,6 +219,9 @@ int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
     if (type == MD_SPAN_A) {
         const MD_ATTRIBUTE& href = static_cast<MD_SPAN_A_DETAIL*>(detail)->href;
         c->openLinks.push_back({c->text.size(), QString::fromUtf8(href.text, qsizetype(href.size))});
+    } else if (type == MD_SPAN_IMG && ++c->pictureDepth == 1 && !c->table) {
+        const MD_ATTRIBUTE& source = static_cast<MD_SPAN_IMG_DETAIL*>(detail)->src;
+        c->openPicture.emplace(c->text.size(), QString::fromUtf8(source.text, qsizetype(source.size)));
     }
     return 0;
 }
@@ -197,6 +229,11 @@ int enterSpan(MD_SPANTYPE type, void* detail, void* userdata)
 int leaveSpan(MD_SPANTYPE type, void*, void* userdata)
 {
     auto* c = static_cast<Collector*>(userdata);
+    if (type == MD_SPAN_IMG) {
+        if (--c->pictureDepth == 0 && c->openPicture)
+            c->closePicture();
+        return c->failure ? 1 : 0;
+    }
     if (type == MD_SPAN_A && !c->openLinks.empty()) {
         const Collector::OpenLink link = c->openLinks.back();
         c->openLinks.pop_back();

@@ -318,7 +318,7 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
         }
         if (block.role == TextBlock::Role::Picture) {
             if (const QSize pixels = PdfImage::sizeOf(block.picture); !pixels.isEmpty()) {
-                const double scale = std::min({72.0 / 96.0, m_budget / pixels.width(),
+                const double scale = std::min({72.0 / std::max(1.0, block.pixelsPerInch), m_budget / pixels.width(),
                                                (bottomLimit - kMarginTop) / pixels.height()});
                 const QSizeF size(pixels.width() * scale, pixels.height() * scale);
                 if (pageUsed) {
@@ -332,6 +332,8 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
                 drawPicture(block, QRectF(QPointF((kPageWidth - size.width()) / 2.0, y), size));
                 pageUsed = true;
                 y += size.height() + 0.4 * bodyPitch;
+                if (block.textInPicture)
+                    continue;
             }
             if (block.text.isEmpty())
                 continue;

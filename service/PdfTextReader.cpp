@@ -6,6 +6,7 @@
 #include "OcrWorkers.h"
 #include "PageFurniture.h"
 #include "PdfDocuments.h"
+#include "PdfFigures.h"
 #include "PdfPageWords.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -455,6 +457,7 @@ TextBlocks PdfTextReader::read(const QString& path, std::chrono::milliseconds oc
     const auto opened = PdfDocuments::open(path);
     const Poppler::Document& document = *opened;
     const PdfPageWords pageWords(path);
+    PdfFigures figures(path);
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
@@ -476,6 +479,7 @@ TextBlocks PdfTextReader::read(const QString& path, std::chrono::milliseconds oc
             OcrPage* out = &read[static_cast<size_t>(i)];
             if (!words.empty()) {
                 out->lines = linesOf(words, i);
+                figures.placeInto(*page, i, out->lines);
                 continue;
             }
             const auto scanned = static_cast<qint64>(scans.size());

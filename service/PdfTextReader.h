@@ -20,7 +20,8 @@ public:
     /// than the service reads, for a scanned page too large to read as a
     /// picture, when its scanned pages take longer than ocrBudgetPerPage each
     /// on average (a document is read whole or not at all), and when their
-    /// text is mostly unrecognised.
+    /// text is mostly unrecognised. Its figures stand in the text where they
+    /// stood.
     [[nodiscard]] static TextBlocks read(const QString& path,
                                          std::chrono::milliseconds ocrBudgetPerPage = ConversionLimits::kOcrPageBudget,
                                          const QString& languages = {});

@@ -484,6 +484,9 @@ void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
     const int element = m_open.back();
     if (own)
         endElement();
+    const QRectF placed(box.left(), kPageHeight - box.bottom(), box.width(), box.height());
+    QRectF& bounds = m_elements[size_t(element)].box;
+    bounds = bounds.isEmpty() ? placed : bounds.united(placed);
     // Out of the text object: its marked content stays clear of the text's.
     m_content += "ET\n" + markFor(element) + "q ";
     putFixed(m_content, box.width(), 2);
@@ -730,6 +733,15 @@ bool PdfTextWriter::finish(QIODevice& out)
         }
         if (!e.alt.isEmpty())
             doc += " /Alt " + textString(e.alt);
+        if (!e.box.isEmpty()) {
+            // Where a figure stands, for whoever reflows or reads the page aloud.
+            doc += " /A << /O /Layout /BBox [";
+            for (const double edge : {e.box.left(), e.box.top(), e.box.right(), e.box.bottom()}) {
+                putFixed(doc, edge, 2);
+                doc += ' ';
+            }
+            doc += "] >>";
+        }
         // An empty cell has no content.
         if (e.kids.empty()) {
             doc += " >>\nendobj\n";

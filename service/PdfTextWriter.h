@@ -125,6 +125,8 @@ private:
         QString alt;
         int parent = -1;
         std::vector<Kid> kids;
+        /// A Figure's placed picture on its page, in the PDF's own coordinates (y up).
+        QRectF box;
     };
     struct Bookmark {
         int level;

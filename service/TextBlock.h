@@ -36,6 +36,12 @@ struct TextBlock {
     /// The names links within the document go to this block by.
     QStringList anchors;
     QByteArray picture;
+    /// The picture's pixels to the inch when set as large as it stood in its
+    /// source (a figure drawn from a PDF page); 96, a screen's, for the rest.
+    double pixelsPerInch = 96.0;
+    /// Set when the picture shows its text itself (a figure's labels drawn
+    /// from a PDF page): the text is its alternate text only, not drawn again.
+    bool textInPicture = false;
 
     bool operator==(const TextBlock&) const = default;
 

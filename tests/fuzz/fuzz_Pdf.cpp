@@ -1,5 +1,5 @@
 // A PDF upload: opened and its text layer read as the service does (pages
-// without one go to OCR, as they would there).
+// without one go to OCR, as they would there), its figures found and drawn.
 #include "FuzzInput.h"
 #include "PdfTextReader.h"
 #include "ServiceFuzz.h"

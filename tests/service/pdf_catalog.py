@@ -3,7 +3,7 @@
 it is marked as tagged, whether its title is shown, the outline (level and
 title of each entry, and the page each goes to), the titles in its Info
 dictionary and XMP metadata, and the alternate text of each Figure of its
-structure tree. Usage: pdf_catalog.py FILE.pdf"""
+structure tree with its box on the page. Usage: pdf_catalog.py FILE.pdf"""
 
 import json
 import sys
@@ -41,12 +41,16 @@ def main(path):
                 "quads": [quads[i:i + 8] for i in range(0, len(quads), 8)],
             })
     figures = []
+    figure_boxes = []
 
     def walk_structure(element, depth):
         if depth > 64 or not isinstance(element, pikepdf.Dictionary):
             return
         if element.get("/S") == "/Figure":
             figures.append(str(element.get("/Alt", "")))
+            attributes = element.get("/A", {})
+            box = attributes.get("/BBox", []) if isinstance(attributes, pikepdf.Dictionary) else []
+            figure_boxes.append([float(v) for v in box])
         kids = element.get("/K")
         for kid in (kids if isinstance(kids, pikepdf.Array) else [kids]):
             walk_structure(kid, depth + 1)
@@ -64,6 +68,7 @@ def main(path):
         "xmpTitle": str(pdf.open_metadata().get("dc:title", "")),
         "links": links,
         "figures": figures,
+        "figureBoxes": figure_boxes,
     }))
 
 

@@ -11,6 +11,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainterPath>
+#include <QPdfWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -261,6 +266,73 @@ QByteArray contentsPdf(const QList<QStringList>& entries, int columns)
     return pdf.bytes();
 }
 
+/// A page of a report: a paragraph, a plot drawn in vector strokes with the
+/// labels of its axes, its caption, a photo, a listing of code in a frame
+/// with rounded corners, and a last paragraph.
+QByteArray reportPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSize(11);
+    QFont small = serif;
+    small.setPointSize(8);
+    QFont mono(QStringLiteral("Noto Mono"));
+    mono.setPointSize(10);
+    painter.setFont(serif);
+    painter.drawText(QPointF(72, 80), QStringLiteral("The flow of the river rises in spring."));
+
+    // The plot: axes, a curve, the numbers and names of its axes.
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(QPointF(120, 250), QPointF(400, 250));
+    painter.drawLine(QPointF(120, 250), QPointF(120, 110));
+    QPainterPath curve(QPointF(120, 240));
+    for (int x = 0; x <= 280; x += 4)
+        curve.lineTo(120 + x, 240 - 120 * std::sin(x / 90.0) * std::sin(x / 90.0));
+    painter.setPen(QPen(QColor(30, 60, 160), 1.5));
+    painter.drawPath(curve);
+    painter.setFont(small);
+    for (int month = 0; month < 4; ++month)
+        painter.drawText(QPointF(116 + month * 90, 261), QString::number(month * 3));
+    painter.drawText(QPointF(96, 114), QStringLiteral("400"));
+    painter.drawText(QPointF(240, 274), QStringLiteral("months"));
+    painter.setFont(serif);
+    painter.drawText(QPointF(72, 300), QStringLiteral("Figure 1: Flow at the weir."));
+
+    // The photo: 300 x 200 pixels on 150 x 100 points, 144 to the inch.
+    painter.drawImage(QRectF(200, 330, 150, 100), drawing(300, 200, QImage::Format_RGB32));
+    // Close under the photo, yet the page's text, not the photo's.
+    painter.drawText(QPointF(200, 444), QStringLiteral("The weir seen from the bank."));
+
+    // The listing, framed: its text stays text.
+    painter.setPen(QPen(Qt::darkGray, 1));
+    painter.drawRoundedRect(QRectF(80, 490, 300, 56), 8, 8);
+    painter.setPen(Qt::black);
+    painter.setFont(mono);
+    painter.drawText(QPointF(92, 512), QStringLiteral("flow = gauge.read()"));
+    painter.drawText(QPointF(92, 530), QStringLiteral("print(flow)"));
+    painter.setFont(serif);
+    painter.drawText(QPointF(72, 580), QStringLiteral("The gauge is read every hour."));
+    painter.end();
+    return bytes;
+}
+
+/// What pdf_catalog.py reads of a PDF's catalog and structure tree.
+QJsonObject catalogOf(const QByteArray& pdf)
+{
+    return QJsonDocument::fromJson(
+               ServiceClient::pdfTool(QStringLiteral("/usr/bin/python3"), pdf,
+                                      {QStringLiteral(LARKMOOR_TEST_SOURCES "/pdf_catalog.py")})
+                   .toUtf8())
+        .object();
+}
+
 } // namespace
 
 class TestDocumentStructure : public QObject {
@@ -501,6 +573,140 @@ private slots:
         // as the middle and foot of a tall parenthesis are of its top: left out.
         QCOMPARE(readingText(answer.body),
                  QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b (e)."));
+    }
+
+    void markdownShowsThePicturesItCarries_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("pictures");
+        const QByteArray map = encoded(drawing(200, 120, QImage::Format_RGB32), "PNG");
+        QTest::addRow("picture in its address")
+            << "Where it runs:\n\n![a map of the river](data:image/png;base64," + map.toBase64() + ")\n\nAfter the map.\n"
+            << 1;
+        QTest::addRow("picture inside a paragraph")
+            << "Where it runs: ![a map of the river](data:image/png;base64," + map.toBase64() + ") After the map.\n" << 1;
+        // A Markdown file comes alone: the files beside it never reach the service.
+        QTest::addRow("picture named by a path") << QByteArray("Where it runs:\n\n![a map of the river](images/map.png)\n\nAfter the map.\n")
+                                                 << 0;
+        QTest::addRow("address that is no picture")
+            << QByteArray("Where it runs:\n\n![a map of the river](data:image/png;base64,bm90IGEgcGljdHVyZQ==)\n\nAfter the map.\n")
+            << 0;
+    }
+    void markdownShowsThePicturesItCarries()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, pictures);
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("river.md"), content);
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(readingText(answer.body), QStringLiteral("Where it runs: a map of the river After the map."));
+        const QList<Placed> placed = picturesOf(answer.body);
+        QCOMPARE(placed.size(), pictures);
+        if (pictures > 0) {
+            QCOMPARE(QSize(placed[0].width, placed[0].height), QSize(200, 120));
+            QCOMPARE(catalogOf(answer.body)[QStringLiteral("figures")].toArray(), QJsonArray{QStringLiteral("a map of the river")});
+        }
+    }
+
+    void aCaptionIsReadOnce_data()
+    {
+        // As pandoc writes a captioned figure: the caption is the picture's
+        // alt text and a paragraph of its own too.
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        const QByteArray map = encoded(drawing(200, 120, QImage::Format_RGB32), "PNG");
+        const QString once = QStringLiteral("Where it runs: The river from hills to sea. After the map.");
+        QTest::addRow("web page, caption below")
+            << "river.html"
+            << "<html><body><p>Where it runs:</p><figure><img src=\"data:image/png;base64," + map.toBase64()
+                   + "\" alt=\"The river from hills to sea.\" /><figcaption aria-hidden=\"true\">The river from hills "
+                     "to sea.</figcaption></figure><p>After the map.</p></body></html>"
+            << once;
+        QTest::addRow("web page, caption above")
+            << "river.html"
+            << "<html><body><p>Where it runs:</p><figure><figcaption>The river from hills to sea.</figcaption><img "
+               "src=\"data:image/png;base64," + map.toBase64()
+                   + "\" alt=\"The river  from hills to sea.\" /></figure><p>After the map.</p></body></html>"
+            << once;
+        PackagedDocuments::Entries word = PackagedDocuments::docxEntries(
+            "<w:p><w:r><w:t>Where it runs:</w:t></w:r></w:p>" + wordPicture("rId7", "The river from hills to sea.")
+            + "<w:p><w:pPr><w:pStyle w:val=\"ImageCaption\"/></w:pPr><w:r><w:t>The river from hills to sea.</w:t></w:r>"
+              "</w:p><w:p><w:r><w:t>After the map.</w:t></w:r></w:p>");
+        for (auto& [name, bytes] : word) {
+            if (name == QLatin1String("word/_rels/document.xml.rels"))
+                bytes.replace("</Relationships>",
+                              "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/image\" Target=\"media/map.png\"/></Relationships>");
+        }
+        word.append({QStringLiteral("word/media/map.png"), map});
+        QTest::addRow("word document") << "river.docx" << PackagedDocuments::zip(word) << once;
+        // A caption that says more than the alt text stays beside it.
+        QTest::addRow("caption unlike the alt text")
+            << "river.html"
+            << "<html><body><p>Where it runs:</p><figure><img src=\"data:image/png;base64," + map.toBase64()
+                   + "\" alt=\"a map\" /><figcaption>The river from hills to sea.</figcaption></figure><p>After the "
+                     "map.</p></body></html>"
+            << QStringLiteral("Where it runs: a map The river from hills to sea. After the map.");
+    }
+    void aCaptionIsReadOnce()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        const ServiceClient::Answer answer = m_client.upload(fileName, content);
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(readingText(answer.body), text);
+        QCOMPARE(picturesOf(answer.body).size(), 1);
+        // The figure still says what it shows to whoever cannot see it.
+        const QJsonArray figures = catalogOf(answer.body)[QStringLiteral("figures")].toArray();
+        QCOMPARE(figures.size(), 1);
+        QVERIFY(text.contains(figures[0].toString().simplified()));
+    }
+
+    void aPdfKeepsItsFiguresAndItsFramedCode()
+    {
+        const ServiceClient::Answer answer = m_client.upload(QStringLiteral("report.pdf"), reportPdf());
+        QCOMPARE(answer.status, 201);
+        // The plot's labels are in its picture, not in the text; the
+        // caption and the framed code are text, in order.
+        const QString text = readingText(answer.body);
+        QCOMPARE(text, QStringLiteral("The flow of the river rises in spring. Figure 1: Flow at the weir. The weir seen "
+                                      "from the bank. flow = gauge.read() print(flow) The gauge is read every hour."));
+        const QList<Placed> pictures = picturesOf(answer.body);
+        QCOMPARE(pictures.size(), 2);
+        // The plot drawn sharp, at twice a screen's resolution, and set as
+        // large as it stood; the photo (a JPEG in the source) as it was.
+        QVERIFY2(pictures[0].width > 2 * 280 && pictures[0].width < 4 * 330, qPrintable(QString::number(pictures[0].width)));
+        QCOMPARE(pictures[0].ppi, 192);
+        QCOMPARE(pictures[1].encoding, QStringLiteral("jpeg"));
+        QCOMPARE(QSize(pictures[1].width, pictures[1].height), QSize(300, 200));
+        QCOMPARE(pictures[1].ppi, 144);
+        // The plot says what its labels say to whoever cannot see it.
+        const QJsonArray figures = catalogOf(answer.body)[QStringLiteral("figures")].toArray();
+        QCOMPARE(figures.size(), 2);
+        QVERIFY2(figures[0].toString().contains(QLatin1String("months")), qPrintable(figures[0].toString()));
+    }
+
+    void aFigureTellsWhereItStands()
+    {
+        // 200 x 120 pixels at 96 to the inch: 150 x 90 points, centred on the page.
+        const QByteArray map = encoded(drawing(200, 120, QImage::Format_RGB32), "PNG");
+        const ServiceClient::Answer answer = m_client.upload(
+            QStringLiteral("river.html"), "<html><body><p>Where it runs:</p><img src=\"data:image/png;base64,"
+                                              + map.toBase64() + "\" alt=\"a map\"/><p>After the map.</p></body></html>");
+        QCOMPARE(answer.status, 201);
+        const QJsonArray boxes = catalogOf(answer.body)[QStringLiteral("figureBoxes")].toArray();
+        QCOMPARE(boxes.size(), 1);
+        const QJsonArray box = boxes[0].toArray();
+        QCOMPARE(box.size(), 4);
+        const double left = box[0].toDouble(), bottom = box[1].toDouble(), right = box[2].toDouble(), top = box[3].toDouble();
+        QCOMPARE(qRound(right - left), 150);
+        QCOMPARE(qRound(top - bottom), 90);
+        const QString info = ServiceClient::pdfTool(QStringLiteral("pdfinfo"), answer.body);
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))")).match(info);
+        QVERIFY(size.hasMatch());
+        QCOMPARE(qRound(left + right), qRound(size.captured(1).toDouble()));
+        QVERIFY(bottom > 0.0 && top < size.captured(2).toDouble());
     }
 };
 
