@@ -192,10 +192,12 @@ QImage BookArtwork::captionOf(const BookFace& face)
     const QTextLine last = lines.isEmpty() ? QTextLine() : lines.last();
     const bool cut = last.isValid() && last.textStart() + last.textLength() < face.title.size();
     const QFontMetricsF titleMetrics(titleFont);
-    const double lineHeight = titleMetrics.height() * kTitleLineHeight;
-    const double titleHeight = std::max<qsizetype>(1, lines.size()) * lineHeight;
+    const double lineHeight = (lines.isEmpty() ? titleMetrics.height() : lines.first().height()) * kTitleLineHeight;
+    const double titleHeight = static_cast<double>(std::max<qsizetype>(1, lines.size())) * lineHeight;
     const QFontMetricsF metaMetrics(metaFont);
     const QString meta = metaMetrics.elidedText(face.meta, Qt::ElideRight, kWidth);
+    // The last line holds what it can of the rest and the ellipsis, within the width less the ellipsis's own.
+    const double elidedWidth = kWidth - titleMetrics.horizontalAdvance(QChar(0x2026));
 
     QImage image = blank(QSizeF(kWidth, std::ceil(titleHeight + kMetaGap + metaMetrics.height())),
                          face.devicePixelRatio);
@@ -207,7 +209,7 @@ QImage BookArtwork::captionOf(const BookFace& face)
         const QTextLine& line = lines.at(i);
         const double top = static_cast<double>(i) * lineHeight;
         const QString text = cut && i == lines.size() - 1
-                                 ? titleMetrics.elidedText(face.title.mid(line.textStart()), Qt::ElideRight, kWidth)
+                                 ? titleMetrics.elidedText(face.title.mid(line.textStart()), Qt::ElideRight, elidedWidth)
                                  : face.title.mid(line.textStart(), line.textLength()).trimmed();
         p.drawText(QRectF(0.0, top, kWidth, lineHeight), Qt::AlignHCenter | Qt::AlignTop, text);
     }

@@ -61,6 +61,21 @@ void ShelfAccessible::focusMoved(ShelfView* shelf, int index)
     }
 }
 
+void ShelfAccessible::bookChanged(ShelfView* shelf, int index)
+{
+    ShelfAccessible* face = existing(shelf);
+    if (!face || !shelf->shownBooks().contains(index))
+        return;
+    QAccessibleInterface* book = face->partOf(index, -1);
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkable = true;
+    QAccessibleStateChangeEvent state(book, changed);
+    QAccessible::updateAccessibility(&state);
+    QAccessibleEvent name(book, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+}
+
 ShelfView* ShelfAccessible::shelf() const
 {
     return static_cast<ShelfView*>(object());

@@ -20,6 +20,8 @@ public:
     static void shownChanged(ShelfView* shelf);
     /// The keyboard moved to the book at index.
     static void focusMoved(ShelfView* shelf, int index);
+    /// The book at index was selected or unselected, or select mode changed its role.
+    static void bookChanged(ShelfView* shelf, int index);
 
     [[nodiscard]] QAccessibleInterface* parent() const override;
     [[nodiscard]] QAccessibleInterface* child(int index) const override;

@@ -158,6 +158,8 @@ void ShelfView::setSelectMode(bool on)
     m_checks.clear();
     polish();
     emit selectModeChanged();
+    for (int index : std::as_const(m_shown))
+        ShelfAccessible::bookChanged(this, index);
 }
 
 void ShelfView::setCurrentIndex(int index)
@@ -348,6 +350,7 @@ void ShelfView::selectionChanged(const QModelIndex& from, const QModelIndex& to,
     if (!roles.isEmpty() && !roles.contains(LibraryShelfModel::SelectedRole))
         return;
     for (int row = from.row(); row <= to.row(); ++row) {
+        ShelfAccessible::bookChanged(this, row);
         if (!m_selectMode || ReducedMotion::instance().enabled())
             continue;
         const double target = isSelected(row) ? 1.0 : 0.0;
@@ -641,12 +644,9 @@ void ShelfView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!event->isAutoRepeat() || event->key() != Qt::Key_Space) {
-            event->accept();
-            emit activated(current);
-            return;
-        }
-        break;
+        event->accept();
+        emit activated(current);
+        return;
     default:
         break;
     }
