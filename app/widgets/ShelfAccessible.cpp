@@ -107,6 +107,8 @@ QAccessibleInterface* ShelfAccessible::partOf(int index, int part) const
 QAccessibleInterface* ShelfAccessible::parent() const
 {
     // The nearest item above that a screen reader knows, else the window.
+    if (!shelf()->window())
+        return nullptr;
     for (QQuickItem* item = shelf()->parentItem(); item; item = item->parentItem()) {
         if (item == shelf()->window()->contentItem())
             break;

@@ -2,6 +2,7 @@
 
 #include "ArcApiClient.h"
 #include "LimitedBody.h"
+#include "WorkerPriority.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -77,18 +78,6 @@ void ShelfImageCache::setCapacity(int capacity)
     evict();
 }
 
-QSet<qint64> ShelfImageCache::imageKeys() const
-{
-    QSet<qint64> keys;
-    for (const Entry& entry : m_entries) {
-        if (entry.art) {
-            keys.insert(entry.art->cover.cacheKey());
-            keys.insert(entry.art->caption.cacheKey());
-        }
-    }
-    return keys;
-}
-
 void ShelfImageCache::pump()
 {
     const int limit = m_pool.maxThreadCount() * kJobsPerThread;
@@ -102,7 +91,10 @@ void ShelfImageCache::pump()
 QCoro::Task<> ShelfImageCache::make(QString id, BookFace face)
 {
     QPointer<ShelfImageCache> self(this);
-    auto job = [face] { return BookArtwork::make(face); };
+    auto job = [face] {
+        WorkerPriority::lowerCurrentThread();
+        return BookArtwork::make(face);
+    };
     BookArtwork art = co_await QtConcurrent::run(&m_pool, std::move(job));
     if (!self)
         co_return;
@@ -111,7 +103,10 @@ QCoro::Task<> ShelfImageCache::make(QString id, BookFace face)
     const QUrl url = art.pictureUrl;
     if (fetches && !m_network) {
         // Nothing to fetch with: the text cover stands instead of a picture that cannot come.
-        auto textJob = [face] { return BookArtwork::withPicture(face, {}, {}); };
+        auto textJob = [face] {
+            WorkerPriority::lowerCurrentThread();
+            return BookArtwork::withPicture(face, {}, {});
+        };
         art = co_await QtConcurrent::run(&m_pool, std::move(textJob));
         if (!self)
             co_return;
@@ -137,7 +132,10 @@ QCoro::Task<> ShelfImageCache::fetch(QString id, BookFace face, QUrl url)
         bytes = picture.bytes();
     else
         qCWarning(lcShelfImages) << "cover picture" << url << "not loaded:" << status << reply->errorString();
-    auto job = [face, url, bytes] { return BookArtwork::withPicture(face, url, bytes); };
+    auto job = [face, url, bytes] {
+        WorkerPriority::lowerCurrentThread();
+        return BookArtwork::withPicture(face, url, bytes);
+    };
     BookArtwork art = co_await QtConcurrent::run(&m_pool, std::move(job));
     if (!self)
         co_return;

@@ -41,8 +41,6 @@ public:
     void setCapacity(int capacity);
     /// Where pictures kept by the service are fetched from; nullptr fetches none (the text cover shows).
     void setNetwork(QNetworkAccessManager* network);
-    /// Every image kept now, so that their textures may be kept too.
-    [[nodiscard]] QSet<qint64> imageKeys() const;
 
 signals:
     /// The book id's images are made (or made anew).

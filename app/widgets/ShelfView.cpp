@@ -158,6 +158,7 @@ void ShelfView::setSelectMode(bool on)
     m_checks.clear();
     polish();
     emit selectModeChanged();
+    updateCursor();
     for (int index : std::as_const(m_shown))
         ShelfAccessible::bookChanged(this, index);
 }
@@ -341,6 +342,8 @@ void ShelfView::modelReset()
         emit currentIndexChanged();
     }
     updateImplicitHeight();
+    m_hovered = -1;
+    updateCursor();
     polish();
     emit countChanged();
 }
@@ -558,7 +561,8 @@ QSGNode* ShelfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         QSGImageNode* node = view->createImageNode();
         node->setTexture(root->texture(view, picture));
         node->setRect(QRectF(at, picture.deviceIndependentSize()));
-        node->setFiltering(QSGTexture::Linear);
+        // Drawn one to one on whole pixels: copied as they are, never filtered.
+        node->setFiltering(QSGTexture::Nearest);
         parent->appendChildNode(node);
     };
     const Theme& theme = Theme::instance();
@@ -586,8 +590,8 @@ QSGNode* ShelfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         root->books.emplace(slot.index, ShelfNode::Group{group, slot});
     }
 
-    // Textures of images that are neither drawn nor kept go.
-    QSet<qint64> live = m_cache->imageKeys();
+    // Textures of images no longer drawn go: one comes back as a copy of its image, the cache keeps those.
+    QSet<qint64> live;
     for (const auto& [index, group] : root->books) {
         for (const QImage* drawn : {&group.look.cover, &group.look.picture, &group.look.caption, &group.look.check})
             live.insert(drawn->cacheKey());
@@ -694,20 +698,22 @@ void ShelfView::mouseUngrabEvent()
 
 void ShelfView::hoverMoveEvent(QHoverEvent* event)
 {
-    const int index = indexAt(event->position());
-    if (index == m_hovered)
-        return;
-    m_hovered = index;
-    if (isActionable(index))
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+    m_hovered = indexAt(event->position());
+    updateCursor();
 }
 
 void ShelfView::hoverLeaveEvent(QHoverEvent*)
 {
     m_hovered = -1;
-    unsetCursor();
+    updateCursor();
+}
+
+void ShelfView::updateCursor()
+{
+    // The hand over a book a click does something to; the ordinary arrow elsewhere.
+    const Qt::CursorShape shape = isActionable(m_hovered) ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 void ShelfView::focusInEvent(QFocusEvent* event)

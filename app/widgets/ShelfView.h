@@ -168,6 +168,7 @@ private:
     [[nodiscard]] QImage checkImage(double amount);
     void wantImages(int firstRow, int lastRow);
     void scrollIntoView(int index);
+    void updateCursor();
     void tick();
     void announceCurrent();
 

@@ -383,6 +383,71 @@ private slots:
         QCOMPARE(pushed.first().at(1).toMap().value("documentId").toString(), QStringLiteral("first"));
     }
 
+    void theArrowsMoveAsOnAGridAndKeepTheBookInView()
+    {
+        // Thirty books: several rows, more than the window shows.
+        for (int i = 0; i < 30; ++i)
+            QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Book %1.pdf").arg(i), i)));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(shows(QStringLiteral("29")));
+        ShelfView* books = shelf();
+        const int columns = books->columns();
+        QVERIFY(columns > 1 && 30 / columns > 3);
+        books->forceActiveFocus();
+        QTRY_VERIFY(books->hasActiveFocus());
+        QCOMPARE(books->currentIndex(), 0);
+
+        const auto press = [this](Qt::Key key) { QTest::keyClick(&m_app->view(), key); };
+        // At the first book Up and Left go nowhere.
+        press(Qt::Key_Up);
+        press(Qt::Key_Left);
+        QCOMPARE(books->currentIndex(), 0);
+        press(Qt::Key_Down);
+        QCOMPARE(books->currentIndex(), columns);
+        press(Qt::Key_Right);
+        QCOMPARE(books->currentIndex(), columns + 1);
+        press(Qt::Key_Up);
+        QCOMPARE(books->currentIndex(), 1);
+        press(Qt::Key_Left);
+        QCOMPARE(books->currentIndex(), 0);
+
+        // Down to the last row: the shelf scrolls so that the current book stands in view.
+        QQuickItem* scroller = find(QStringLiteral("shelfScroller"));
+        for (int i = 0; i < 30 / columns + 1; ++i)
+            press(Qt::Key_Down);
+        const int last = books->currentIndex();
+        QVERIFY(last >= 30 - columns);
+        const QString lastId = books->model()->entries().at(last).id;
+        QTRY_VERIFY(shows(lastId));
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        QVERIFY2(view.contains(shelfBooks::place(shelf(), lastId)), qPrintable(lastId));
+        QTRY_VERIFY(look(lastId).value("ring").toBool());
+        // Past the last book Right goes nowhere.
+        for (int i = last; i < 30; ++i)
+            press(Qt::Key_Right);
+        QCOMPARE(books->currentIndex(), 29);
+    }
+
+    void theHandShowsOverBooksThatDoSomething()
+    {
+        QCoro::waitFor(repository().add(entry("lost", "Lost PDF.pdf", 1)));
+        QCoro::waitFor(repository().add(
+            entry("kept", "Kept PDF.pdf", 2, writePdf(m_app->supportDir(), QStringLiteral("kept")))));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(shows("lost"));
+        const auto hover = [this](const QString& id) {
+            QTest::mouseMove(&m_app->view(), shelfBooks::coverPlace(shelf(), id).center().toPoint());
+        };
+        hover(QStringLiteral("kept"));
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::PointingHandCursor);
+        // A book without its PDF opens nothing: the ordinary arrow.
+        hover(QStringLiteral("lost"));
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::ArrowCursor);
+        // In select mode every book takes a click: the hand shows at once, where the pointer rests.
+        state()->startSelecting();
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::PointingHandCursor);
+    }
+
     void coversShowPreviewsOrTheirTexts()
     {
         ScriptedHttpServer pictures;
