@@ -232,9 +232,7 @@ private slots:
         QFETCH(QVariantMap, then);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setColor(Theme::instance().canvas);
-        view.resize(2 * kHalf, 240);
+        prepare(view, QSize(2 * kHalf, 240));
         auto pieces = make(view, kPiecesQml, kCoverAt);
         QVERIFY(pieces);
         view.show();
@@ -260,9 +258,7 @@ private slots:
         const QStringList lines{QStringLiteral("Add the fractions and write the answer"),
                                 QStringLiteral("in its simplest form"), QStringLiteral("Show your working")};
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setColor(Theme::instance().canvas);
-        view.resize(2 * kHalf, 240);
+        prepare(view, QSize(2 * kHalf, 240));
         auto pieces = make(view, kPiecesQml, kCoverAt);
         QVERIFY(pieces);
         pieces->setSize(QSizeF(140, 182));
@@ -317,9 +313,7 @@ private slots:
         QFETCH(QStringList, lines);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setColor(Theme::instance().canvas);
-        view.resize(200, 300);
+        prepare(view, QSize(200, 300));
         auto model = oneBook(QStringLiteral("Walden.txt"), lines);
         auto shelf = makeShelf(view, model.get(), QPoint(20, 20));
         QVERIFY(shelf);
@@ -347,6 +341,14 @@ private slots:
     }
 
 private:
+    /// A window of size on the page's colour, which finds the app's QML types.
+    static void prepare(QQuickView& view, QSize size)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setColor(Theme::instance().canvas);
+        view.resize(size);
+    }
+
     static std::unique_ptr<QQuickItem> make(QQuickView& view, const char* qml, QPoint at)
     {
         QQmlComponent component(view.engine());
