@@ -10,7 +10,7 @@ class ShelfView;
 /// @brief One book of the shelf as a screen reader knows it: a button (a
 /// check box in select mode) named by its file name, ", selected" when it
 /// is, described by its meta line, with its text cover's title and lines as
-/// static texts under it; or one of those texts (part 0 the title, then the lines).
+/// static texts under it; or one of those texts (the title first, then the lines).
 class BookAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     BookAccessible(ShelfView* shelf, int index, int part);

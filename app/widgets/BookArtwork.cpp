@@ -24,14 +24,6 @@ constexpr int kTitleLines = 2;
 /// The picture is decoded at twice the cover's width, as sharp as a dense screen needs.
 constexpr int kPictureWidth = 2 * BookArtwork::kWidth;
 
-QImage blank(QSizeF size, qreal dpr)
-{
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 /// A heading bar, then body bars with one paragraph break, inside the cover's margins.
 void paintGhostLines(QPainter& painter, const QRectF& cover)
 {
@@ -71,7 +63,7 @@ QImage pictureCover(const QImage& picture, qreal dpr)
     QImage image = card.image(dpr);
     const QRectF cover = card.coverRect();
 
-    QImage layer = blank(kCoverSize, dpr);
+    QImage layer = BookArtwork::blank(kCoverSize, dpr);
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -95,6 +87,14 @@ QImage pictureCover(const QImage& picture, qreal dpr)
 }
 
 } // namespace
+
+QImage BookArtwork::blank(QSizeF size, qreal devicePixelRatio)
+{
+    QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
 
 QPointF BookArtwork::coverOrigin()
 {

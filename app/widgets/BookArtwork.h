@@ -62,6 +62,8 @@ public:
     [[nodiscard]] static QImage plainCover(qreal devicePixelRatio);
     /// The card with ghost lines, shown while a picture loads.
     [[nodiscard]] static QImage ghostCover(qreal devicePixelRatio);
+    /// A transparent image of size logical pixels at devicePixelRatio, to draw into.
+    [[nodiscard]] static QImage blank(QSizeF size, qreal devicePixelRatio);
 
 private:
     [[nodiscard]] static BookArtwork textCover(const BookFace& face);

@@ -5,23 +5,16 @@
 #include "CoverText.h"
 #include "LibraryShelfModel.h"
 #include "ReducedMotion.h"
-#include "SelectionCheck.h"
 #include "ShelfAccessible.h"
 #include "ShelfImageCache.h"
-#include "Theme.h"
+#include "ShelfNode.h"
 
-#include <QAccessible>
 #include <QCursor>
-#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGOpacityNode>
-#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -31,13 +24,6 @@ constexpr int kScreensKept = 2 * kScreensAhead + 2;
 
 constexpr int kFadeMs = 250;
 constexpr int kCheckMs = 160;
-/// Steps of the check between its two looks, each an image of its own.
-constexpr int kCheckSteps = 16;
-
-/// The keyboard's ring stands this far outside the cover.
-constexpr double kRingGap = 4.0;
-constexpr double kRingWidth = 2.0;
-constexpr double kBorderWidth = 2.0;
 
 QEasingCurve bezier(QPointF c1, QPointF c2)
 {
@@ -45,51 +31,6 @@ QEasingCurve bezier(QPointF c1, QPointF c2)
     curve.addCubicBezierSegment(c1, c2, QPointF(1.0, 1.0));
     return curve;
 }
-
-QImage blank(QSizeF size, qreal dpr)
-{
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage outline(QSizeF size, double width, double radius, qreal dpr)
-{
-    QImage image = blank(size, dpr);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Theme::instance().accent, width));
-    p.setBrush(Qt::NoBrush);
-    const double half = width / 2.0;
-    p.drawRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), radius - half, radius - half);
-    return image;
-}
-
-/// The shelf's nodes, one group per book in view, and the textures of the
-/// images they copy. The scene graph owns it and so all it holds.
-/// A transform node, so that the software renderer knows the item's
-/// transform when it meets a group added later under it.
-class ShelfNode final : public QSGTransformNode {
-public:
-    ~ShelfNode() override { qDeleteAll(textures); }
-
-    QSGTexture* texture(QQuickWindow* window, const QImage& image)
-    {
-        QSGTexture*& texture = textures[image.cacheKey()];
-        if (!texture)
-            texture = window->createTextureFromImage(image);
-        return texture;
-    }
-
-    /// A book's group of nodes and what it draws.
-    struct Group {
-        QSGNode* node = nullptr;
-        ShelfView::Slot look;
-    };
-    std::map<int, Group> books; ///< by index
-    QHash<qint64, QSGTexture*> textures;
-};
 
 } // namespace
 
@@ -104,14 +45,6 @@ double ShelfView::Tween::value() const
 bool ShelfView::Tween::running() const
 {
     return clock.isValid() && clock.elapsed() < duration;
-}
-
-bool ShelfView::Slot::sameLook(const Slot& other) const
-{
-    return index == other.index && at == other.at && cover.cacheKey() == other.cover.cacheKey()
-        && picture.cacheKey() == other.picture.cacheKey() && pictureOpacity == other.pictureOpacity
-        && caption.cacheKey() == other.caption.cacheKey() && selected == other.selected
-        && check.cacheKey() == other.check.cacheKey() && ring == other.ring;
 }
 
 ShelfView::ShelfView(QQuickItem* parent)
@@ -315,7 +248,7 @@ const BookFace& ShelfView::faceOf(int index) const
     face.candidates = {candidate(ArcFolder::Preview::arced, entry.previewUrl),
                        candidate(ArcFolder::Preview::original, entry.originalPreviewUrl)};
     face.serviceUrl = ArcApiClient::defaultBaseUrl();
-    face.devicePixelRatio = m_marksRatio > 0.0 ? m_marksRatio : 1.0;
+    face.devicePixelRatio = m_marks.devicePixelRatio() > 0.0 ? m_marks.devicePixelRatio() : 1.0;
     return *m_faces.insert(entry.id, face);
 }
 
@@ -408,34 +341,10 @@ void ShelfView::tick()
     update();
 }
 
-void ShelfView::makeMarks(qreal dpr)
-{
-    if (dpr == m_marksRatio)
-        return;
-    m_marksRatio = dpr;
-    m_faces.clear();
-    m_checkImages.clear();
-    m_plainCover = BookArtwork::plainCover(dpr);
-    const QSizeF cover(BookArtwork::kWidth, BookArtwork::kCoverHeight);
-    m_border = outline(cover, kBorderWidth, 10.0, dpr);
-    m_ring = outline(cover + QSizeF(2 * kRingGap, 2 * kRingGap), kRingWidth, 10.0 + kRingGap, dpr);
-}
-
-QImage ShelfView::checkImage(double amount)
-{
-    const int step = static_cast<int>(std::lround(std::clamp(amount, 0.0, 1.0) * kCheckSteps));
-    QImage& image = m_checkImages[step];
-    if (image.isNull()) {
-        image = blank(QSizeF(SelectionCheck::kSide, SelectionCheck::kSide), m_marksRatio);
-        QPainter p(&image);
-        SelectionCheck::paint(p, static_cast<double>(step) / kCheckSteps);
-    }
-    return image;
-}
-
 void ShelfView::updatePolish()
 {
-    makeMarks(window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    if (m_marks.setDevicePixelRatio(window() ? window()->effectiveDevicePixelRatio() : 1.0))
+        m_faces.clear();
     const int total = count();
     const int cols = columns();
     const int rows = (total + cols - 1) / cols;
@@ -453,10 +362,10 @@ void ShelfView::updatePolish()
             m_shown.append(index);
             const QString& id = m_model->entries().at(index).id;
             const BookArtwork* art = artworkOf(index);
-            Slot slot;
+            ShelfSlot slot;
             slot.index = index;
             slot.at = bookRect(index).topLeft();
-            slot.cover = art ? art->cover : m_plainCover;
+            slot.cover = art ? art->cover : m_marks.plainCover();
             slot.caption = art ? art->caption : QImage();
             if (art) {
                 shownAs.insert(id, art->showing);
@@ -473,7 +382,7 @@ void ShelfView::updatePolish()
                     if (fade->running() && art->showing == BookArtwork::Showing::picture) {
                         slot.picture = art->cover;
                         slot.pictureOpacity = fade->value();
-                        slot.cover = m_plainCover;
+                        slot.cover = m_marks.plainCover();
                         m_animating = true;
                     } else {
                         m_fades.remove(id);
@@ -483,7 +392,7 @@ void ShelfView::updatePolish()
             slot.selected = isSelected(index);
             if (m_selectMode) {
                 const double amount = checkAmount(index);
-                slot.check = checkImage(amount);
+                slot.check = m_marks.check(amount);
                 if (const auto tween = m_checks.constFind(id); tween != m_checks.constEnd() && tween->running())
                     m_animating = true;
             }
@@ -541,71 +450,7 @@ QSGNode* ShelfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     auto* root = static_cast<ShelfNode*>(oldNode);
     if (!root)
         root = new ShelfNode;
-    QQuickWindow* const view = window();
-
-    QHash<int, const Slot*> wanted;
-    for (const Slot& slot : std::as_const(m_slots))
-        wanted.insert(slot.index, &slot);
-    // Groups whose book left the view, or looks otherwise now, go; the others stay as they are.
-    for (auto it = root->books.begin(); it != root->books.end();) {
-        const Slot* slot = wanted.value(it->first);
-        if (slot && it->second.look.sameLook(*slot)) {
-            ++it;
-            continue;
-        }
-        root->removeChildNode(it->second.node);
-        delete it->second.node;
-        it = root->books.erase(it);
-    }
-    const auto image = [&](QSGNode* parent, const QImage& picture, QPointF at) {
-        QSGImageNode* node = view->createImageNode();
-        node->setTexture(root->texture(view, picture));
-        node->setRect(QRectF(at, picture.deviceIndependentSize()));
-        // Drawn one to one on whole pixels: copied as they are, never filtered.
-        node->setFiltering(QSGTexture::Nearest);
-        parent->appendChildNode(node);
-    };
-    const Theme& theme = Theme::instance();
-    for (const Slot& slot : std::as_const(m_slots)) {
-        if (root->books.count(slot.index) != 0)
-            continue;
-        auto* group = new QSGNode;
-        image(group, slot.cover, slot.at + BookArtwork::coverOrigin());
-        if (!slot.picture.isNull()) {
-            auto* fade = new QSGOpacityNode;
-            fade->setOpacity(slot.pictureOpacity);
-            group->appendChildNode(fade);
-            image(fade, slot.picture, slot.at + BookArtwork::coverOrigin());
-        }
-        if (slot.selected)
-            image(group, m_border, slot.at);
-        if (!slot.check.isNull())
-            image(group, slot.check,
-                  slot.at + QPointF(BookArtwork::kWidth - theme.space3 - SelectionCheck::kSide, theme.space3));
-        if (slot.ring)
-            image(group, m_ring, slot.at - QPointF(kRingGap, kRingGap));
-        if (!slot.caption.isNull())
-            image(group, slot.caption, slot.at + QPointF(0.0, BookArtwork::kCaptionTop));
-        root->appendChildNode(group);
-        root->books.emplace(slot.index, ShelfNode::Group{group, slot});
-    }
-
-    // Textures of images no longer drawn go: one comes back as a copy of its image, the cache keeps those.
-    QSet<qint64> live;
-    for (const auto& [index, group] : root->books) {
-        for (const QImage* drawn : {&group.look.cover, &group.look.picture, &group.look.caption, &group.look.check})
-            live.insert(drawn->cacheKey());
-    }
-    for (const QImage* mark : {&m_border, &m_ring})
-        live.insert(mark->cacheKey());
-    for (auto it = root->textures.begin(); it != root->textures.end();) {
-        if (live.contains(it.key())) {
-            ++it;
-        } else {
-            delete it.value();
-            it = root->textures.erase(it);
-        }
-    }
+    root->show(window(), m_slots, m_marks);
     return root;
 }
 

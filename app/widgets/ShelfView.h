@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BookArtwork.h"
+#include "ShelfMarks.h"
+#include "ShelfNode.h"
 
 #include <QEasingCurve>
 #include <QElapsedTimer>
@@ -104,20 +106,6 @@ public:
     /// The text cover's title and lines of the book.
     [[nodiscard]] QStringList coverTextsOf(int index) const;
 
-    /// One book as the next frame draws it.
-    struct Slot {
-        int index = -1;
-        QPointF at;
-        QImage cover;
-        QImage picture; ///< a picture fading in over the card; null when none
-        double pictureOpacity = 1.0;
-        QImage caption;
-        bool selected = false;
-        QImage check; ///< null outside select mode
-        bool ring = false;
-        [[nodiscard]] bool sameLook(const Slot& other) const;
-    };
-
 signals:
     void modelChanged();
     void selectModeChanged();
@@ -164,8 +152,6 @@ private:
     void modelReset();
     void selectionChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
     void updateImplicitHeight();
-    void makeMarks(qreal dpr);
-    [[nodiscard]] QImage checkImage(double amount);
     void wantImages(int firstRow, int lastRow);
     void scrollIntoView(int index);
     void updateCursor();
@@ -188,12 +174,8 @@ private:
     QHash<QString, Tween> m_fades;
     QHash<QString, BookArtwork::Showing> m_shownAs; ///< how each book in view showed last; absent: not ready
     QList<int> m_shown;
-    QList<Slot> m_slots;
+    QList<ShelfSlot> m_slots;
 
-    qreal m_marksRatio = 0.0;
-    QImage m_plainCover;
-    QImage m_border;
-    QImage m_ring;
-    QHash<int, QImage> m_checkImages;
+    ShelfMarks m_marks;
     bool m_animating = false;
 };
