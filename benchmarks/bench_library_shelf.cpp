@@ -176,12 +176,7 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
 bool shelfDrawn(QQuickView& view)
 {
     QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelf"));
-    if (!shelf || shelf->property("count").toInt() != kBooks)
-        return false;
-    const auto* content = shelf->property("contentItem").value<QQuickItem*>();
-    return std::any_of(content->childItems().cbegin(), content->childItems().cend(), [](QQuickItem* child) {
-        return child->objectName() == QLatin1String("bookCard") && child->isVisible();
-    });
+    return shelf && shelf->property("count").toInt() == kBooks && shelf->property("shownCount").toInt() > 0;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -304,8 +299,8 @@ Frames scroll(QQuickView& view, QQuickItem* shelf, double step, int frames)
     return times;
 }
 
-/// The floor, laid exactly over the shelf (which it replaces while it scrolls).
-QQuickItem* makeFloor(QQuickView& view, QQuickItem* shelf)
+/// The floor, laid exactly over the shelf's scroller (which it replaces while it scrolls).
+QQuickItem* makeFloor(QQuickView& view, QQuickItem* scroller, QQuickItem* shelf)
 {
     QQmlComponent component(view.engine());
     component.setData(kFloorQml, QUrl(QStringLiteral("floor.qml")));
@@ -314,11 +309,12 @@ QQuickItem* makeFloor(QQuickView& view, QQuickItem* shelf)
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return nullptr;
     }
-    floor->setParent(shelf->parentItem());
-    floor->setParentItem(shelf->parentItem());
+    floor->setParent(scroller->parentItem());
+    floor->setParentItem(scroller->parentItem());
     floor->setVisible(false);
-    for (const char* name : {"x", "y", "width", "height", "cellWidth", "cellHeight", "topMargin", "bottomMargin",
-                             "leftMargin", "rightMargin"})
+    for (const char* name : {"x", "y", "width", "height", "topMargin", "bottomMargin", "leftMargin", "rightMargin"})
+        floor->setProperty(name, scroller->property(name));
+    for (const char* name : {"cellWidth", "cellHeight"})
         floor->setProperty(name, shelf->property(name));
     return floor;
 }
@@ -446,12 +442,14 @@ int main(int argc, char** argv)
             closeLibrary(view);
     }
 
-    QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelf"));
-    if (!shelf)
+    // The books are one item in a Flickable, which scrolls them.
+    QQuickItem* books = findItem(view.contentItem(), QStringLiteral("shelf"));
+    QQuickItem* shelf = findItem(view.contentItem(), QStringLiteral("shelfScroller"));
+    if (!shelf || !books)
         return 1;
     // An optional argument scales the scrolling down for profiling runs.
     const int frames = app.arguments().size() > 1 ? std::max(10, app.arguments().at(1).toInt()) : 1500;
-    QQuickItem* floor = makeFloor(view, shelf);
+    QQuickItem* floor = makeFloor(view, shelf, books);
     if (!floor)
         return 1;
     const double fraction = qEnvironmentVariable("BENCH_STEP_FRACTION").toDouble();

@@ -47,6 +47,8 @@ public:
     void setSelectedIds(const QSet<QString>& ids);
 
     [[nodiscard]] const QList<Conversion>& entries() const { return m_entries; }
+    /// Whether the entry with this id is selected.
+    [[nodiscard]] bool isSelected(const QString& id) const { return m_selected.contains(id); }
 
     /// "PDF", "DOC", "Text", "Image" or "Pasted".
     [[nodiscard]] static QString sourceTypeLabel(SourceType type);

@@ -4,6 +4,7 @@
 #include "Theme.h"
 
 #include <QPainter>
+#include <QPicture>
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 // The shadow is the cover grown on every side and dropped a little.
 constexpr double kShadowGrowth = 2.0;
 constexpr double kShadowDrop = 3.0;
-// How far the item reaches beyond the cover on each side to hold the shadow.
+// How far the drawing reaches beyond the cover on each side to hold the shadow.
 constexpr double kReachSide = kShadowGrowth;
 constexpr double kReachTop = std::max(0.0, kShadowGrowth - kShadowDrop);
 constexpr double kReachBottom = kShadowGrowth + kShadowDrop;
@@ -43,23 +44,36 @@ QRectF CoverPainter::Row::rect() const
     return {topCentre.x() - size.width() / 2.0, topCentre.y(), size.width(), size.height()};
 }
 
-CoverPainter::CoverPainter(QQuickItem* parent)
-    : DirectPaintedItem(parent)
+CoverPainter::CoverPainter(QSizeF coverSize, const QString& title, const QStringList& lines, bool showsText)
+    : m_coverSize(coverSize)
 {
-    setAntialiasing(true);
-    // A cover's arced glyphs cost far more to replay than to copy, and a
-    // scrolled cover is copied from its second frame on anyway.
-    setCopiedFromFirstReplay(true);
+    const QRectF cover = coverRect();
+    const double columnWidth = cover.width() - 2.0 * kColumnInset;
+    if (!showsText || columnWidth <= 0.0)
+        return;
+    const Theme& theme = Theme::instance();
+    double top = cover.top() + kColumnTop;
+    const auto place = [&](const QString& text, const QFont& font, const RowStyle& style, const QColor& colour) {
+        ArcTextLayout layout = ArcedLines::layout(font, text, 0.0, kArcRadius);
+        // Too wide a line shrinks to the column, from its top centre; none grows.
+        const double width = layout.size().width();
+        const double scale = width > columnWidth ? columnWidth / width : 1.0;
+        const double height = layout.size().height() * scale;
+        // Centred as a Qt Quick anchor centres an item, which puts one of odd
+        // whole width half a pixel left: each line stays where it stood as an item.
+        const double shift = static_cast<long long>(width) % 2 != 0 ? 0.5 : 0.0;
+        m_rows.push_back({std::move(layout), colour, QPointF(cover.center().x() - shift, top), scale});
+        top += height + style.gapAfter;
+    };
+    place(title, glyphFontOf(kTitleStyle), kTitleStyle, theme.ink);
+    const QFont lineFont = glyphFontOf(kLineStyle);
+    for (const QString& line : lines)
+        place(line, lineFont, kLineStyle, theme.inkFaint);
 }
 
-void CoverPainter::setCoverSize(const QSizeF& size)
+QSizeF CoverPainter::size() const
 {
-    if (size == m_coverSize)
-        return;
-    m_coverSize = size;
-    setImplicitSize(size.width() + 2.0 * kReachSide, size.height() + kReachTop + kReachBottom);
-    placeText();
-    emit coverSizeChanged();
+    return {m_coverSize.width() + 2.0 * kReachSide, m_coverSize.height() + kReachTop + kReachBottom};
 }
 
 QRectF CoverPainter::coverRect() const
@@ -67,133 +81,78 @@ QRectF CoverPainter::coverRect() const
     return {QPointF(kReachSide, kReachTop), m_coverSize};
 }
 
-void CoverPainter::setRadius(double radius)
-{
-    if (radius == m_radius)
-        return;
-    m_radius = radius;
-    update();
-    emit radiusChanged();
-}
-
-void CoverPainter::setShadowColor(const QColor& color)
-{
-    if (color == m_shadowColor)
-        return;
-    m_shadowColor = color;
-    update();
-    emit shadowColorChanged();
-}
-
-void CoverPainter::setShowsText(bool shows)
-{
-    if (shows == m_showsText)
-        return;
-    m_showsText = shows;
-    placeText();
-    emit showsTextChanged();
-}
-
-void CoverPainter::setCoverTitle(const QString& title)
-{
-    if (title == m_coverTitle)
-        return;
-    m_coverTitle = title;
-    placeText();
-    emit coverTitleChanged();
-}
-
-void CoverPainter::setCoverLines(const QStringList& lines)
-{
-    if (lines == m_coverLines)
-        return;
-    m_coverLines = lines;
-    placeText();
-    emit coverLinesChanged();
-}
-
 QRectF CoverPainter::titleRect() const
 {
     return m_rows.empty() ? QRectF() : m_rows.front().rect();
 }
 
-QVariantList CoverPainter::lineRects() const
+QList<QRectF> CoverPainter::lineRects() const
 {
-    QVariantList rects;
+    QList<QRectF> rects;
     for (auto row = std::next(m_rows.cbegin(), m_rows.empty() ? 0 : 1); row != m_rows.cend(); ++row)
         rects.append(row->rect());
     return rects;
 }
 
-void CoverPainter::componentComplete()
+bool CoverPainter::fits(const Row& row) const
 {
-    DirectPaintedItem::componentComplete();
-    placeText();
+    return row.rect().bottom() <= coverRect().bottom();
 }
 
-void CoverPainter::placeText()
+QColor CoverPainter::shadowColor()
 {
-    // Properties arrive one by one while QML builds the item: lay out once, at
-    // the end. A cover that shows no text lays out none.
-    if (!isComponentComplete())
-        return;
-    m_rows.clear();
-    const QRectF cover = coverRect();
-    const double columnWidth = cover.width() - 2.0 * kColumnInset;
-    if (m_showsText && columnWidth > 0.0) {
-        const Theme& theme = Theme::instance();
-        double top = cover.top() + kColumnTop;
-        const auto place = [&](const QString& text, const QFont& font, const RowStyle& style, const QColor& colour) {
-            ArcTextLayout layout = ArcedLines::layout(font, text, 0.0, kArcRadius);
-            // Too wide a line shrinks to the column, from its top centre; none grows.
-            const double width = layout.size().width();
-            const double scale = width > columnWidth ? columnWidth / width : 1.0;
-            const double height = layout.size().height() * scale;
-            // Centred as a Qt Quick anchor centres an item, which puts one of odd
-            // whole width half a pixel left: each line stays where it stood as an item.
-            const double shift = static_cast<long long>(width) % 2 != 0 ? 0.5 : 0.0;
-            m_rows.push_back({std::move(layout), colour, QPointF(cover.center().x() - shift, top), scale});
-            top += height + style.gapAfter;
-        };
-        place(m_coverTitle, glyphFontOf(kTitleStyle), kTitleStyle, theme.ink);
-        const QFont lineFont = glyphFontOf(kLineStyle);
-        for (const QString& line : std::as_const(m_coverLines))
-            place(line, lineFont, kLineStyle, theme.inkFaint);
-    }
-    update();
-    emit textPlaced();
+    const QColor ink = Theme::instance().ink;
+    return QColor::fromRgbF(ink.redF(), ink.greenF(), ink.blueF(), 0.07f);
 }
 
-void CoverPainter::paint(QPainter* painter)
+void CoverPainter::paint(QPainter& painter) const
 {
     const Theme& theme = Theme::instance();
     const QRectF cover = coverRect();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_shadowColor);
-    const double shadowRadius = m_radius + kShadowGrowth;
-    painter->drawRoundedRect(
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shadowColor());
+    const double shadowRadius = kRadius + kShadowGrowth;
+    painter.drawRoundedRect(
         cover.adjusted(-kShadowGrowth, -kShadowGrowth, kShadowGrowth, kShadowGrowth).translated(0.0, kShadowDrop),
         shadowRadius, shadowRadius);
 
     // The hairline lies inside the cover's edge, as a bordered rectangle's does.
-    painter->setPen(QPen(theme.hairline, kHairline));
-    painter->setBrush(theme.surface);
+    painter.setPen(QPen(theme.hairline, kHairline));
+    painter.setBrush(theme.surface);
     const double half = kHairline / 2.0;
-    const double cardRadius = std::max(0.0, m_radius - half);
-    painter->drawRoundedRect(cover.adjusted(half, half, -half, -half), cardRadius, cardRadius);
+    const double cardRadius = std::max(0.0, kRadius - half);
+    painter.drawRoundedRect(cover.adjusted(half, half, -half, -half), cardRadius, cardRadius);
 
     for (const Row& row : m_rows) {
         // The cover cuts off what does not fit on it; a row past its bottom is left out whole.
-        if (row.rect().bottom() > cover.bottom())
+        if (!fits(row))
             break;
-        painter->save();
-        painter->translate(row.topCentre);
-        painter->scale(row.scale, row.scale);
-        painter->setPen(row.colour);
-        row.layout.paint(*painter, QPointF(-row.layout.size().width() / 2.0, 0.0));
-        painter->restore();
+        painter.save();
+        painter.translate(row.topCentre);
+        painter.scale(row.scale, row.scale);
+        painter.setPen(row.colour);
+        row.layout.paint(painter, QPointF(-row.layout.size().width() / 2.0, 0.0));
+        painter.restore();
     }
+}
+
+QImage CoverPainter::image(qreal devicePixelRatio) const
+{
+    // Recorded, then replayed: the app's other arced texts are drawn so
+    // (DirectPaintedItem), and a replay sets each glyph anew, so a cover
+    // drawn straight would stand its glyphs a pixel apart from theirs.
+    QPicture recorded;
+    {
+        QPainter p(&recorded);
+        paint(p);
+    }
+    QImage drawing((size() * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawing.setDevicePixelRatio(devicePixelRatio);
+    drawing.fill(Qt::transparent);
+    QPainter p(&drawing);
+    p.drawPicture(QPointF(0.0, 0.0), recorded);
+    return drawing;
 }

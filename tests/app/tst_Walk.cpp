@@ -9,6 +9,7 @@
 #include "RecordingProxy.h"
 #include "ServiceProcess.h"
 #include "SettingsCubit.h"
+#include "ShelfBooks.h"
 #include "TestFiles.h"
 #include "TourOverlay.h"
 #include "TourOverlayScope.h"
@@ -95,27 +96,9 @@ class TestWalk : public QObject {
 
     QString document(const QString& name) const { return m_documents.filePath(name); }
 
-    QList<QQuickItem*> books() const
-    {
-        QList<QQuickItem*> found;
-        QQuickItem* shelf = m_app->find(QStringLiteral("shelf"));
-        if (!shelf)
-            return found;
-        for (QQuickItem* child : shelf->property("contentItem").value<QQuickItem*>()->childItems()) {
-            if (child->isVisible() && child->objectName() == QLatin1String("bookCard"))
-                found.append(child);
-        }
-        return found;
-    }
+    ShelfView* shelf() const { return shelfBooks::find(m_app->view().contentItem()); }
 
-    QStringList bookIds() const
-    {
-        QStringList ids;
-        for (QQuickItem* book : books())
-            ids.append(book->property("entryId").toString());
-        ids.sort();
-        return ids;
-    }
+    QStringList bookIds() const { return shelfBooks::shownIds(shelf()); }
 
     /// Opens the library with the upload screen's button and waits for its entries.
     bool openLibrary()
@@ -262,7 +245,7 @@ private slots:
         if (reopening())
             QSKIP("part of the first run");
         QVERIFY(openLibrary());
-        QTRY_COMPARE(books().size(), 2);
+        QTRY_COMPARE(bookIds().size(), 2);
         const QString pdfId = m_entries.value(QStringLiteral("Lighthouse log.pdf"));
         const QString notesId = m_entries.value(QStringLiteral("Walk notes.md"));
         QStringList both{pdfId, notesId};
@@ -273,13 +256,8 @@ private slots:
         m_app->screenshot(QStringLiteral("walk-4-library"));
 
         m_app->click(m_app->find(QStringLiteral("selectButton")));
-        QQuickItem* book = nullptr;
-        for (QQuickItem* candidate : books()) {
-            if (candidate->property("entryId").toString() == pdfId)
-                book = candidate;
-        }
-        QVERIFY(book);
-        m_app->click(book);
+        QVERIFY(shelfBooks::shows(shelf(), pdfId));
+        shelfBooks::click(shelf(), pdfId);
         m_app->click(m_app->find(QStringLiteral("deleteSelection")));
         QTRY_VERIFY(m_app->find(QStringLiteral("deleteDialogConfirm")));
         m_app->click(m_app->find(QStringLiteral("deleteDialogConfirm")));

@@ -5,6 +5,8 @@
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
 #include "ScriptedHttpServer.h"
+#include "ShelfBooks.h"
+#include "Theme.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -75,19 +77,28 @@ class TestHomeScreen : public QObject {
         return QTest::qWaitFor([this] { return screen() && state()->loaded() && !stackBusy(); }, 5000);
     }
 
-    // The book of this entry on the shelf, once it is built.
-    QQuickItem* book(const QString& id)
+    // The shelf draws every book itself: a book is found by its entry id among those in view.
+    ShelfView* shelf() { return shelfBooks::find(m_app->view().contentItem()); }
+    bool shows(const QString& id) { return shelfBooks::shows(shelf(), id); }
+    QVariantMap look(const QString& id) { return shelfBooks::look(shelf(), id); }
+    void clickBook(const QString& id) { shelfBooks::click(shelf(), id); }
+
+    // Pixels of the book's cover in the accent colour (its selection border and check).
+    int accentPixels(const QString& id)
     {
-        QQuickItem* shelf = find(QStringLiteral("shelf"));
-        if (!shelf)
-            return nullptr;
-        QQuickItem* content = shelf->property("contentItem").value<QQuickItem*>();
-        for (QQuickItem* child : content->childItems()) {
-            if (child->isVisible() && child->objectName() == QLatin1String("bookCard")
-                && child->property("entryId").toString() == id)
-                return child;
+        const QImage window = m_app->view().grabWindow();
+        const QRect cover = shelfBooks::coverPlace(shelf(), id).toAlignedRect();
+        const QColor accent = Theme::instance().accent;
+        int count = 0;
+        for (int y = cover.top(); y <= cover.bottom(); ++y) {
+            for (int x = cover.left(); x <= cover.right(); ++x) {
+                const QColor pixel = window.pixelColor(x, y);
+                if (std::abs(pixel.red() - accent.red()) < 24 && std::abs(pixel.green() - accent.green()) < 24
+                    && std::abs(pixel.blue() - accent.blue()) < 24)
+                    ++count;
+            }
         }
-        return nullptr;
+        return count;
     }
 
     void click(QQuickItem* item) { m_app->click(item); }
@@ -167,32 +178,39 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Worksheet %1.pdf").arg(i), i)));
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("1"));
+        QTRY_VERIFY(shows("1"));
         QVERIFY(!find(QStringLiteral("selectionActions")));
+        QCOMPARE(look("1").value("check").toDouble(), -1.0);
 
         click(find(QStringLiteral("selectButton")));
         QTRY_VERIFY(find(QStringLiteral("selectionActions")));
         QVERIFY(!find(QStringLiteral("selectButton")));
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("0 selected"));
         QCOMPARE(find(QStringLiteral("deleteSelection"))->isEnabled(), false);
-        QVERIFY(findVisibleItem(book("1"), QStringLiteral("selectionCheck")));
+        QCOMPARE(look("1").value("check").toDouble(), 0.0);
+        QTRY_COMPARE(accentPixels("1"), 0);
 
-        click(book("1"));
-        click(book("3"));
+        clickBook("1");
+        clickBook("3");
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("2 selected"));
         QCOMPARE(find(QStringLiteral("deleteSelection"))->isEnabled(), true);
-        QVERIFY(findVisibleItem(book("1"), QStringLiteral("selectionBorder")));
-        QVERIFY(!findVisibleItem(book("2"), QStringLiteral("selectionBorder")));
-        QTRY_COMPARE(findVisibleItem(book("3"), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
+        QVERIFY(look("1").value("selected").toBool());
+        QVERIFY(!look("2").value("selected").toBool());
+        QTRY_COMPARE(look("3").value("check").toDouble(), 1.0);
+        // The border and the accent disc of the check are drawn on the selected books only.
+        QTRY_VERIFY(accentPixels("3") > 500);
+        QVERIFY(accentPixels("1") > 500);
+        QCOMPARE(accentPixels("2"), 0);
         m_app->screenshot(QStringLiteral("library-select-two"));
 
         // A second click takes a book out again; Cancel leaves select mode.
-        click(book("3"));
+        clickBook("3");
         QCOMPARE(text(QStringLiteral("selectedCount")), QStringLiteral("1 selected"));
         click(find(QStringLiteral("cancelSelection")));
         QTRY_VERIFY(find(QStringLiteral("selectButton")));
-        QVERIFY(!findVisibleItem(book("1"), QStringLiteral("selectionBorder")));
-        QVERIFY(!findVisibleItem(book("1"), QStringLiteral("selectionCheck")));
+        QVERIFY(!look("1").value("selected").toBool());
+        QCOMPARE(look("1").value("check").toDouble(), -1.0);
+        QTRY_COMPARE(accentPixels("1"), 0);
     }
 
     void dialogTextsAndCancelKeepsTheSelection_data()
@@ -215,12 +233,12 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Poem %1.txt").arg(i), i)));
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("1"));
+        QTRY_VERIFY(shows("1"));
         click(find(QStringLiteral("selectButton")));
         for (int i = 1; i <= count; ++i)
-            click(book(QString::number(i)));
+            clickBook(QString::number(i));
         for (int i = 1; i <= count; ++i)
-            QTRY_COMPARE(findVisibleItem(book(QString::number(i)), QStringLiteral("selectionCheck"))->property("amount").toDouble(), 1.0);
+            QTRY_COMPARE(look(QString::number(i)).value("check").toDouble(), 1.0);
 
         click(find(QStringLiteral("deleteSelection")));
         QTRY_VERIFY(find(QStringLiteral("deleteDialogTitle")));
@@ -255,10 +273,10 @@ private slots:
                                                   pdfs.last())));
         }
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("1"));
+        QTRY_VERIFY(shows("1"));
         click(find(QStringLiteral("selectButton")));
-        click(book("2"));
-        click(book("4"));
+        clickBook("2");
+        clickBook("4");
         click(find(QStringLiteral("deleteSelection")));
         QTRY_COMPARE(dialogOpened(), true);
         click(find(QStringLiteral("deleteDialogConfirm")));
@@ -266,10 +284,12 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("selectButton")));
         QVERIFY(!state()->selectMode());
         QCOMPARE(state()->selectedCount(), 0);
-        QTRY_VERIFY(!book("4"));
-        QVERIFY(!book("2"));
-        QVERIFY(book("3") && book("1"));
-        QVERIFY(book("3")->y() == book("1")->y() && book("3")->x() < book("1")->x());
+        QTRY_VERIFY(!shows("4"));
+        QVERIFY(!shows("2"));
+        QVERIFY(shows("3") && shows("1"));
+        const QRectF third = shelfBooks::place(shelf(), "3");
+        const QRectF first = shelfBooks::place(shelf(), "1");
+        QVERIFY(third.y() == first.y() && third.x() < first.x());
         QVERIFY(!QFile::exists(pdfs[1]));
         QVERIFY(!QFile::exists(pdfs[3]));
         QVERIFY(QFile::exists(pdfs[0]));
@@ -283,25 +303,25 @@ private slots:
         QCoro::waitFor(repository().add(
             entry("kept", "Kept PDF.pdf", 2, writePdf(m_app->supportDir(), QStringLiteral("kept")))));
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("lost"));
+        QTRY_VERIFY(shows("lost"));
 
         QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
-        click(book("lost"));
+        clickBook("lost");
         QCOMPARE(pushed.size(), 0);
         QCOMPARE(m_app->currentScreen()->objectName(), QStringLiteral("HomeScreen"));
 
         click(find(QStringLiteral("selectButton")));
-        click(book("lost"));
+        clickBook("lost");
         QCOMPARE(state()->selectedCount(), 1);
         click(find(QStringLiteral("deleteSelection")));
         QTRY_COMPARE(dialogOpened(), true);
         click(find(QStringLiteral("deleteDialogConfirm")));
-        QTRY_VERIFY(!book("lost"));
-        QVERIFY(book("kept"));
+        QTRY_VERIFY(!shows("lost"));
+        QVERIFY(shows("kept"));
         QCOMPARE(rowsInDatabase(), 1);
 
         // A book with its PDF opens the compare screen.
-        click(book("kept"));
+        clickBook("kept");
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(1).toMap().value("documentId").toString(), QStringLiteral("kept"));
         QTRY_COMPARE(m_app->currentScreen()->objectName(), QStringLiteral("CompareScreen"));
@@ -320,13 +340,13 @@ private slots:
         for (int i = 0; i < 30; ++i)
             QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Book %1.pdf").arg(i), i)));
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book(QStringLiteral("29")));
-        QQuickItem* shelf = find(QStringLiteral("shelf"));
-        QVERIFY(shelf->property("contentHeight").toDouble() > shelf->height() + contentY);
+        QTRY_VERIFY(shows(QStringLiteral("29")));
+        QQuickItem* scroller = find(QStringLiteral("shelfScroller"));
+        QVERIFY(scroller->property("contentHeight").toDouble() > scroller->height() + contentY);
 
-        shelf->setProperty("contentY", contentY);
-        QTRY_VERIFY(book(QStringLiteral("29")));
-        const QPointF at = book(QStringLiteral("29"))->mapToScene(QPointF(0.0, 0.0));
+        scroller->setProperty("contentY", contentY);
+        QTRY_VERIFY(shows(QStringLiteral("29")));
+        const QPointF at = shelfBooks::place(shelf(), QStringLiteral("29")).topLeft();
         QCOMPARE(at.y(), std::round(at.y()));
         QCOMPARE(at.x(), std::round(at.x()));
     }
@@ -336,7 +356,7 @@ private slots:
         QCoro::waitFor(repository().add(entry("first", "First.pdf", 1, writePdf(m_app->supportDir(), "first"))));
         QCoro::waitFor(repository().add(entry("second", "Second.pdf", 2)));
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("second"));
+        QTRY_VERIFY(shows("second"));
         // The select button sits at the header's right end, clear of the title.
         QQuickItem* header = find(QStringLiteral("libraryHeader"));
         QQuickItem* select = find(QStringLiteral("selectButton"));
@@ -361,6 +381,71 @@ private slots:
         QTest::keyClick(&m_app->view(), Qt::Key_Return);
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(1).toMap().value("documentId").toString(), QStringLiteral("first"));
+    }
+
+    void theArrowsMoveAsOnAGridAndKeepTheBookInView()
+    {
+        // Thirty books: several rows, more than the window shows.
+        for (int i = 0; i < 30; ++i)
+            QCoro::waitFor(repository().add(entry(QString::number(i), QStringLiteral("Book %1.pdf").arg(i), i)));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(shows(QStringLiteral("29")));
+        ShelfView* books = shelf();
+        const int columns = books->columns();
+        QVERIFY(columns > 1 && 30 / columns > 3);
+        books->forceActiveFocus();
+        QTRY_VERIFY(books->hasActiveFocus());
+        QCOMPARE(books->currentIndex(), 0);
+
+        const auto press = [this](Qt::Key key) { QTest::keyClick(&m_app->view(), key); };
+        // At the first book Up and Left go nowhere.
+        press(Qt::Key_Up);
+        press(Qt::Key_Left);
+        QCOMPARE(books->currentIndex(), 0);
+        press(Qt::Key_Down);
+        QCOMPARE(books->currentIndex(), columns);
+        press(Qt::Key_Right);
+        QCOMPARE(books->currentIndex(), columns + 1);
+        press(Qt::Key_Up);
+        QCOMPARE(books->currentIndex(), 1);
+        press(Qt::Key_Left);
+        QCOMPARE(books->currentIndex(), 0);
+
+        // Down to the last row: the shelf scrolls so that the current book stands in view.
+        QQuickItem* scroller = find(QStringLiteral("shelfScroller"));
+        for (int i = 0; i < 30 / columns + 1; ++i)
+            press(Qt::Key_Down);
+        const int last = books->currentIndex();
+        QVERIFY(last >= 30 - columns);
+        const QString lastId = books->model()->entries().at(last).id;
+        QTRY_VERIFY(shows(lastId));
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        QVERIFY2(view.contains(shelfBooks::place(shelf(), lastId)), qPrintable(lastId));
+        QTRY_VERIFY(look(lastId).value("ring").toBool());
+        // Past the last book Right goes nowhere.
+        for (int i = last; i < 30; ++i)
+            press(Qt::Key_Right);
+        QCOMPARE(books->currentIndex(), 29);
+    }
+
+    void theHandShowsOverBooksThatDoSomething()
+    {
+        QCoro::waitFor(repository().add(entry("lost", "Lost PDF.pdf", 1)));
+        QCoro::waitFor(repository().add(
+            entry("kept", "Kept PDF.pdf", 2, writePdf(m_app->supportDir(), QStringLiteral("kept")))));
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(shows("lost"));
+        const auto hover = [this](const QString& id) {
+            QTest::mouseMove(&m_app->view(), shelfBooks::coverPlace(shelf(), id).center().toPoint());
+        };
+        hover(QStringLiteral("kept"));
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::PointingHandCursor);
+        // A book without its PDF opens nothing: the ordinary arrow.
+        hover(QStringLiteral("lost"));
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::ArrowCursor);
+        // In select mode every book takes a click: the hand shows at once, where the pointer rests.
+        state()->startSelecting();
+        QTRY_COMPARE(shelf()->cursor().shape(), Qt::PointingHandCursor);
     }
 
     void coversShowPreviewsOrTheirTexts()
@@ -388,31 +473,36 @@ private slots:
             QCoro::waitFor(repository().add(c));
 
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("original"));
-        const auto cover = [this](const QString& id) { return findVisibleItem(book(id), QStringLiteral("cover")); };
+        QTRY_VERIFY(shows("original"));
+        const auto showing = [this](const QString& id) { return look(id).value("showing").toString(); };
+        // The cover's texts as a screen reader reads them: the book's children.
+        const auto coverTexts = [this](const QString& id) {
+            QStringList texts;
+            QAccessibleInterface* book = shelfBooks::accessible(shelf(), id);
+            for (int i = 0; book && i < book->childCount(); ++i)
+                texts.append(book->child(i)->text(QAccessible::Name));
+            return texts;
+        };
 
-        QTRY_COMPARE(cover("original")->property("showing").toString(), QStringLiteral("picture"));
-        QCOMPARE(findVisibleItem(cover("original"), QStringLiteral("coverPicture"))->property("source").toUrl(),
-                 QUrl(*original.originalPreviewUrl));
-        QTRY_COMPARE(cover("arced")->property("showing").toString(), QStringLiteral("picture"));
-        QCOMPARE(findVisibleItem(cover("arced"), QStringLiteral("coverPicture"))->property("source").toUrl(),
-                 QUrl(*arced.previewUrl));
-        QTRY_COMPARE(cover("broken")->property("showing").toString(), QStringLiteral("text"));
-        QCOMPARE(cover("plain")->property("showing").toString(), QStringLiteral("text"));
+        QTRY_COMPARE(showing("original"), QStringLiteral("picture"));
+        QCOMPARE(look("original").value("pictureUrl").toUrl(), QUrl(*original.originalPreviewUrl));
+        QTRY_COMPARE(showing("arced"), QStringLiteral("picture"));
+        QCOMPARE(look("arced").value("pictureUrl").toUrl(), QUrl(*arced.previewUrl));
+        QTRY_COMPARE(showing("broken"), QStringLiteral("text"));
+        QTRY_COMPARE(showing("plain"), QStringLiteral("text"));
+        QTRY_COMPARE(showing("bare"), QStringLiteral("text"));
 
         // The text cover: the cut title and at most three lines.
-        QTRY_VERIFY(findVisibleItem(cover("broken"), QStringLiteral("coverTitle")));
-        QCOMPARE(findVisibleItem(cover("broken"), QStringLiteral("coverTitle"))->property("text").toString(),
-                 QString::fromUtf8("Fractions and decima…"));
-        QCOMPARE(countVisibleItems(cover("plain"), QStringLiteral("coverLine")), 3);
-        QCOMPARE(countVisibleItems(cover("bare"), QStringLiteral("coverLine")), 0);
-        QCOMPARE(findVisibleItem(cover("bare"), QStringLiteral("coverTitle"))->property("text").toString(),
-                 QStringLiteral("Notes"));
-        QCOMPARE(findVisibleItem(book("plain"), QStringLiteral("bookMeta"))->property("text").toString(),
+        QCOMPARE(coverTexts("broken").value(0), QString::fromUtf8("Fractions and decima…"));
+        QCOMPARE(coverTexts("plain").size(), 1 + 3);
+        QCOMPARE(coverTexts("bare"), QStringList{QStringLiteral("Notes")});
+        // A picture cover has no texts of its own.
+        QCOMPARE(coverTexts("original"), QStringList{});
+        QCOMPARE(shelfBooks::accessible(shelf(), "plain")->text(QAccessible::Description),
                  QString::fromUtf8("PDF · 1.2 MB"));
 
         QVERIFY(screens::requestsFor(pictures, "/original.png") + screens::requestsFor(pictures, "/arced.png") > 0);
-        QTRY_COMPARE(findVisibleItem(cover("original"), QStringLiteral("coverPicture"))->opacity(), 1.0);
+        QTRY_COMPARE(look("original").value("pictureOpacity").toDouble(), 1.0);
         m_app->screenshot(QStringLiteral("library-shelf"));
     }
 
@@ -444,11 +534,10 @@ private slots:
             QCoro::waitFor(repository().add(c));
 
         QVERIFY(openLibrary());
-        QTRY_VERIFY(book("from-other"));
+        QTRY_VERIFY(shows("from-other"));
         for (const char* id : {"from-file", "from-resource", "from-other"}) {
-            QQuickItem* cover = findVisibleItem(book(QString::fromLatin1(id)), QStringLiteral("cover"));
-            QTRY_COMPARE(cover->property("showing").toString(), QStringLiteral("text"));
-            QCOMPARE(findVisibleItem(cover, QStringLiteral("coverPicture")), nullptr);
+            QTRY_COMPARE(look(QString::fromLatin1(id)).value("showing").toString(), QStringLiteral("text"));
+            QCOMPARE(look(QString::fromLatin1(id)).value("pictureUrl").toUrl(), QUrl());
         }
         QCOMPARE(other.connectionCount(), 0);
     }

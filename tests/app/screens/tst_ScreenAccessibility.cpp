@@ -7,6 +7,7 @@
 #include "ScreenArguments.h"
 #include "ReadingSettings.h"
 #include "ScreenTestSupport.h"
+#include "ShelfBooks.h"
 #include "SettingsCubit.h"
 #include "UploadQueueCubit.h"
 
@@ -128,25 +129,37 @@ private slots:
         QCoro::waitFor(LibraryRepository::instance().add(LibraryFixtures::entry("b1", "Walden.pdf", 1, pdf)));
         Navigator::instance().showLibrary();
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("HomeScreen")));
-        QQuickItem* book = nullptr;
-        QTRY_VERIFY((book = app.find(QStringLiteral("bookCard"))));
-
-        QCOMPARE(exposed(book).role, QAccessible::Button);
-        QCOMPARE(exposed(book).name, QStringLiteral("Walden.pdf"));
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(book);
+        // One item draws the books; each is an element of its own under the shelf's list.
+        ShelfView* shelf = nullptr;
+        QTRY_VERIFY((shelf = shelfBooks::find(app.currentScreen())) && shelfBooks::shows(shelf, "b1"));
+        QCOMPARE(exposed(shelf).role, QAccessible::List);
+        QCOMPARE(exposed(shelf).name, QStringLiteral("Your documents"));
+        QAccessibleInterface* face = shelfBooks::accessible(shelf, "b1");
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Walden.pdf"));
         QCOMPARE(face->text(QAccessible::Description), QStringLiteral("PDF \u00B7 1.2 MB"));
+        QCOMPARE(face->parent()->object(), shelf);
+        // It stands where the book is drawn.
+        QCOMPARE(face->rect(), QRect(app.view().mapToGlobal(shelfBooks::place(shelf, "b1").topLeft().toPoint()),
+                                     shelfBooks::place(shelf, "b1").size().toSize()));
         // The text cover's arced title reads as its text.
-        QQuickItem* title = nullptr;
-        QTRY_VERIFY((title = findIn(book, QStringLiteral("coverTitle"))));
-        QCOMPARE(exposed(title).role, QAccessible::StaticText);
-        QCOMPARE(exposed(title).name, QStringLiteral("Walden"));
+        QTRY_VERIFY(face->childCount() > 0);
+        QCOMPARE(face->child(0)->role(), QAccessible::StaticText);
+        QCOMPARE(face->child(0)->text(QAccessible::Name), QStringLiteral("Walden"));
+        QCOMPARE(face->child(0)->parent(), face);
 
         // In select mode a book is a check box whose name says it is selected.
         app.click(app.find(QStringLiteral("selectButton")));
-        QTRY_COMPARE(exposed(book).role, QAccessible::CheckBox);
-        app.click(book);
-        QTRY_COMPARE(exposed(book).name, QStringLiteral("Walden.pdf, selected"));
+        QTRY_COMPARE(face->role(), QAccessible::CheckBox);
+        QVERIFY(face->state().checkable);
+        QVERIFY(!face->state().checked);
+        // A screen reader's toggle selects it, as a click does.
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(face->text(QAccessible::Name), QStringLiteral("Walden.pdf, selected"));
         QVERIFY(face->state().checked);
+        shelfBooks::click(shelf, "b1");
+        QTRY_COMPARE(face->text(QAccessible::Name), QStringLiteral("Walden.pdf"));
         QCOMPARE(exposed(app.find(QStringLiteral("deleteSelection"))).name, QStringLiteral("Delete"));
     }
 
@@ -162,7 +175,8 @@ private slots:
         QTest::addRow("upload") << "upload" << QStringList{} << QStringList{};
         QTest::addRow("settings") << "settings" << QStringList{"Shape how text bends along the arc as you read."}
                                   << QStringList{"Settings"};
-        QTest::addRow("library") << "library" << QStringList{} << QStringList{"My Library"};
+        QTest::addRow("library") << "library" << QStringList{"Your documents", "Walden.pdf", "Walden"}
+                                 << QStringList{"My Library"};
         QTest::addRow("empty library") << "empty library"
                                        << QStringList{"When you arc a document, it's saved to your library so you "
                                                       "can come back to it anytime."}
@@ -211,9 +225,9 @@ private slots:
         }
         QTRY_VERIFY(screens::settledOn(app, settled));
         if (screen == QLatin1String("delete")) {
-            QTRY_VERIFY(app.find(QStringLiteral("bookCard")));
+            QTRY_VERIFY(shelfBooks::shows(shelfBooks::find(app.currentScreen()), "r1"));
             app.click(app.find(QStringLiteral("selectButton")));
-            app.click(app.find(QStringLiteral("bookCard")));
+            shelfBooks::click(shelfBooks::find(app.currentScreen()), "r1");
             app.click(app.find(QStringLiteral("deleteSelection")));
             QQuickItem* dialog = nullptr;
             QTRY_VERIFY((dialog = app.find(QStringLiteral("deleteDialogConfirm"))) && dialog->isVisible());

@@ -5,9 +5,11 @@
 #include "Navigator.h"
 #include "ScreenArguments.h"
 #include "ScreenTestSupport.h"
+#include "ShelfBooks.h"
 #include "Theme.h"
 #include "UploadQueueCubit.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
@@ -54,7 +56,8 @@ bool openLibraryWithOneBook(AppHarness& app)
     QCoro::waitFor(LibraryRepository::instance().add(LibraryFixtures::entry("k1", "Walden.pdf", 1, pdf)));
     Navigator::instance().showLibrary();
     return QTest::qWaitFor([&app] {
-        return screens::settledOn(app, QStringLiteral("HomeScreen")) && app.find(QStringLiteral("bookCard"));
+        return screens::settledOn(app, QStringLiteral("HomeScreen"))
+            && shelfBooks::shows(shelfBooks::find(app.currentScreen()), QStringLiteral("k1"));
     });
 }
 
@@ -233,7 +236,7 @@ private slots:
         AppHarness& app = *m_app;
         QVERIFY(openLibraryWithOneBook(app));
         app.click(app.find(QStringLiteral("selectButton")));
-        app.click(app.find(QStringLiteral("bookCard")));
+        shelfBooks::click(shelfBooks::find(app.currentScreen()), QStringLiteral("k1"));
         app.click(app.find(QStringLiteral("deleteSelection")));
         QObject* dialog = nullptr;
         QTRY_VERIFY((dialog = app.currentScreen()->findChild<QObject*>(QStringLiteral("deleteConfirmationDialog")))
@@ -309,12 +312,19 @@ private slots:
         QVERIFY(tabTo(app, QStringLiteral("selectButton")));
         QVERIFY(ringShown(app.find(QStringLiteral("selectButton"))));
         app.screenshot(QStringLiteral("keyboard-library-select"));
-        // The shelf hands its focus to its current book.
-        QVERIFY(tabTo(app, QStringLiteral("bookCard")));
-        QVERIFY(app.find(QStringLiteral("shelf"))->hasActiveFocus());
-        QQuickItem* book = app.find(QStringLiteral("bookCard"));
-        QTRY_VERIFY(book->property("keyboardCurrent").toBool());
-        QVERIFY(ringShown(book));
+        // The shelf takes the keyboard itself and puts it on its first book,
+        // which wears the ring and is what a screen reader is told has the focus.
+        QVERIFY(tabTo(app, QStringLiteral("shelf")));
+        ShelfView* shelf = shelfBooks::find(app.currentScreen());
+        QVERIFY(shelf->hasActiveFocus());
+        QCOMPARE(shelf->currentIndex(), 0);
+        QTRY_VERIFY(shelfBooks::look(shelf, QStringLiteral("k1")).value("ring").toBool());
+        const QRect cover = shelfBooks::coverPlace(shelf, QStringLiteral("k1")).toAlignedRect();
+        QTRY_COMPARE(app.view().grabWindow().pixelColor(cover.center().x(), cover.top() - 3), Theme::instance().accent);
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(&app.view())->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Walden.pdf"));
+        QVERIFY(focused->state().focused);
         app.screenshot(QStringLiteral("keyboard-library-book"));
         QTest::keyClick(&app.view(), Qt::Key_Return);
         QTRY_VERIFY(screens::settledOn(app, QStringLiteral("CompareScreen")));

@@ -5,6 +5,7 @@
 #include "LibraryRepository.h"
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
+#include "ShelfBooks.h"
 #include "ServiceProcess.h"
 #include "UploadQueueCubit.h"
 
@@ -166,26 +167,20 @@ private:
     static QImage cover(AppHarness& app, const QString& id)
     {
         Navigator::instance().showLibrary();
-        QQuickItem* found = nullptr;
+        ShelfView* shelf = nullptr;
         const bool shown = QTest::qWaitFor([&] {
-            found = nullptr;
-            QQuickItem* shelf = screens::settledOn(app, QStringLiteral("HomeScreen"))
-                                    ? findIn(app.currentScreen(), QStringLiteral("shelf"))
-                                    : nullptr;
-            QQuickItem* content = shelf ? shelf->property("contentItem").value<QQuickItem*>() : nullptr;
-            for (QQuickItem* book : content ? content->childItems() : QList<QQuickItem*>()) {
-                if (book->property("entryId").toString() == id)
-                    found = findIn(book, QStringLiteral("cover"));
-            }
-            return found && found->property("showing").toString() == QLatin1String("picture")
-                   && findIn(found, QStringLiteral("coverPicture"))->opacity() == 1.0;
+            shelf = screens::settledOn(app, QStringLiteral("HomeScreen")) ? shelfBooks::find(app.currentScreen())
+                                                                          : nullptr;
+            const QVariantMap look = shelfBooks::look(shelf, id);
+            return look.value("showing").toString() == QLatin1String("picture")
+                   && look.value("pictureOpacity").toDouble() == 1.0;
         }, 10000);
         QImage shot;
-        if (shown && findIn(found, QStringLiteral("coverPicture"))->property("source").toUrl().isLocalFile())
+        if (shown && shelfBooks::look(shelf, id).value("pictureUrl").toUrl().isLocalFile())
             shot = app.view().grabWindow();
         app.screenshot(QStringLiteral("library-kept-cover"));
         if (!shot.isNull())
-            shot = shot.copy(found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).toAlignedRect());
+            shot = shot.copy(shelfBooks::coverPlace(shelf, id).toAlignedRect());
         Navigator::instance().pop();
         QTest::qWaitFor([&app] { return screens::settledOn(app, QStringLiteral("UploadScreen")); }, 5000);
         return shot;

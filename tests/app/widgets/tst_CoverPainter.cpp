@@ -1,19 +1,22 @@
 #include "AppEntry.h"
+#include "Conversion.h"
 #include "CoverPainter.h"
+#include "CoverText.h"
+#include "LibraryShelfModel.h"
+#include "ShelfView.h"
 #include "ItemSearch.h"
 #include "Theme.h"
 
 #include <QAccessible>
 #include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -86,30 +89,6 @@ Item {
 }
 )";
 
-/// The same cover drawn by the painter, with the same properties to set.
-constexpr char kPainterQml[] = R"(
-import QtQuick
-import Larkmoor.Zivo
-
-Item {
-    id: cover
-    property string coverTitle
-    property var coverLines: []
-    property bool showsText: true
-
-    CoverPainter {
-        objectName: "painter"
-        x: -coverRect.x; y: -coverRect.y
-        coverSize: Qt.size(cover.width, cover.height)
-        radius: 10
-        shadowColor: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.07)
-        showsText: cover.showsText
-        coverTitle: cover.coverTitle
-        coverLines: cover.coverLines
-    }
-}
-)";
-
 constexpr int kHalf = 220;
 const QPoint kCoverAt(20, 20);
 
@@ -125,12 +104,12 @@ struct Difference {
 constexpr int kTolerance = 6;
 constexpr int kStrayPixels = 8;
 
-/// The window's right half (the painter) against its left half (the pieces).
-[[nodiscard]] Difference halvesApart(const QImage& window)
+/// The right half of a picture against its left half, down to rows.
+[[nodiscard]] Difference halvesApart(const QImage& window, int rows)
 {
     const QImage image = window.convertToFormat(QImage::Format_ARGB32);
     Difference d;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < std::min(rows, image.height()); ++y) {
         for (int x = 0; x < kHalf; ++x) {
             const QRgb p = image.pixel(kHalf + x, y);
             const QRgb q = image.pixel(x, y);
@@ -171,6 +150,45 @@ constexpr int kStrayPixels = 8;
 
 } // namespace
 
+/// A library of one book, as the shelf is given it.
+std::unique_ptr<LibraryShelfModel> oneBook(const QString& title, const QStringList& lines)
+{
+    auto model = std::make_unique<LibraryShelfModel>();
+    Conversion book;
+    book.id = QStringLiteral("walden");
+    book.title = title;
+    book.sourceType = SourceType::text;
+    book.sizeLabel = QStringLiteral("3 KB");
+    book.arcLines = lines;
+    model->setEntries({book});
+    return model;
+}
+
+/// A shelf at at in view's window, showing model.
+std::unique_ptr<ShelfView> makeShelf(QQuickView& view, LibraryShelfModel* model, QPoint at)
+{
+    QQmlComponent component(view.engine());
+    component.setData("import Larkmoor.Zivo\nShelfView { width: 180; height: implicitHeight }", QUrl());
+    std::unique_ptr<ShelfView> shelf(qobject_cast<ShelfView*>(component.create()));
+    if (!shelf)
+        return shelf;
+    shelf->setModel(model);
+    shelf->setViewportHeight(view.height());
+    shelf->setPosition(at);
+    shelf->setParentItem(view.contentItem());
+    return shelf;
+}
+
+/// The window with the pieces' cover on the left, and on the right the painter's image over the window's colour.
+QImage piecesBesidePainter(QQuickView& view, const CoverPainter& painter)
+{
+    QImage window = view.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&window);
+    p.fillRect(QRect(kHalf, 0, kHalf, window.height()), Theme::instance().canvas);
+    p.drawImage(QPointF(kCoverAt + QPoint(kHalf, 0)) - painter.coverRect().topLeft(), painter.image(1.0));
+    return window;
+}
+
 class TestCoverPainter : public QObject {
     Q_OBJECT
 
@@ -208,39 +226,54 @@ private slots:
     }
     void drawsWhatTheSeparatePiecesDrew()
     {
+        // The painter draws into an image (on a worker, for the shelf); the
+        // pieces were items of the window. Each of the two states looks as the pieces did.
         QFETCH(QVariantMap, cover);
         QFETCH(QVariantMap, then);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setColor(Theme::instance().canvas);
-        view.resize(2 * kHalf, 240);
+        prepare(view, QSize(2 * kHalf, 240));
         auto pieces = make(view, kPiecesQml, kCoverAt);
-        auto painted = make(view, kPainterQml, kCoverAt + QPoint(kHalf, 0));
-        QVERIFY(pieces && painted);
-        const auto set = [&](const QVariantMap& properties) {
-            for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-                pieces->setProperty(qPrintable(it.key()), it.value());
-                painted->setProperty(qPrintable(it.key()), it.value());
-            }
-        };
-        set({{"width", 140}, {"height", 182}});
-        set(cover);
-        QSignalSpy framed(&view, &QQuickWindow::frameSwapped);
+        QVERIFY(pieces);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVariantMap properties{{"width", 140}, {"height", 182}, {"showsText", true}};
+        for (const QVariantMap& step : {cover, then}) {
+            for (auto it = step.cbegin(); it != step.cend(); ++it)
+                properties.insert(it.key(), it.value());
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                pieces->setProperty(qPrintable(it.key()), it.value());
+            const CoverPainter painter(QSizeF(properties.value("width").toDouble(), properties.value("height").toDouble()),
+                                       properties.value("coverTitle").toString(),
+                                       properties.value("coverLines").toStringList(), properties.value("showsText").toBool());
+            QImage shown;
+            QTRY_VERIFY((shown = piecesBesidePainter(view, painter),
+                         halvesApart(shown, shown.height()).apart <= kStrayPixels));
+        }
+    }
 
-        // What the window shows after a frame, repainted only where something
-        // changed; both halves change in the same frame.
-        const auto shown = [&] { return view.screen()->grabWindow(view.winId()).toImage(); };
-        QTRY_VERIFY(!framed.isEmpty());
-        QVERIFY2(halvesApart(shown()).apart <= kStrayPixels, qPrintable(describe(halvesApart(shown()))));
-        const QImage before = shown();
-        framed.clear();
-        set(then);
-        QTRY_VERIFY(!framed.isEmpty());
-        QVERIFY(shown() != before);
-        QVERIFY2(halvesApart(shown()).apart <= kStrayPixels, qPrintable(describe(halvesApart(shown()))));
+    void theShelfShowsTheCoverThePiecesDrew()
+    {
+        // The shelf's cover: made on a worker, copied into the window at its book's place.
+        const QStringList lines{QStringLiteral("Add the fractions and write the answer"),
+                                QStringLiteral("in its simplest form"), QStringLiteral("Show your working")};
+        QQuickView view;
+        prepare(view, QSize(2 * kHalf, 240));
+        auto pieces = make(view, kPiecesQml, kCoverAt);
+        QVERIFY(pieces);
+        pieces->setSize(QSizeF(140, 182));
+        pieces->setProperty("coverTitle", CoverText::coverTitle(QStringLiteral("Worksheet 12 - fractions.txt")));
+        pieces->setProperty("coverLines", CoverText::coverLines(lines));
+        auto model = oneBook(QStringLiteral("Worksheet 12 - fractions.txt"), lines);
+        auto shelf = makeShelf(view, model.get(), kCoverAt + QPoint(kHalf, 0));
+        QVERIFY(shelf);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(shelf->bookState(0).value("showing").toString(), QStringLiteral("text"));
+        // Down to the cover's shadow; the shelf draws the caption below it.
+        const int rows = kCoverAt.y() + 182 + 6;
+        QTRY_VERIFY2(halvesApart(view.grabWindow(), rows).apart <= kStrayPixels,
+                     qPrintable(describe(halvesApart(view.grabWindow(), rows))));
     }
 
     void textShrinksToTheCoverFromItsTopCentre_data()
@@ -256,23 +289,16 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, shrunk);
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import Larkmoor.Zivo\nCoverPainter { coverSize: Qt.size(140, 182) }", QUrl());
-        std::unique_ptr<CoverPainter> painter(qobject_cast<CoverPainter*>(component.create()));
-        QVERIFY2(painter, qPrintable(component.errorString()));
-        painter->setCoverTitle(title);
-
-        const QRectF cover = painter->coverRect();
-        const QRectF titleRect = painter->titleRect();
+        const CoverPainter painter(QSizeF(140, 182), title, {});
+        const QRectF cover = painter.coverRect();
+        const QRectF titleRect = painter.titleRect();
         QVERIFY(std::abs(titleRect.center().x() - cover.center().x()) <= 0.5);
         QCOMPARE(titleRect.top(), cover.top() + 20.0);
         QCOMPARE(qFuzzyCompare(titleRect.width(), cover.width() - 20.0), shrunk);
         QVERIFY(titleRect.width() <= cover.width() - 20.0 + 1e-9);
-        // The item holds the shadow, which reaches below the cover.
-        QVERIFY(painter->implicitHeight() > cover.bottom());
-        QVERIFY(painter->implicitWidth() > cover.right());
+        // The drawing holds the shadow, which reaches below the cover.
+        QVERIFY(painter.size().height() > cover.bottom());
+        QVERIFY(painter.size().width() > cover.right());
     }
 
     void coverReadsItsTextsWhereItDrawsThem_data()
@@ -287,52 +313,42 @@ private slots:
         QFETCH(QStringList, lines);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setColor(Theme::instance().canvas);
-        view.resize(200, 240);
-        QQmlComponent component(view.engine());
-        component.setData("import Larkmoor.Zivo\nCover { x: 20; y: 20; width: 140; height: 182; "
-                          "coverTitle: \"Walden\" }",
-                          QUrl());
-        std::unique_ptr<QQuickItem> cover(qobject_cast<QQuickItem*>(component.create()));
-        QVERIFY2(cover, qPrintable(component.errorString()));
-        cover->setProperty("coverLines", lines);
-        cover->setParentItem(view.contentItem());
+        prepare(view, QSize(200, 300));
+        auto model = oneBook(QStringLiteral("Walden.txt"), lines);
+        auto shelf = makeShelf(view, model.get(), QPoint(20, 20));
+        QVERIFY(shelf);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(cover->property("showing").toString(), QStringLiteral("text"));
-        const QImage window = view.grabWindow();
+        QTRY_COMPARE(shelf->bookState(0).value("showing").toString(), QStringLiteral("text"));
 
-        QList<QPair<QString, QString>> expected{{QStringLiteral("coverTitle"), QStringLiteral("Walden")}};
-        for (const QString& line : lines)
-            expected.append({QStringLiteral("coverLine"), line});
-        QCOMPARE(countVisibleItems(cover.get(), QStringLiteral("coverLine")), lines.size());
-        QList<QQuickItem*> found{findVisibleItem(cover.get(), QStringLiteral("coverTitle"))};
-        const std::function<void(QQuickItem*)> collectLines = [&](QQuickItem* item) {
-            if (item->objectName() == QLatin1String("coverLine") && item->isVisible())
-                found.append(item);
-            for (QQuickItem* child : item->childItems())
-                collectLines(child);
-        };
-        collectLines(cover.get());
-        QCOMPARE(found.size(), expected.size());
-        QVERIFY(found.first());
-        std::sort(std::next(found.begin()), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
-        for (qsizetype i = 0; i < expected.size(); ++i) {
-            QQuickItem* item = found.at(i);
-            QCOMPARE(item->objectName(), expected.at(i).first);
-            QCOMPARE(item->property("text").toString(), expected.at(i).second);
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
-            QVERIFY(face);
-            QCOMPARE(face->role(), QAccessible::StaticText);
-            QCOMPARE(face->text(QAccessible::Name), expected.at(i).second);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shelf.get());
+        QVERIFY(list);
+        QTRY_COMPARE(list->childCount(), 1);
+        QAccessibleInterface* book = list->child(0);
+        QStringList expected{QStringLiteral("Walden")};
+        expected.append(lines);
+        QCOMPARE(book->childCount(), expected.size());
+        QImage window;
+        QTRY_VERIFY(!(window = view.grabWindow()).isNull() && inkedPixels(window, QRect(20, 40, 140, 20)) > 10);
+        for (int i = 0; i < book->childCount(); ++i) {
+            QAccessibleInterface* text = book->child(i);
+            QCOMPARE(text->role(), QAccessible::StaticText);
+            QCOMPARE(text->text(QAccessible::Name), expected.at(i));
             // It stands where its text is drawn.
-            const QRect place = item->mapRectToScene(item->boundingRect()).toAlignedRect();
-            QVERIFY2(inkedPixels(window, place) > 10, qPrintable(expected.at(i).second));
+            const QRect place(view.mapFromGlobal(text->rect().topLeft()), text->rect().size());
+            QVERIFY2(inkedPixels(window, place) > 10, qPrintable(expected.at(i)));
         }
     }
 
 private:
+    /// A window of size on the page's colour, which finds the app's QML types.
+    static void prepare(QQuickView& view, QSize size)
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setColor(Theme::instance().canvas);
+        view.resize(size);
+    }
+
     static std::unique_ptr<QQuickItem> make(QQuickView& view, const char* qml, QPoint at)
     {
         QQmlComponent component(view.engine());
