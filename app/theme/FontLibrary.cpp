@@ -22,6 +22,9 @@ int FontLibrary::load()
             if (QFontDatabase::addApplicationFontFromData(bytes) >= 0)
                 ++count;
         }
+        // The system's fonts are listed here too, not by the window's thread
+        // when it lays out its first text.
+        static_cast<void>(QFontDatabase::families());
         return count;
     }();
     return loaded;
