@@ -72,13 +72,14 @@ ButtonBase {
     }
 
     // Over the top-right corner, 7 pixels beyond both edges; it takes no
-    // clicks, so they reach the button.
+    // clicks, so they reach the button. Loaded by address: compiled with the
+    // first saved arc, not at start.
     Loader {
         active: control.marked
         x: control.width - 22 + 7
         y: -7
         width: 22
         height: 22
-        sourceComponent: NewArcBeacon {}
+        source: "NewArcBeacon.qml"
     }
 }
