@@ -100,22 +100,23 @@ Pressable {
                 width: 1
                 height: 8
             }
-            Text {
+            // Drawn on workers while the screen builds (and again when a drag changes them).
+            PrerenderedLabel {
                 objectName: "dropTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.title(false, zone.dragging)
-                font.family: Theme.displayFamily
-                font.pixelSize: Theme.headlineSmallSize
-                font.weight: Font.Bold
+                fontFamily: Theme.displayFamily
+                pixelSize: Theme.headlineSmallSize
+                fontWeight: Font.Bold
                 color: Theme.ink
             }
-            Text {
+            PrerenderedLabel {
                 objectName: "dropSubtitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.subtitle(false, zone.dragging)
-                font.family: Theme.bodyFamily
-                font.pixelSize: Theme.bodyLargeSize
-                font.weight: Font.Medium
+                fontFamily: Theme.bodyFamily
+                pixelSize: Theme.bodyLargeSize
+                fontWeight: Font.Medium
                 color: Theme.accent
             }
         }

@@ -48,12 +48,13 @@ ButtonBase {
             progress: control.iconProgress
             color: control.marked ? Theme.accent : Theme.ink
         }
-        Text {
+        // Drawn on a worker while the screen builds.
+        PrerenderedLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
-            font.family: Theme.bodyFamily
-            font.pixelSize: Theme.buttonLabelSize
-            font.weight: Theme.buttonLabelWeight
+            fontFamily: Theme.bodyFamily
+            pixelSize: Theme.buttonLabelSize
+            fontWeight: Theme.buttonLabelWeight
             color: control.marked ? Theme.accent : Theme.ink
         }
     }

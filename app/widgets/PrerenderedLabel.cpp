@@ -1,0 +1,207 @@
+#include "PrerenderedLabel.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QTextLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <limits>
+
+PrerenderedLabel::PrerenderedLabel(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+PrerenderedLabel::~PrerenderedLabel()
+{
+    // The worker holds only copies; its result is simply left unread.
+    if (m_pending.isValid())
+        m_pending.waitForFinished();
+}
+
+void PrerenderedLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+    redraw();
+}
+
+void PrerenderedLabel::setFontFamily(const QString& family)
+{
+    if (family == m_fontFamily)
+        return;
+    m_fontFamily = family;
+    emit fontChanged();
+    redraw();
+}
+
+void PrerenderedLabel::setPixelSize(int size)
+{
+    if (size == m_pixelSize)
+        return;
+    m_pixelSize = size;
+    emit fontChanged();
+    redraw();
+}
+
+void PrerenderedLabel::setFontWeight(int weight)
+{
+    if (weight == m_fontWeight)
+        return;
+    m_fontWeight = weight;
+    emit fontChanged();
+    redraw();
+}
+
+void PrerenderedLabel::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    redraw();
+}
+
+void PrerenderedLabel::setWrapWidth(double width)
+{
+    if (qFuzzyCompare(width, m_wrapWidth))
+        return;
+    m_wrapWidth = width;
+    emit wrapWidthChanged();
+    redraw();
+}
+
+PrerenderedLabel::Drawing PrerenderedLabel::draw(const Request& request)
+{
+    QFont font(request.family);
+    font.setPixelSize(request.pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(request.weight));
+
+    // As a Text item lays out (renderType Text.QtRendering, Text.Wrap): design
+    // metrics, lines one under the other from the top.
+    QTextOption option;
+    option.setWrapMode(request.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    QTextLayout layout(request.text, font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const double lineWidth = request.wrapWidth > 0 ? request.wrapWidth : std::numeric_limits<float>::max();
+    double height = 0;
+    double width = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    // A Text's implicit width is that of its longest line unbroken.
+    if (request.wrapWidth > 0) {
+        QTextLayout unbroken(request.text, font);
+        option.setWrapMode(QTextOption::NoWrap);
+        unbroken.setTextOption(option);
+        unbroken.beginLayout();
+        width = 0;
+        for (QTextLine line = unbroken.createLine(); line.isValid(); line = unbroken.createLine()) {
+            line.setLineWidth(std::numeric_limits<float>::max());
+            width = std::max(width, line.naturalTextWidth());
+        }
+        unbroken.endLayout();
+    }
+
+    Drawing drawing;
+    drawing.size = QSizeF(width, height);
+    if (request.text.isEmpty())
+        return drawing;
+    // Glyphs may reach past the line box (overhangs, accents): room on every side.
+    const double margin = std::ceil(request.pixelSize / 2.0);
+    drawing.imageOffset = QPointF(-margin, -margin);
+    const QSize pixels(static_cast<int>(std::ceil((width + 2 * margin) * request.devicePixelRatio)),
+                       static_cast<int>(std::ceil((height + 2 * margin) * request.devicePixelRatio)));
+    drawing.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawing.image.setDevicePixelRatio(request.devicePixelRatio);
+    drawing.image.fill(Qt::transparent);
+    QPainter painter(&drawing.image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(request.color);
+    for (const QGlyphRun& run : layout.glyphRuns())
+        painter.drawGlyphRun(QPointF(margin, margin), run);
+    return drawing;
+}
+
+double PrerenderedLabel::devicePixelRatio() const
+{
+    if (const QQuickWindow* shown = window())
+        return shown->effectiveDevicePixelRatio();
+    return qGuiApp->devicePixelRatio();
+}
+
+void PrerenderedLabel::redraw()
+{
+    if (!isComponentComplete())
+        return;
+    const Request request{m_text, m_fontFamily, m_pixelSize, m_fontWeight, m_color, m_wrapWidth, devicePixelRatio()};
+    m_drawnRatio = request.devicePixelRatio;
+    auto job = [request] { return draw(request); };
+    m_pending = QtConcurrent::run(std::move(job));
+    polish();
+}
+
+void PrerenderedLabel::componentComplete()
+{
+    QQuickItem::componentComplete();
+    redraw();
+}
+
+void PrerenderedLabel::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    // Shown on a screen of another pixel density: drawn again for it.
+    if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) {
+        if (isComponentComplete() && !qFuzzyCompare(devicePixelRatio(), m_drawnRatio))
+            redraw();
+    }
+}
+
+void PrerenderedLabel::updatePolish()
+{
+    if (!m_pending.isValid())
+        return;
+    // Mostly done by now; a job still queued runs here instead.
+    m_drawing = m_pending.result();
+    m_pending = {};
+    m_imageChanged = true;
+    setImplicitSize(m_drawing.size.width(), m_drawing.size.height());
+    update();
+}
+
+QSGNode* PrerenderedLabel::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    if (m_drawing.image.isNull()) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto* node = static_cast<QSGImageNode*>(oldNode);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
+        node->setTexture(window()->createTextureFromImage(m_drawing.image));
+        m_imageChanged = false;
+    }
+    const QSizeF logical = QSizeF(m_drawing.image.size()) / m_drawing.image.devicePixelRatio();
+    node->setRect(QRectF(m_drawing.imageOffset, logical));
+    node->setFiltering(QSGTexture::Linear);
+    return node;
+}

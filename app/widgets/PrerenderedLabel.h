@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QColor>
+#include <QFuture>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+/// @brief A text that does not change while it is shown, laid out and drawn
+/// on a worker thread, then shown as one picture.
+///
+/// A Text item shapes its text, loads its typeface (which asks fontconfig
+/// about the system's every font) and draws its glyphs on the window's
+/// thread; the first screen's few labels spent a fifth of the start there.
+/// This item starts that work on a worker once its properties are set and
+/// takes the result when the window next lays out, so the window's thread
+/// goes on building the rest of the screen meanwhile. It lays out as a Text
+/// of the same font does: one line, or lines broken at wrapWidth.
+class PrerenderedLabel : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+    /// @brief The text shown.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    /// @brief Its typeface's family.
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontChanged)
+    /// @brief Its size in pixels.
+    Q_PROPERTY(int pixelSize READ pixelSize WRITE setPixelSize NOTIFY fontChanged)
+    /// @brief Its weight, as Font.Bold and the like give it.
+    Q_PROPERTY(int fontWeight READ fontWeight WRITE setFontWeight NOTIFY fontChanged)
+    /// @brief Its colour.
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    /// @brief The width at which lines break; 0 keeps the text on one line.
+    Q_PROPERTY(double wrapWidth READ wrapWidth WRITE setWrapWidth NOTIFY wrapWidthChanged)
+
+public:
+    explicit PrerenderedLabel(QQuickItem* parent = nullptr);
+    ~PrerenderedLabel() override;
+
+    [[nodiscard]] QString text() const { return m_text; }
+    void setText(const QString& text);
+    [[nodiscard]] QString fontFamily() const { return m_fontFamily; }
+    void setFontFamily(const QString& family);
+    [[nodiscard]] int pixelSize() const { return m_pixelSize; }
+    void setPixelSize(int size);
+    [[nodiscard]] int fontWeight() const { return m_fontWeight; }
+    void setFontWeight(int weight);
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    [[nodiscard]] double wrapWidth() const { return m_wrapWidth; }
+    void setWrapWidth(double width);
+
+    /// What a worker made of the text: the size a Text item would take and
+    /// the glyphs drawn, with the room around them that overhanging glyphs need.
+    struct Drawing {
+        QSizeF size;
+        QImage image;
+        QPointF imageOffset;
+    };
+
+    /// What is drawn, taken apart from the item so that a worker can use it.
+    struct Request {
+        QString text;
+        QString family;
+        int pixelSize = 14;
+        int weight = 400;
+        QColor color;
+        double wrapWidth = 0;
+        double devicePixelRatio = 1;
+    };
+
+    /// Lays out and draws request; safe on any thread.
+    [[nodiscard]] static Drawing draw(const Request& request);
+
+signals:
+    void textChanged();
+    void fontChanged();
+    void colorChanged();
+    void wrapWidthChanged();
+
+protected:
+    void componentComplete() override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    /// Starts drawing the current text on a worker; the result is taken at the next layout.
+    void redraw();
+    [[nodiscard]] double devicePixelRatio() const;
+
+    QString m_text;
+    QString m_fontFamily;
+    int m_pixelSize = 14;
+    int m_fontWeight = 400;
+    QColor m_color{Qt::black};
+    double m_wrapWidth = 0;
+
+    QFuture<Drawing> m_pending;
+    Drawing m_drawing;
+    double m_drawnRatio = 0;
+    bool m_imageChanged = false;
+};
