@@ -2,27 +2,15 @@
 
 #include <QFont>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 #include <QTextLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <limits>
 
 PrerenderedLabel::PrerenderedLabel(QQuickItem* parent)
-    : QQuickItem(parent)
+    : PrerenderedItem(parent)
 {
-    setFlag(ItemHasContents);
-}
-
-PrerenderedLabel::~PrerenderedLabel()
-{
-    // The worker holds only copies; its result is simply left unread.
-    if (m_pending.isValid())
-        m_pending.waitForFinished();
 }
 
 void PrerenderedLabel::setText(const QString& text)
@@ -79,7 +67,7 @@ void PrerenderedLabel::setWrapWidth(double width)
     redraw();
 }
 
-PrerenderedLabel::Drawing PrerenderedLabel::draw(const Request& request)
+PrerenderedItem::Picture PrerenderedLabel::draw(const Request& request)
 {
     QFont font(request.family);
     font.setPixelSize(request.pixelSize);
@@ -118,13 +106,13 @@ PrerenderedLabel::Drawing PrerenderedLabel::draw(const Request& request)
         unbroken.endLayout();
     }
 
-    Drawing drawing;
-    drawing.size = QSizeF(width, height);
+    Picture drawing;
+    drawing.implicitSize = QSizeF(width, height);
     if (request.text.isEmpty())
         return drawing;
     // Glyphs may reach past the line box (overhangs, accents): room on every side.
     const double margin = std::ceil(request.pixelSize / 2.0);
-    drawing.imageOffset = QPointF(-margin, -margin);
+    drawing.offset = QPointF(-margin, -margin);
     const QSize pixels(static_cast<int>(std::ceil((width + 2 * margin) * request.devicePixelRatio)),
                        static_cast<int>(std::ceil((height + 2 * margin) * request.devicePixelRatio)));
     drawing.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -138,70 +126,8 @@ PrerenderedLabel::Drawing PrerenderedLabel::draw(const Request& request)
     return drawing;
 }
 
-double PrerenderedLabel::devicePixelRatio() const
+std::function<PrerenderedItem::Picture()> PrerenderedLabel::drawing() const
 {
-    if (const QQuickWindow* shown = window())
-        return shown->effectiveDevicePixelRatio();
-    return qGuiApp->devicePixelRatio();
-}
-
-void PrerenderedLabel::redraw()
-{
-    if (!isComponentComplete())
-        return;
     const Request request{m_text, m_fontFamily, m_pixelSize, m_fontWeight, m_color, m_wrapWidth, devicePixelRatio()};
-    m_drawnRatio = request.devicePixelRatio;
-    auto job = [request] { return draw(request); };
-    m_pending = QtConcurrent::run(std::move(job));
-    polish();
-}
-
-void PrerenderedLabel::componentComplete()
-{
-    QQuickItem::componentComplete();
-    redraw();
-}
-
-void PrerenderedLabel::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    QQuickItem::itemChange(change, data);
-    // Shown on a screen of another pixel density: drawn again for it.
-    if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) {
-        if (isComponentComplete() && !qFuzzyCompare(devicePixelRatio(), m_drawnRatio))
-            redraw();
-    }
-}
-
-void PrerenderedLabel::updatePolish()
-{
-    if (!m_pending.isValid())
-        return;
-    // Mostly done by now; a job still queued runs here instead.
-    m_drawing = m_pending.result();
-    m_pending = {};
-    m_imageChanged = true;
-    setImplicitSize(m_drawing.size.width(), m_drawing.size.height());
-    update();
-}
-
-QSGNode* PrerenderedLabel::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
-{
-    if (m_drawing.image.isNull()) {
-        delete oldNode;
-        return nullptr;
-    }
-    auto* node = static_cast<QSGImageNode*>(oldNode);
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_imageChanged = true;
-    }
-    if (m_imageChanged) {
-        node->setTexture(window()->createTextureFromImage(m_drawing.image));
-        m_imageChanged = false;
-    }
-    const QSizeF logical = QSizeF(m_drawing.image.size()) / m_drawing.image.devicePixelRatio();
-    node->setRect(QRectF(m_drawing.imageOffset, logical));
-    node->setFiltering(QSGTexture::Linear);
-    return node;
+    return [request] { return draw(request); };
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "PrerenderedItem.h"
+
 #include <QColor>
-#include <QFuture>
-#include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 /// @brief A text that does not change while it is shown, laid out and drawn
@@ -12,11 +11,10 @@
 /// A Text item shapes its text, loads its typeface (which asks fontconfig
 /// about the system's every font) and draws its glyphs on the window's
 /// thread; the first screen's few labels spent a fifth of the start there.
-/// This item starts that work on a worker once its properties are set and
-/// takes the result when the window next lays out, so the window's thread
-/// goes on building the rest of the screen meanwhile. It lays out as a Text
-/// of the same font does: one line, or lines broken at wrapWidth.
-class PrerenderedLabel : public QQuickItem {
+/// This item does that work on a worker (see PrerenderedItem) while the
+/// window's thread goes on building the rest of the screen. It lays out as a
+/// Text of the same font does: one line, or lines broken at wrapWidth.
+class PrerenderedLabel : public PrerenderedItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -35,7 +33,6 @@ class PrerenderedLabel : public QQuickItem {
 
 public:
     explicit PrerenderedLabel(QQuickItem* parent = nullptr);
-    ~PrerenderedLabel() override;
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString& text);
@@ -50,14 +47,6 @@ public:
     [[nodiscard]] double wrapWidth() const { return m_wrapWidth; }
     void setWrapWidth(double width);
 
-    /// What a worker made of the text: the size a Text item would take and
-    /// the glyphs drawn, with the room around them that overhanging glyphs need.
-    struct Drawing {
-        QSizeF size;
-        QImage image;
-        QPointF imageOffset;
-    };
-
     /// What is drawn, taken apart from the item so that a worker can use it.
     struct Request {
         QString text;
@@ -69,8 +58,9 @@ public:
         double devicePixelRatio = 1;
     };
 
-    /// Lays out and draws request; safe on any thread.
-    [[nodiscard]] static Drawing draw(const Request& request);
+    /// Lays out and draws request: the glyphs with the room around them that
+    /// overhanging glyphs need, and the size a Text item would take. Safe on any thread.
+    [[nodiscard]] static Picture draw(const Request& request);
 
 signals:
     void textChanged();
@@ -79,16 +69,9 @@ signals:
     void wrapWidthChanged();
 
 protected:
-    void componentComplete() override;
-    void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    [[nodiscard]] std::function<Picture()> drawing() const override;
 
 private:
-    /// Starts drawing the current text on a worker; the result is taken at the next layout.
-    void redraw();
-    [[nodiscard]] double devicePixelRatio() const;
-
     QString m_text;
     QString m_fontFamily;
     int m_pixelSize = 14;
@@ -96,8 +79,4 @@ private:
     QColor m_color{Qt::black};
     double m_wrapWidth = 0;
 
-    QFuture<Drawing> m_pending;
-    Drawing m_drawing;
-    double m_drawnRatio = 0;
-    bool m_imageChanged = false;
 };

@@ -85,8 +85,10 @@ private slots:
         QCOMPARE(text(screen, QStringLiteral("dropSubtitle")), QStringLiteral("Drop it anywhere in this area"));
         QCOMPARE(border->property("color").value<QColor>(), theme.accent);
         QCOMPARE(border->property("strokeWidth").toDouble(), 2.0);
-        QCOMPARE(findIn(screen, QStringLiteral("dropGlyph"))->property("color").value<QColor>(), theme.surface);
-        QTRY_COMPARE(findIn(screen, QStringLiteral("dropGlyphFill"))->property("color").value<QColor>(), theme.accent);
+        // The badge is one picture: its glyph turns white at once, its disc to the accent.
+        QQuickItem* badge = findIn(screen, QStringLiteral("dropGlyphCircle"));
+        QCOMPARE(badge->property("glyphColor").value<QColor>(), theme.surface);
+        QTRY_COMPARE(badge->property("fillColor").value<QColor>(), theme.accent);
         QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneFill"))->property("color").value<QColor>(),
                      theme.accentWash);
         QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneGlow"))->opacity(), 1.0);
