@@ -19,7 +19,7 @@ Pressable {
     /// The cards' area, for the feature tour and tests; null while the queue is empty.
     readonly property Item cardsArea: splitZone.item ? splitZone.item.cardsArea : null
     /// The zone's fill colour, which the cards blend their edges into.
-    readonly property color backdrop: fill.color
+    readonly property color backdrop: fill.fillColor
 
     implicitHeight: 266
     ringRadius: 20
@@ -54,24 +54,18 @@ Pressable {
             NumberAnimation { duration: 160 }
         }
     }
-    Rectangle {
+    // The card and its dashed outline, one picture drawn on a worker.
+    DropzoneBackdrop {
         id: fill
-        objectName: "dropzoneFill"
+        objectName: "dropzoneBackdrop"
         anchors.fill: parent
         radius: 20
-        color: zone.dragging ? Theme.accentWash : Theme.surface
-        Behavior on color {
+        fillColor: zone.dragging ? Theme.accentWash : Theme.surface
+        Behavior on fillColor {
             enabled: !ReducedMotion.enabled
             ColorAnimation { duration: 160 }
         }
-    }
-    DashedBorderPainter {
-        objectName: "dropzoneBorder"
-        anchors.fill: parent
-        anchors.margins: -bleed
-        bleed: 2
-        radius: 20
-        color: zone.dragging ? Theme.accent : Theme.controlBorder
+        borderColor: zone.dragging ? Theme.accent : Theme.controlBorder
         strokeWidth: zone.dragging ? 2.0 : 1.5
     }
     // Empty queue: the whole zone browses on a click.
