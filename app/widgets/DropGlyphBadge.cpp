@@ -12,34 +12,28 @@ DropGlyphBadge::DropGlyphBadge(QQuickItem* parent)
 {
 }
 
-template <typename T>
-void DropGlyphBadge::change(T& field, const T& value)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit lookChanged();
-    redraw();
-}
-
 void DropGlyphBadge::setGlyphSize(double size)
 {
-    change(m_look.glyphSize, size);
+    if (redrawWith(m_look.glyphSize, size))
+        emit lookChanged();
 }
 
 void DropGlyphBadge::setFillColor(const QColor& color)
 {
-    change(m_look.fill, color);
+    if (redrawWith(m_look.fill, color))
+        emit lookChanged();
 }
 
 void DropGlyphBadge::setGlyphColor(const QColor& color)
 {
-    change(m_look.glyph, color);
+    if (redrawWith(m_look.glyph, color))
+        emit lookChanged();
 }
 
 void DropGlyphBadge::setShadowColor(const QColor& color)
 {
-    change(m_look.shadow, color);
+    if (redrawWith(m_look.shadow, color))
+        emit lookChanged();
 }
 
 void DropGlyphBadge::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

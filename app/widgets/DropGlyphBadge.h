@@ -57,8 +57,5 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    template <typename T>
-    void change(T& field, const T& value);
-
     Look m_look;
 };

@@ -9,34 +9,28 @@ DropzoneBackdrop::DropzoneBackdrop(QQuickItem* parent)
 {
 }
 
-template <typename T>
-void DropzoneBackdrop::change(T& field, const T& value)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit lookChanged();
-    redraw();
-}
-
 void DropzoneBackdrop::setFillColor(const QColor& color)
 {
-    change(m_look.fill, color);
+    if (redrawWith(m_look.fill, color))
+        emit lookChanged();
 }
 
 void DropzoneBackdrop::setBorderColor(const QColor& color)
 {
-    change(m_look.border, color);
+    if (redrawWith(m_look.border, color))
+        emit lookChanged();
 }
 
 void DropzoneBackdrop::setStrokeWidth(double width)
 {
-    change(m_look.strokeWidth, width);
+    if (redrawWith(m_look.strokeWidth, width))
+        emit lookChanged();
 }
 
 void DropzoneBackdrop::setRadius(double radius)
 {
-    change(m_look.radius, radius);
+    if (redrawWith(m_look.radius, radius))
+        emit lookChanged();
 }
 
 void DropzoneBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

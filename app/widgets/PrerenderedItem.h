@@ -40,6 +40,17 @@ protected:
     /// Draws the item again on a worker, once it is complete.
     void redraw();
 
+    /// Sets field to value and draws the item again; false when it held value already.
+    template <typename T>
+    bool redrawWith(T& field, const T& value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        redraw();
+        return true;
+    }
+
     /// The pixel density the picture is drawn for.
     [[nodiscard]] double devicePixelRatio() const;
 

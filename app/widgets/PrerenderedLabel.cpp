@@ -15,56 +15,38 @@ PrerenderedLabel::PrerenderedLabel(QQuickItem* parent)
 
 void PrerenderedLabel::setText(const QString& text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit textChanged();
-    redraw();
+    if (redrawWith(m_text, text))
+        emit textChanged();
 }
 
 void PrerenderedLabel::setFontFamily(const QString& family)
 {
-    if (family == m_fontFamily)
-        return;
-    m_fontFamily = family;
-    emit fontChanged();
-    redraw();
+    if (redrawWith(m_fontFamily, family))
+        emit fontChanged();
 }
 
 void PrerenderedLabel::setPixelSize(int size)
 {
-    if (size == m_pixelSize)
-        return;
-    m_pixelSize = size;
-    emit fontChanged();
-    redraw();
+    if (redrawWith(m_pixelSize, size))
+        emit fontChanged();
 }
 
 void PrerenderedLabel::setFontWeight(int weight)
 {
-    if (weight == m_fontWeight)
-        return;
-    m_fontWeight = weight;
-    emit fontChanged();
-    redraw();
+    if (redrawWith(m_fontWeight, weight))
+        emit fontChanged();
 }
 
 void PrerenderedLabel::setColor(const QColor& color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-    redraw();
+    if (redrawWith(m_color, color))
+        emit colorChanged();
 }
 
 void PrerenderedLabel::setWrapWidth(double width)
 {
-    if (qFuzzyCompare(width, m_wrapWidth))
-        return;
-    m_wrapWidth = width;
-    emit wrapWidthChanged();
-    redraw();
+    if (redrawWith(m_wrapWidth, width))
+        emit wrapWidthChanged();
 }
 
 PrerenderedItem::Picture PrerenderedLabel::draw(const Request& request)
