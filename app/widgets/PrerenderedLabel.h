@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QtQml/qqmlregistration.h>
 
-/// @brief A text that does not change while it is shown, laid out and drawn
-/// on a worker thread, then shown as one picture.
+/// @brief A label in one font and colour, laid out and drawn on a worker
+/// thread, then shown as one picture (drawn again when it changes).
 ///
 /// A Text item shapes its text, loads its typeface (which asks fontconfig
 /// about the system's every font) and draws its glyphs on the window's
