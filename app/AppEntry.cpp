@@ -41,7 +41,7 @@ void AppEntry::configureApplication()
 
 void AppEntry::waitForTypefaces()
 {
-    static_cast<void>(FontLibrary::load());
+    static_cast<void>(FontLibrary::loadAhead().result());
 }
 
 namespace {

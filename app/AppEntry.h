@@ -13,10 +13,11 @@ public:
     /// registering the typefaces. Call before the window is made.
     static void configureApplication();
 
-    /// Returns once the typefaces are registered (at once, mostly: the worker
-    /// started by configureApplication() is usually done). Make the window
-    /// after it, so that it does not see the font database change and lay out
-    /// its texts a second time.
+    /// Returns once the interface's typefaces are registered (at once, mostly:
+    /// the worker started by configureApplication() is usually done). Make the
+    /// window after it, so that its first screen finds them; the reading faces
+    /// follow while it builds, and the first screen has no text that a change
+    /// of the font database would lay out again.
     static void waitForTypefaces();
 
     /// Sets engine up as start() does and compiles the root and the upload

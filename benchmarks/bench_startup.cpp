@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     }
     const double ratio = median(appMs) / median(bareMs);
     out << "median of " << kRuns << " over " << kEntries << " library entries: app " << median(appMs)
-        << " ms, bare window " << median(bareMs) << " ms, ratio " << ratio << " (target at most 1.4)\n"
+        << " ms, bare window " << median(bareMs) << " ms, ratio " << ratio << " (target at most 1.3)\n"
         << "after main(): app " << median(appInside) << " ms, bare window " << median(bareInside) << " ms\n";
     return 0;
 }

@@ -71,13 +71,19 @@ QPainterPath DashedBorderPainter::outline(QRectF area, double radius)
 void DashedBorderPainter::paint(QPainter* painter)
 {
     const QRectF area(m_bleed, m_bleed, width() - 2.0 * m_bleed, height() - 2.0 * m_bleed);
+    paintDashes(painter, area, m_radius, m_color, m_strokeWidth);
+}
+
+void DashedBorderPainter::paintDashes(QPainter* painter, const QRectF& area, double radius, const QColor& color,
+                                      double strokeWidth)
+{
     if (area.width() <= 0.0 || area.height() <= 0.0)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(m_color, m_strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter->setBrush(Qt::NoBrush);
 
-    const PathWalker walker(outline(area, m_radius));
+    const PathWalker walker(outline(area, radius));
     for (int c = 0; c < walker.contourCount(); ++c) {
         const double length = walker.length(c);
         for (double d = 0.0; d < length; d += kPeriod)

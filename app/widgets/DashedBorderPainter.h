@@ -30,6 +30,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+    /// Strokes the dashes of a rounded rectangle's outline.
+    static void paintDashes(QPainter* painter, const QRectF& area, double radius, const QColor& color, double strokeWidth);
+
     /// The outline of a w x h area with corner radius r, starting at the top
     /// edge just after the top-left corner and running clockwise.
     [[nodiscard]] static QPainterPath outline(QRectF area, double radius);

@@ -29,13 +29,19 @@ void DropGlyphPainter::setGlyphSize(double size)
 
 void DropGlyphPainter::paint(QPainter* painter)
 {
-    const double s = m_glyphSize;
+    paintIn(painter, QRectF(0, 0, width(), height()), m_glyphSize, m_color);
+}
+
+void DropGlyphPainter::paintIn(QPainter* painter, const QRectF& box, double size, const QColor& color)
+{
+    const double s = size;
     if (s <= 0.0)
         return;
+    painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate((width() - s) / 2.0, (height() - s) / 2.0);
+    painter->translate(box.x() + (box.width() - s) / 2.0, box.y() + (box.height() - s) / 2.0);
     painter->scale(s / kGrid, s / kGrid);
-    painter->setPen(QPen(m_color, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setPen(QPen(color, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
 
     QPainterPath arc;
@@ -46,4 +52,5 @@ void DropGlyphPainter::paint(QPainter* painter)
 
     painter->drawLine(QPointF(32, 52), QPointF(32, 29));
     painter->drawPolyline(QPolygonF({QPointF(23, 38), QPointF(32, 29), QPointF(41, 38)}));
+    painter->restore();
 }

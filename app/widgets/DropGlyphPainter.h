@@ -23,6 +23,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+    /// Draws the glyph at size in the middle of box.
+    static void paintIn(QPainter* painter, const QRectF& box, double size, const QColor& color);
+
     [[nodiscard]] QColor color() const { return m_color; }
     void setColor(const QColor& color);
     [[nodiscard]] double glyphSize() const { return m_glyphSize; }

@@ -18,6 +18,8 @@ Pressable {
     readonly property bool split: shownCount > 0
     /// The cards' area, for the feature tour and tests; null while the queue is empty.
     readonly property Item cardsArea: splitZone.item ? splitZone.item.cardsArea : null
+    /// The zone's fill colour, which the cards blend their edges into.
+    readonly property color backdrop: fill.fillColor
 
     implicitHeight: 266
     ringRadius: 20
@@ -52,24 +54,18 @@ Pressable {
             NumberAnimation { duration: 160 }
         }
     }
-    Rectangle {
+    // The card and its dashed outline, one picture drawn on a worker.
+    DropzoneBackdrop {
         id: fill
-        objectName: "dropzoneFill"
+        objectName: "dropzoneBackdrop"
         anchors.fill: parent
         radius: 20
-        color: zone.dragging ? Theme.accentWash : Theme.surface
-        Behavior on color {
+        fillColor: zone.dragging ? Theme.accentWash : Theme.surface
+        Behavior on fillColor {
             enabled: !ReducedMotion.enabled
             ColorAnimation { duration: 160 }
         }
-    }
-    DashedBorderPainter {
-        objectName: "dropzoneBorder"
-        anchors.fill: parent
-        anchors.margins: -bleed
-        bleed: 2
-        radius: 20
-        color: zone.dragging ? Theme.accent : Theme.controlBorder
+        borderColor: zone.dragging ? Theme.accent : Theme.controlBorder
         strokeWidth: zone.dragging ? 2.0 : 1.5
     }
     // Empty queue: the whole zone browses on a click.
@@ -98,164 +94,37 @@ Pressable {
                 width: 1
                 height: 8
             }
-            Text {
+            // Drawn on workers while the screen builds (and again when a drag changes them).
+            PrerenderedLabel {
                 objectName: "dropTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.title(false, zone.dragging)
-                font.family: Theme.displayFamily
-                font.pixelSize: Theme.headlineSmallSize
-                font.weight: Font.Bold
+                fontFamily: Theme.displayFamily
+                pixelSize: Theme.headlineSmallSize
+                fontWeight: Font.Bold
                 color: Theme.ink
             }
-            Text {
+            PrerenderedLabel {
                 objectName: "dropSubtitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: DropzoneTexts.subtitle(false, zone.dragging)
-                font.family: Theme.bodyFamily
-                font.pixelSize: Theme.bodyLargeSize
-                font.weight: Font.Medium
+                fontFamily: Theme.bodyFamily
+                pixelSize: Theme.bodyLargeSize
+                fontWeight: Font.Medium
                 color: Theme.accent
             }
         }
     }
 
     // Files in the queue: cards | dashed rule | a smaller drop area. Built
-    // when the first file arrives, so the empty screen draws sooner.
+    // (and compiled) when the first file arrives, so the empty screen draws sooner.
     Loader {
         id: splitZone
         objectName: "splitZone"
         anchors.fill: parent
         active: zone.split
         visible: zone.split
-        sourceComponent: Row {
-            readonly property alias cardsArea: cardsArea
-
-            Item {
-                width: (parent.width - 1) * 3 / 5
-                height: parent.height
-
-                Item {
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.space15
-                    anchors.rightMargin: Theme.space13
-                    anchors.topMargin: Theme.space10
-                    anchors.bottomMargin: Theme.space11
-
-                    Item {
-                        id: queueHeader
-                        width: parent.width
-                        height: 34
-
-                        Text {
-                            objectName: "countLabel"
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: DropzoneTexts.countLabel(zone.shownCount)
-                            font.family: Theme.bodyFamily
-                            font.pixelSize: Theme.captionSize
-                            font.weight: Font.DemiBold
-                            font.letterSpacing: 1.6
-                            color: Theme.inkFaint
-                        }
-                        TextButton {
-                            id: clearButton
-                            objectName: "clearButton"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Clear"
-                            onClicked: if (zone.controller && zone.controller.queue) zone.controller.queue.clear()
-                        }
-                    }
-
-                    Item {
-                        id: cardsArea
-                        objectName: "queueCards"
-                        anchors.top: queueHeader.bottom
-                        anchors.topMargin: Theme.space3
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-
-                        readonly property real cardWidth: LayoutMath.cardWidth(width)
-                        readonly property real thumbnailWidth: LayoutMath.thumbnailWidth(width, height)
-
-                        Flow {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: Theme.space12
-
-                            Repeater {
-                                model: zone.controller ? zone.controller.files : null
-                                QueuedFileCard {
-                                    objectName: "queuedFileCard_" + model.fileId
-                                    width: cardsArea.cardWidth
-                                    thumbnailWidth: cardsArea.thumbnailWidth
-                                    fileId: model.fileId
-                                    name: model.name
-                                    typeLabel: model.typeLabel
-                                    sizeLabel: model.sizeLabel
-                                    status: model.status
-                                    previewUrl: model.previewUrl
-                                    openable: model.openable
-                                    backdrop: fill.color
-                                    onOpened: (id) => zone.controller.openFile(id)
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            DashedRule {
-                height: parent.height
-            }
-
-            Item {
-                objectName: "browseMoreArea"
-                width: (parent.width - 1) * 2 / 5
-                height: parent.height
-
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: zone.browse()
-                }
-                Column {
-                    anchors.centerIn: parent
-                    spacing: Theme.space4
-                    scale: LayoutMath.fitScale(implicitWidth, implicitHeight, parent.width - 32, parent.height - 32)
-
-                    DropGlyphCircle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        diameter: 64
-                        glyphSize: 32
-                        dragging: zone.dragging
-                    }
-                    Item {
-                        width: 1
-                        height: 6
-                    }
-                    Text {
-                        objectName: "dropMoreTitle"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: DropzoneTexts.title(true, zone.dragging)
-                        font.family: Theme.displayFamily
-                        font.pixelSize: Theme.headlineSmallSize
-                        font.weight: Font.Bold
-                        color: Theme.ink
-                    }
-                    Text {
-                        objectName: "dropMoreSubtitle"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: DropzoneTexts.subtitle(true, zone.dragging)
-                        font.family: Theme.bodyFamily
-                        font.pixelSize: Theme.bodyLargeSize
-                        font.weight: Font.Medium
-                        color: Theme.accent
-                    }
-                }
-            }
-        }
+        Component.onCompleted: setSource("DropzoneQueue.qml", {"zone": zone})
     }
 
     DropArea {

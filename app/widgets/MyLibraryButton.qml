@@ -48,12 +48,13 @@ ButtonBase {
             progress: control.iconProgress
             color: control.marked ? Theme.accent : Theme.ink
         }
-        Text {
+        // Drawn on a worker while the screen builds.
+        PrerenderedLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
-            font.family: Theme.bodyFamily
-            font.pixelSize: Theme.buttonLabelSize
-            font.weight: Theme.buttonLabelWeight
+            fontFamily: Theme.bodyFamily
+            pixelSize: Theme.buttonLabelSize
+            fontWeight: Theme.buttonLabelWeight
             color: control.marked ? Theme.accent : Theme.ink
         }
     }
@@ -72,13 +73,14 @@ ButtonBase {
     }
 
     // Over the top-right corner, 7 pixels beyond both edges; it takes no
-    // clicks, so they reach the button.
+    // clicks, so they reach the button. Loaded by address: compiled with the
+    // first saved arc, not at start.
     Loader {
         active: control.marked
         x: control.width - 22 + 7
         y: -7
         width: 22
         height: 22
-        sourceComponent: NewArcBeacon {}
+        source: "NewArcBeacon.qml"
     }
 }

@@ -14,25 +14,27 @@ Column {
         Accessible.role: Accessible.Graphic
         Accessible.name: "The Larkmoor Zivo"
     }
-    Text {
+    // Drawn on a worker while the screen builds: the labels' typefaces and
+    // glyphs would otherwise cost the first frame.
+    PrerenderedLabel {
         objectName: "headerTitle"
         width: Math.min(implicitWidth, 640)
         text: "The Larkmoor Zivo\u2122"
-        wrapMode: Text.Wrap
-        font.family: Theme.displayFamily
-        font.pixelSize: Theme.headlineLargeSize
-        font.weight: Font.ExtraBold
+        wrapWidth: 640
+        fontFamily: Theme.displayFamily
+        pixelSize: Theme.headlineLargeSize
+        fontWeight: Font.ExtraBold
         color: Theme.ink
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    Text {
+    PrerenderedLabel {
         objectName: "headerDescription"
         width: 560
         text: "Drop a file and The Larkmoor Zivo\u2122 reshapes it into a customizable gentle arc."
-        wrapMode: Text.Wrap
-        font.family: Theme.bodyFamily
-        font.pixelSize: Theme.bodyLargeSize
+        wrapWidth: 560
+        fontFamily: Theme.bodyFamily
+        pixelSize: Theme.bodyLargeSize
         color: Theme.inkMuted
     }
 }

@@ -42,26 +42,31 @@ void SoftShadow::setRadius(double radius)
 void SoftShadow::paint(QPainter* painter)
 {
     const QRectF shape = QRectF(0, 0, width(), height()).adjusted(m_blur, m_blur, -m_blur, -m_blur);
-    if (shape.width() <= 0.0 || shape.height() <= 0.0 || m_color.alpha() == 0)
+    paintAround(painter, shape, m_radius, m_blur, m_color);
+}
+
+void SoftShadow::paintAround(QPainter* painter, const QRectF& shape, double radius, double blur, const QColor& color)
+{
+    if (shape.width() <= 0.0 || shape.height() <= 0.0 || color.alpha() == 0)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
 
     // Nested rounded rectangles, each a little more opaque than the one
     // around it; their sum falls off smoothly (quadratically) to nothing.
-    const int layers = std::max(1, static_cast<int>(std::ceil(m_blur)));
+    const int layers = std::max(1, static_cast<int>(std::ceil(blur)));
     double drawn = 0.0; // opacity reached so far
     for (int i = layers; i >= 0; --i) {
-        const double grow = m_blur * i / layers;
+        const double grow = blur * i / layers;
         const double falloff = 1.0 - static_cast<double>(i) / (layers + 1);
-        const double target = m_color.alphaF() * falloff * falloff;
+        const double target = color.alphaF() * falloff * falloff;
         // Opacity this layer must add over what lies beneath it to reach target.
         const double layer = drawn >= 1.0 ? 0.0 : std::max(0.0, (target - drawn) / (1.0 - drawn));
         drawn = target;
-        QColor colour = m_color;
+        QColor colour = color;
         colour.setAlphaF(static_cast<float>(std::clamp(layer, 0.0, 1.0)));
         painter->setBrush(colour);
         const QRectF box = shape.adjusted(-grow, -grow, grow, grow);
-        painter->drawRoundedRect(box, m_radius + grow, m_radius + grow);
+        painter->drawRoundedRect(box, radius + grow, radius + grow);
     }
 }

@@ -23,6 +23,10 @@ public:
 
     void paint(QPainter* painter) override;
 
+    /// Draws the shadow of a rounded shape (corner radius radius) that fades
+    /// out over blur pixels beyond it.
+    static void paintAround(QPainter* painter, const QRectF& shape, double radius, double blur, const QColor& color);
+
     [[nodiscard]] QColor color() const { return m_color; }
     void setColor(const QColor& color);
     [[nodiscard]] double blur() const { return m_blur; }

@@ -51,7 +51,7 @@ Rectangle {
             x: logo.visible ? Math.floor(logo.width + 12 + 0.5) : 0
             y: Math.floor((parent.height - height) / 2 + 0.5)
             width: Math.max(0, settingsButton.x - 12 - x)
-            height: Math.max(separator.height, documentIcon.height, title.implicitHeight)
+            height: Math.max(separator.height, documentIcon.height, titleSlot.height)
 
             Rectangle {
                 id: separator
@@ -70,19 +70,25 @@ Rectangle {
                 strokeWidth: 1.6
                 color: Theme.inkMuted
             }
-            Text {
-                id: title
-                objectName: "titlebarTitle"
+            // Built only with a title: even empty, a text loads its typeface,
+            // the costliest part of the upload screen's first frame.
+            Loader {
+                id: titleSlot
                 y: Math.floor((parent.height - height) / 2 + 0.5)
                 x: documentIcon.x + documentIcon.width + 10
                 width: Math.max(0, parent.width - x)
-                text: bar.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: Theme.bodyFamily
-                font.pixelSize: Theme.bodySmallSize
-                font.weight: Font.Medium
-                color: Theme.inkMuted
+                height: item ? item.implicitHeight : 0
+                active: bar.title.length > 0
+                sourceComponent: Text {
+                    objectName: "titlebarTitle"
+                    text: bar.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: Theme.bodySmallSize
+                    font.weight: Font.Medium
+                    color: Theme.inkMuted
+                }
             }
         }
 

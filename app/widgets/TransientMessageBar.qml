@@ -13,8 +13,8 @@ Rectangle {
     /// What a click on the bar (or MessageBar.actionShortcut) does, as a label; empty for none.
     readonly property string actionLabel: MessageBar.actionLabel
 
-    width: Math.min(maximumWidth, label.implicitWidth + label.anchors.leftMargin + label.anchors.rightMargin)
-    height: Math.max(48, label.implicitHeight + 24)
+    width: Math.min(maximumWidth, strip.item ? strip.item.implicitWidth : 0)
+    height: Math.max(48, strip.item ? strip.item.implicitHeight : 0)
     radius: 8
     color: Theme.ink
     visible: opacity > 0
@@ -26,35 +26,49 @@ Rectangle {
     Accessible.name: text
     Accessible.ignored: text.length === 0
 
-    Text {
-        id: label
-        objectName: "transientMessageText"
+    // The texts come with the first message: laid out at start, they would
+    // load their typefaces for a first frame that shows none of them.
+    onTextChanged: if (text.length > 0) strip.active = true
+    Component.onCompleted: if (text.length > 0) strip.active = true
+    Loader {
+        id: strip
         anchors.fill: parent
-        anchors.leftMargin: Theme.space9
-        anchors.rightMargin: Theme.space9 + (action.visible ? action.implicitWidth + Theme.space6 : 0)
-        verticalAlignment: Text.AlignVCenter
-        text: bar.text
-        color: Theme.surface
-        font.family: Theme.bodyFamily
-        font.pixelSize: Theme.bodySmallSize
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
-    }
+        active: false
+        sourceComponent: Item {
+            implicitWidth: label.implicitWidth + label.anchors.leftMargin + label.anchors.rightMargin
+            implicitHeight: label.implicitHeight + 24
 
-    Text {
-        id: action
-        objectName: "transientMessageAction"
-        anchors.right: parent.right
-        anchors.rightMargin: Theme.space9
-        anchors.verticalCenter: parent.verticalCenter
-        visible: bar.actionLabel.length > 0
-        text: bar.actionLabel + " (" + MessageBar.actionShortcut + ")"
-        color: Theme.surface
-        font.family: Theme.bodyFamily
-        font.pixelSize: Theme.bodySmallSize
-        font.weight: Font.DemiBold
-        font.underline: true
+            Text {
+                id: label
+                objectName: "transientMessageText"
+                anchors.fill: parent
+                anchors.leftMargin: Theme.space9
+                anchors.rightMargin: Theme.space9 + (action.visible ? action.implicitWidth + Theme.space6 : 0)
+                verticalAlignment: Text.AlignVCenter
+                text: bar.text
+                color: Theme.surface
+                font.family: Theme.bodyFamily
+                font.pixelSize: Theme.bodySmallSize
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            Text {
+                id: action
+                objectName: "transientMessageAction"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.space9
+                anchors.verticalCenter: parent.verticalCenter
+                visible: bar.actionLabel.length > 0
+                text: bar.actionLabel + " (" + MessageBar.actionShortcut + ")"
+                color: Theme.surface
+                font.family: Theme.bodyFamily
+                font.pixelSize: Theme.bodySmallSize
+                font.weight: Font.DemiBold
+                font.underline: true
+            }
+        }
     }
 
     MouseArea {

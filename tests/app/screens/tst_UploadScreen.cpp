@@ -64,15 +64,16 @@ private slots:
         QVERIFY(app.start(true, window));
         QQuickItem* screen = app.currentScreen();
         QQuickItem* zone = findIn(screen, QStringLiteral("dropzone"));
-        QQuickItem* border = findIn(screen, QStringLiteral("dropzoneBorder"));
+        // The card and its outline are one picture.
+        QQuickItem* backdrop = findIn(screen, QStringLiteral("dropzoneBackdrop"));
         const Theme& theme = Theme::instance();
 
         QVERIFY(findIn(screen, QStringLiteral("emptyZone"))->isVisible());
         QVERIFY(!findIn(screen, QStringLiteral("splitZone"))->isVisible());
         QCOMPARE(text(screen, QStringLiteral("dropTitle")), QStringLiteral("Drop your document here"));
         QCOMPARE(text(screen, QStringLiteral("dropSubtitle")), QStringLiteral("or click to browse your files"));
-        QCOMPARE(border->property("color").value<QColor>(), theme.controlBorder);
-        QCOMPARE(border->property("strokeWidth").toDouble(), 1.5);
+        QCOMPARE(backdrop->property("borderColor").value<QColor>(), theme.controlBorder);
+        QCOMPARE(backdrop->property("strokeWidth").toDouble(), 1.5);
         app.screenshot(shotName(QStringLiteral("upload-empty"), window));
 
         QMimeData mime;
@@ -83,11 +84,13 @@ private slots:
 
         QTRY_COMPARE(text(screen, QStringLiteral("dropTitle")), QStringLiteral("Release to add your file"));
         QCOMPARE(text(screen, QStringLiteral("dropSubtitle")), QStringLiteral("Drop it anywhere in this area"));
-        QCOMPARE(border->property("color").value<QColor>(), theme.accent);
-        QCOMPARE(border->property("strokeWidth").toDouble(), 2.0);
-        QCOMPARE(findIn(screen, QStringLiteral("dropGlyph"))->property("color").value<QColor>(), theme.surface);
-        QTRY_COMPARE(findIn(screen, QStringLiteral("dropGlyphFill"))->property("color").value<QColor>(), theme.accent);
-        QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneFill"))->property("color").value<QColor>(),
+        QCOMPARE(backdrop->property("borderColor").value<QColor>(), theme.accent);
+        QCOMPARE(backdrop->property("strokeWidth").toDouble(), 2.0);
+        // The badge is one picture: its glyph turns white at once, its disc to the accent.
+        QQuickItem* badge = findIn(screen, QStringLiteral("dropGlyphCircle"));
+        QCOMPARE(badge->property("glyphColor").value<QColor>(), theme.surface);
+        QTRY_COMPARE(badge->property("fillColor").value<QColor>(), theme.accent);
+        QTRY_COMPARE(backdrop->property("fillColor").value<QColor>(),
                      theme.accentWash);
         QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneGlow"))->opacity(), 1.0);
         app.screenshot(shotName(QStringLiteral("upload-dragging"), window));
@@ -95,9 +98,9 @@ private slots:
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(&app.view(), &leave);
         QTRY_COMPARE(text(screen, QStringLiteral("dropTitle")), QStringLiteral("Drop your document here"));
-        QCOMPARE(border->property("color").value<QColor>(), theme.controlBorder);
-        QCOMPARE(border->property("strokeWidth").toDouble(), 1.5);
-        QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneFill"))->property("color").value<QColor>(), theme.surface);
+        QCOMPARE(backdrop->property("borderColor").value<QColor>(), theme.controlBorder);
+        QCOMPARE(backdrop->property("strokeWidth").toDouble(), 1.5);
+        QTRY_COMPARE(backdrop->property("fillColor").value<QColor>(), theme.surface);
         QTRY_COMPARE(findIn(screen, QStringLiteral("dropzoneGlow"))->opacity(), 0.0);
     }
 

@@ -88,7 +88,9 @@ private slots:
         QVERIFY(load(900));
         QCOMPARE(bar()->height(), 56.0);
         QVERIFY(!find("titlebarLogo")->isVisible());
-        QVERIFY(!find("titlebarTitle")->isVisible());
+        // No title: none is shown (none is even built).
+        const QQuickItem* title = find("titlebarTitle");
+        QVERIFY(!title || !title->isVisible());
         const QRectF buttonRect = sceneRect(find("settingsButton"));
         QCOMPARE(buttonRect.right(), 900.0 - 20.0);
         QCOMPARE(buttonRect.center().y(), 28.0);
