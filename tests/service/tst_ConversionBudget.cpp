@@ -9,10 +9,14 @@
 #include "MarkdownReader.h"
 #include "OpenDocumentReader.h"
 #include "PackagedDocuments.h"
+#include "PdfTextReader.h"
+#include "PointPdf.h"
 #include "ServiceFailure.h"
 #include "WordDocumentReader.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +60,25 @@ std::optional<ServiceFailure> failureOf(const Reader& read, const QString& path,
     return std::nullopt;
 }
 
+/// A PDF of count pages, each a line of text under a drawn curve (so that
+/// its page is looked at for figures too).
+QByteArray pdfPages(int count)
+{
+    PointPdf pdf(QPageSize(QSizeF(4.0, 2.0), QPageSize::Inch));
+    QPainter painter(&pdf.writer());
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            pdf.writer().newPage();
+        painter.drawText(QPointF(14, 30), QStringLiteral("Words of page %1").arg(i));
+        QPainterPath curve(QPointF(20, 60));
+        curve.cubicTo(QPointF(80, 140), QPointF(160, 40), QPointF(260, 130));
+        painter.drawPath(curve);
+    }
+    painter.end();
+    return pdf.bytes();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reader)
@@ -87,6 +110,26 @@ private slots:
                                            "<html><body>" + paragraphs("<p>", "</p>", 5000) + "</body></html>");
         QTest::newRow("Markdown") << Reader(MarkdownReader::read)
                                   << write(m_dir, QStringLiteral("a.md"), paragraphs("", "\n\n", 5000));
+    }
+
+    // A PDF is read page by page: a stop or the end of its time ends it there.
+    void pdfReadingStops()
+    {
+        const Reader read = [](const QString& path) { return PdfTextReader::read(path); };
+        const QString path = write(m_dir, QStringLiteral("a.pdf"), pdfPages(200));
+        const auto generous = ConversionBudget::defaults();
+        QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
+
+        const auto stopped = failureOf(read, path, generous, true);
+        QVERIFY(stopped);
+        QCOMPARE(stopped->status(), 503);
+
+        auto noTime = generous;
+        noTime.time = std::chrono::milliseconds(-1);
+        const auto late = failureOf(read, path, noTime);
+        QVERIFY(late);
+        QCOMPARE(late->status(), 422);
+        QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
     }
     void eachReaderStops()
     {
@@ -141,5 +184,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversionBudget)
+// A PDF is drawn with fonts, which need the application of a GUI.
+QTEST_MAIN(TestConversionBudget)
 #include "tst_ConversionBudget.moc"
