@@ -79,6 +79,25 @@ QByteArray pdfPages(int count)
     return pdf.bytes();
 }
 
+/// That the document at path reads, and that reading it stops with a clear
+/// answer when asked to stop and when out of time.
+void stopsAndRunsOutOfTime(const Reader& read, const QString& path)
+{
+    const auto generous = ConversionBudget::defaults();
+    QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
+
+    const auto stopped = failureOf(read, path, generous, true);
+    QVERIFY(stopped);
+    QCOMPARE(stopped->status(), 503);
+
+    auto noTime = generous;
+    noTime.time = std::chrono::milliseconds(-1);
+    const auto late = failureOf(read, path, noTime);
+    QVERIFY(late);
+    QCOMPARE(late->status(), 422);
+    QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reader)
@@ -112,49 +131,27 @@ private slots:
                                   << write(m_dir, QStringLiteral("a.md"), paragraphs("", "\n\n", 5000));
     }
 
-    // A PDF is read page by page: a stop or the end of its time ends it there.
-    void pdfReadingStops()
-    {
-        const Reader read = [](const QString& path) { return PdfTextReader::read(path); };
-        const QString path = write(m_dir, QStringLiteral("a.pdf"), pdfPages(200));
-        const auto generous = ConversionBudget::defaults();
-        QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
-
-        const auto stopped = failureOf(read, path, generous, true);
-        QVERIFY(stopped);
-        QCOMPARE(stopped->status(), 503);
-
-        auto noTime = generous;
-        noTime.time = std::chrono::milliseconds(-1);
-        const auto late = failureOf(read, path, noTime);
-        QVERIFY(late);
-        QCOMPARE(late->status(), 422);
-        QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
-    }
     void eachReaderStops()
     {
         QFETCH(Reader, read);
         QFETCH(QString, path);
-        const auto generous = ConversionBudget::defaults();
-        QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
-
-        const auto stopped = failureOf(read, path, generous, true);
-        QVERIFY(stopped);
-        QCOMPARE(stopped->status(), 503);
-
-        auto noTime = generous;
-        noTime.time = std::chrono::milliseconds(-1);
-        const auto late = failureOf(read, path, noTime);
-        QVERIFY(late);
-        QCOMPARE(late->status(), 422);
-        QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
-
-        auto fewBlocks = generous;
+        stopsAndRunsOutOfTime(read, path);
+        if (QTest::currentTestFailed())
+            return;
+        auto fewBlocks = ConversionBudget::defaults();
         fewBlocks.textBlocks = 100;
         const auto many = failureOf(read, path, fewBlocks);
         QVERIFY(many);
         QCOMPARE(many->message(), QStringLiteral("This document holds more than 100 paragraphs, too much to arc in one "
                                                  "go. Please split it into smaller parts."));
+    }
+
+    // A PDF is read page by page: a stop or the end of its time ends it at the
+    // page it is on (its paragraphs are counted once read, with the totals).
+    void pdfReadingStops()
+    {
+        const Reader read = [](const QString& path) { return PdfTextReader::read(path); };
+        stopsAndRunsOutOfTime(read, write(m_dir, QStringLiteral("a.pdf"), pdfPages(200)));
     }
 
     void markupBeyondItsMemoryIsRefused_data()
