@@ -2,10 +2,7 @@
 
 #include "Cancellation.h"
 #include "PdfImage.h"
-#include "PdfPageMarks.h"
 
-#include <goo/GooString.h>
-#include <PDFDoc.h>
 #include <poppler-qt6.h>
 
 #include <QBuffer>
@@ -227,76 +224,9 @@ QByteArray drawn(const Poppler::Page& page, const QRectF& box, double dpi)
 
 } // namespace
 
-PdfFigures::PdfFigures(const QString& path)
-    : m_document(std::make_unique<PDFDoc>(std::make_unique<GooString>(path.toStdString())))
-    , m_cancellation(Cancellation::current())
+void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, const std::vector<Mark>& marks,
+                           std::vector<TextLine>& lines)
 {
-    m_pages = m_document->isOk() ? m_document->getNumPages() : 0;
-    if (m_pages > 0)
-        m_reader = std::thread([this] { readAhead(); });
-}
-
-PdfFigures::~PdfFigures()
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
-    if (m_reader.joinable())
-        m_reader.join();
-}
-
-void PdfFigures::readAhead()
-{
-    // Far enough ahead to keep the reader busy, near enough to bound the marks kept.
-    constexpr int kAhead = 8;
-    PdfPageMarks marks;
-    auto stopped = [](void* figures) {
-        auto* self = static_cast<PdfFigures*>(figures);
-        if (self->m_cancellation && self->m_cancellation->cancelled())
-            return true;
-        const std::lock_guard lock(self->m_mutex);
-        return self->m_stop;
-    };
-    for (;;) {
-        int page = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || m_next - m_asked < kAhead; });
-            if (m_stop || m_next >= m_pages)
-                return;
-            page = m_next;
-        }
-        m_document->displayPage(&marks, page + 1, 72.0, 72.0, 0, false, true, false, stopped, this);
-        std::vector<Mark> kept;
-        const auto& all = marks.marks();
-        // Rules and frames alone make no figure.
-        if (std::any_of(all.begin(), all.end(), [](const Mark& mark) { return mark.kind != Mark::Kind::Rule; }))
-            kept = all;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_read.emplace(page, std::move(kept));
-            ++m_next;
-        }
-        m_changed.notify_all();
-    }
-}
-
-void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, std::vector<TextLine>& lines)
-{
-    std::vector<Mark> marks;
-    {
-        std::unique_lock lock(m_mutex);
-        if (pageIndex < m_asked || pageIndex >= m_pages)
-            return;
-        m_asked = pageIndex;
-        m_read.erase(m_read.begin(), m_read.lower_bound(pageIndex));
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_next > pageIndex; });
-        marks = std::move(m_read[pageIndex]);
-        m_read.erase(pageIndex);
-    }
     if (marks.empty() || m_pictureBytes >= PdfImage::kDocumentBudget)
         return;
     const QSizeF size = page.pageSizeF();

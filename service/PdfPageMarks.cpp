@@ -38,9 +38,13 @@ QByteArray jpegOf(Stream* image)
 
 } // namespace
 
-void PdfPageMarks::startPage(int, GfxState*, XRef*)
+std::vector<PdfPageMarks::Mark> PdfPageMarks::taken()
 {
+    std::vector<Mark> kept;
+    if (std::any_of(m_marks.begin(), m_marks.end(), [](const Mark& mark) { return mark.kind != Mark::Kind::Rule; }))
+        kept = std::move(m_marks);
     m_marks.clear();
+    return kept;
 }
 
 void PdfPageMarks::add(GfxState* state, Mark::Kind kind, QRectF box, int pixels)
@@ -124,60 +128,4 @@ void PdfPageMarks::addPicture(GfxState* state, int width, int height, Stream* ph
     if (photo && photo->getKind() == strDCT && m[1] == 0.0 && m[2] == 0.0 && m[0] > 0.0 && m[3] < 0.0
         && !m_marks.empty() && m_marks.back().kind == Mark::Kind::Picture && m_marks.back().box == box)
         m_marks.back().jpeg = jpegOf(photo);
-}
-
-void PdfPageMarks::stroke(GfxState* state)
-{
-    addPath(state, false);
-}
-
-void PdfPageMarks::fill(GfxState* state)
-{
-    addPath(state, true);
-}
-
-void PdfPageMarks::eoFill(GfxState* state)
-{
-    addPath(state, true);
-}
-
-bool PdfPageMarks::axialShadedFill(GfxState* state, GfxAxialShading*, double, double)
-{
-    // A shading fills its clip: a gradient drawn into a shape.
-    addPath(state, true);
-    return true;
-}
-
-bool PdfPageMarks::radialShadedFill(GfxState* state, GfxRadialShading*, double, double)
-{
-    addPath(state, true);
-    return true;
-}
-
-void PdfPageMarks::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
-                                 bool interpolate, bool inlineImg)
-{
-    addPicture(state, width, height);
-    // The base skips an inline picture's data, which the page's content goes on after.
-    OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
-}
-
-void PdfPageMarks::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
-                             GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg)
-{
-    // An inline picture's data is the page's content, read on after it.
-    addPicture(state, width, height, inlineImg ? nullptr : str);
-    OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
-}
-
-void PdfPageMarks::drawMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool,
-                                   Stream*, int, int, bool, bool)
-{
-    addPicture(state, width, height);
-}
-
-void PdfPageMarks::drawSoftMaskedImage(GfxState* state, Object*, Stream*, int width, int height, GfxImageColorMap*, bool,
-                                       Stream*, int, int, GfxImageColorMap*, bool)
-{
-    addPicture(state, width, height);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdfPageMarks.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -22,9 +24,17 @@ struct PdfWord {
 /// own text device rather than its Qt wrapper, because only there is each
 /// glyph's font and code known: a glyph of a TeX symbol font without a
 /// Unicode map is read as the symbol it draws (TexSymbolFonts), not as the
-/// letter its code happens to be.
+/// letter its code happens to be. The same interpretation of the page
+/// records what it draws besides its text (PdfPageMarks), where its figures
+/// are: each page is interpreted once.
 class PdfPageWords {
 public:
+    struct Page {
+        std::vector<PdfWord> words;
+        /// None when the page draws only rules and frames, which make no figure.
+        std::vector<PdfPageMarks::Mark> marks;
+    };
+
     /// Opens the PDF at path (already opened by poppler's Qt wrapper, which
     /// set up poppler's globals and refused a damaged or locked file).
     explicit PdfPageWords(const QString& path);
@@ -32,8 +42,10 @@ public:
     PdfPageWords(const PdfPageWords&) = delete;
     PdfPageWords& operator=(const PdfPageWords&) = delete;
 
-    /// The words of page pageIndex (from 0); none for a page without text.
-    [[nodiscard]] std::vector<PdfWord> words(int pageIndex) const;
+    /// The words and marks of page pageIndex (from 0); no words for a page
+    /// without text. Throws ServiceFailure when the conversion is stopped
+    /// or out of time, which also stops a long page midway.
+    [[nodiscard]] Page read(int pageIndex) const;
 
 private:
     std::unique_ptr<PDFDoc> m_document;

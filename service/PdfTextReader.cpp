@@ -457,7 +457,7 @@ TextBlocks PdfTextReader::read(const QString& path, std::chrono::milliseconds oc
     const auto opened = PdfDocuments::open(path);
     const Poppler::Document& document = *opened;
     const PdfPageWords pageWords(path);
-    PdfFigures figures(path);
+    PdfFigures figures;
     const int pages = document.numPages();
     if (pages > ConversionLimits::kMaxPdfPages)
         throw ServiceFailure(422, SourceFile::tooLongMessage());
@@ -475,11 +475,11 @@ TextBlocks PdfTextReader::read(const QString& path, std::chrono::milliseconds oc
             if (!page)
                 continue;
             pageHeights[size_t(i)] = page->pageSizeF().height();
-            const auto words = pageWords.words(i);
+            const PdfPageWords::Page words = pageWords.read(i);
             OcrPage* out = &read[static_cast<size_t>(i)];
-            if (!words.empty()) {
-                out->lines = linesOf(words, i);
-                figures.placeInto(*page, i, out->lines);
+            if (!words.words.empty()) {
+                out->lines = linesOf(words.words, i);
+                figures.placeInto(*page, i, words.marks, out->lines);
                 continue;
             }
             const auto scanned = static_cast<qint64>(scans.size());

@@ -9,10 +9,14 @@
 #include "MarkdownReader.h"
 #include "OpenDocumentReader.h"
 #include "PackagedDocuments.h"
+#include "PdfTextReader.h"
+#include "PointPdf.h"
 #include "ServiceFailure.h"
 #include "WordDocumentReader.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +60,44 @@ std::optional<ServiceFailure> failureOf(const Reader& read, const QString& path,
     return std::nullopt;
 }
 
+/// A PDF of count pages, each a line of text under a drawn curve (so that
+/// its page is looked at for figures too).
+QByteArray pdfPages(int count)
+{
+    PointPdf pdf(QPageSize(QSizeF(4.0, 2.0), QPageSize::Inch));
+    QPainter painter(&pdf.writer());
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            pdf.writer().newPage();
+        painter.drawText(QPointF(14, 30), QStringLiteral("Words of page %1").arg(i));
+        QPainterPath curve(QPointF(20, 60));
+        curve.cubicTo(QPointF(80, 140), QPointF(160, 40), QPointF(260, 130));
+        painter.drawPath(curve);
+    }
+    painter.end();
+    return pdf.bytes();
+}
+
+/// That the document at path reads, and that reading it stops with a clear
+/// answer when asked to stop and when out of time.
+void stopsAndRunsOutOfTime(const Reader& read, const QString& path)
+{
+    const auto generous = ConversionBudget::defaults();
+    QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
+
+    const auto stopped = failureOf(read, path, generous, true);
+    QVERIFY(stopped);
+    QCOMPARE(stopped->status(), 503);
+
+    auto noTime = generous;
+    noTime.time = std::chrono::milliseconds(-1);
+    const auto late = failureOf(read, path, noTime);
+    QVERIFY(late);
+    QCOMPARE(late->status(), 422);
+    QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reader)
@@ -88,30 +130,28 @@ private slots:
         QTest::newRow("Markdown") << Reader(MarkdownReader::read)
                                   << write(m_dir, QStringLiteral("a.md"), paragraphs("", "\n\n", 5000));
     }
+
     void eachReaderStops()
     {
         QFETCH(Reader, read);
         QFETCH(QString, path);
-        const auto generous = ConversionBudget::defaults();
-        QVERIFY2(!failureOf(read, path, generous), "the document itself must read");
-
-        const auto stopped = failureOf(read, path, generous, true);
-        QVERIFY(stopped);
-        QCOMPARE(stopped->status(), 503);
-
-        auto noTime = generous;
-        noTime.time = std::chrono::milliseconds(-1);
-        const auto late = failureOf(read, path, noTime);
-        QVERIFY(late);
-        QCOMPARE(late->status(), 422);
-        QVERIFY2(late->message().contains(QLatin1String("too much to arc in one go")), qPrintable(late->message()));
-
-        auto fewBlocks = generous;
+        stopsAndRunsOutOfTime(read, path);
+        if (QTest::currentTestFailed())
+            return;
+        auto fewBlocks = ConversionBudget::defaults();
         fewBlocks.textBlocks = 100;
         const auto many = failureOf(read, path, fewBlocks);
         QVERIFY(many);
         QCOMPARE(many->message(), QStringLiteral("This document holds more than 100 paragraphs, too much to arc in one "
                                                  "go. Please split it into smaller parts."));
+    }
+
+    // A PDF is read page by page: a stop or the end of its time ends it at the
+    // page it is on (its paragraphs are counted once read, with the totals).
+    void pdfReadingStops()
+    {
+        const Reader read = [](const QString& path) { return PdfTextReader::read(path); };
+        stopsAndRunsOutOfTime(read, write(m_dir, QStringLiteral("a.pdf"), pdfPages(200)));
     }
 
     void markupBeyondItsMemoryIsRefused_data()
@@ -141,5 +181,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversionBudget)
+// A PDF is drawn with fonts, which need the application of a GUI.
+QTEST_MAIN(TestConversionBudget)
 #include "tst_ConversionBudget.moc"
