@@ -1,0 +1,103 @@
+#include "PdfArcChain.h"
+
+#include "PdfNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// A turn's cosine and sine: a glyph's turn is a hundredth of a radian or
+/// so, and a line adds up a few hundred of them, each rounding error
+/// carried by the radius (up to 1200 points) to the glyph.
+constexpr int kTurnDecimals = 8;
+/// Where the chain starts and where it is put right: a ten-thousandth of a point.
+constexpr int kShiftDecimals = 4;
+
+/// A matrix as a reader has it once written.
+QTransform asRead(const QTransform& m, int shiftDecimals)
+{
+    return QTransform(fixedValue(m.m11(), kTurnDecimals), fixedValue(m.m12(), kTurnDecimals),
+                      fixedValue(m.m21(), kTurnDecimals), fixedValue(m.m22(), kTurnDecimals),
+                      fixedValue(m.dx(), shiftDecimals), fixedValue(m.dy(), shiftDecimals));
+}
+
+/// Writes a matrix; returns it as a reader has it.
+QTransform put(QByteArray& out, const QTransform& m, int shiftDecimals)
+{
+    for (double v : {m.m11(), m.m12(), m.m21(), m.m22()}) {
+        putFixed(out, v, kTurnDecimals);
+        out += ' ';
+    }
+    putFixed(out, m.dx(), shiftDecimals);
+    out += ' ';
+    putFixed(out, m.dy(), shiftDecimals);
+    out += " cm\n";
+    return asRead(m, shiftDecimals);
+}
+
+/// A clockwise turn by angle about the origin, in the page's y-up terms.
+QTransform turned(double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return QTransform(c, -s, s, c, 0.0, 0.0);
+}
+
+/// The farthest that a corner of box lands under a from where it lands under b.
+double stray(const QTransform& a, const QTransform& b, const QRectF& box)
+{
+    double worst = 0.0;
+    for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+        const QPointF d = a.map(corner) - b.map(corner);
+        worst = std::max(worst, std::hypot(d.x(), d.y()));
+    }
+    return worst;
+}
+
+} // namespace
+
+PdfArcChain::PdfArcChain(QByteArray& out, const QPointF& centre, double angle) : m_centre(centre), m_angle(angle)
+{
+    out += "q ";
+    m_matrix = put(out, exact(angle), kShiftDecimals);
+}
+
+QTransform PdfArcChain::exact(double angle) const
+{
+    const QTransform m = turned(angle);
+    return QTransform(m.m11(), m.m12(), m.m21(), m.m22(), m_centre.x(), m_centre.y());
+}
+
+void PdfArcChain::turn(QByteArray& out, double delta)
+{
+    m_matrix = put(out, turned(delta), 0) * m_matrix;
+    m_angle += delta;
+}
+
+void PdfArcChain::enter(QByteArray& out, double angle, double reach, const QRectF& ink)
+{
+    // A gap smaller than this moves no glyph by a millionth of a point.
+    const double gap = angle - reach - m_angle;
+    if (std::abs(gap) > 1e-9)
+        turn(out, gap);
+    const QTransform want = exact(angle);
+    if (stray(asRead(turned(reach), 0) * m_matrix, want, ink) <= kTolerance) {
+        turn(out, reach);
+    } else {
+        // Straight to the glyph's place from where the reader stands.
+        m_matrix = put(out, want * m_matrix.inverted(), kShiftDecimals) * m_matrix;
+    }
+    m_angle = angle;
+    m_reach = reach;
+}
+
+void PdfArcChain::leave(QByteArray& out)
+{
+    turn(out, m_reach);
+}
+
+void PdfArcChain::end(QByteArray& out)
+{
+    out += "Q\n";
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+/// @brief Turns the glyphs of one arced line into place one after another.
+///
+/// A glyph placed on its own on an arc costs a matrix of six numbers that
+/// no other glyph shares. On a circle each glyph follows the one before it
+/// by a turn about the circle's centre of half the arc each takes up: a
+/// turn that depends on the glyph alone, so the same few strings recur all
+/// over a page and compress to almost nothing. The chain concatenates
+/// those turns to the page's matrix (between text objects, where "cm" may
+/// stand) and follows, as a reader computes it, where the rounded turns
+/// add up to; when they would stray from where a glyph belongs by more
+/// than kTolerance, it turns to the exact place instead.
+class PdfArcChain {
+public:
+    /// How far (points) any corner of a glyph may land from where it belongs:
+    /// a tenth of a 1200-dpi printer's dot.
+    static constexpr double kTolerance = 0.002;
+
+    /// Saves the graphics state and moves the origin to centre (the page's
+    /// points, y up), turned clockwise by angle (radians).
+    PdfArcChain(QByteArray& out, const QPointF& centre, double angle);
+
+    [[nodiscard]] const QPointF& centre() const { return m_centre; }
+    /// Turns to a glyph's middle at angle: by the arc before it from where
+    /// the last one ended (a space), then by reach, half the arc it takes
+    /// up. ink (the turned frame's points, y up) is where it draws.
+    void enter(QByteArray& out, double angle, double reach, const QRectF& ink);
+    /// Turns on by the reach of the glyph entered last, to where it ends.
+    void leave(QByteArray& out);
+    /// Restores the graphics state saved at the start.
+    void end(QByteArray& out);
+
+private:
+    /// Writes a turn by delta and follows it.
+    void turn(QByteArray& out, double delta);
+    /// The frame turned by angle exactly.
+    [[nodiscard]] QTransform exact(double angle) const;
+
+    QPointF m_centre;
+    /// The page's matrix as a reader has it from what has been written.
+    QTransform m_matrix;
+    /// Where the turns written so far lead, exactly.
+    double m_angle = 0.0;
+    double m_reach = 0.0;
+};
