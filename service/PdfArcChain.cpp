@@ -7,10 +7,11 @@
 
 namespace {
 
-/// A turn's cosine and sine: a glyph's turn is a hundredth of a radian or
-/// so, and a line adds up a few hundred of them, each rounding error
-/// carried by the radius (up to 1200 points) to the glyph.
-constexpr int kTurnDecimals = 8;
+/// A turn's cosine and sine: a line adds up a few hundred turns, each
+/// rounding error carried by the radius (up to 1200 points) to the glyph;
+/// at seven decimals the chain needs putting right about once a page, and
+/// both six and eight make a larger file.
+constexpr int kTurnDecimals = 7;
 /// Where the chain starts and where it is put right: a ten-thousandth of a point.
 constexpr int kShiftDecimals = 4;
 
@@ -57,7 +58,8 @@ double stray(const QTransform& a, const QTransform& b, const QRectF& box)
 
 } // namespace
 
-PdfArcChain::PdfArcChain(QByteArray& out, const QPointF& centre, double angle) : m_centre(centre), m_angle(angle)
+PdfArcChain::PdfArcChain(QByteArray& out, const QPointF& centre, double angle, Turns& turns)
+    : m_turns(&turns), m_centre(centre), m_angle(angle)
 {
     out += "q ";
     m_matrix = put(out, exact(angle), kShiftDecimals);
@@ -75,6 +77,19 @@ void PdfArcChain::turn(QByteArray& out, double delta)
     m_angle += delta;
 }
 
+void PdfArcChain::turnBy(QByteArray& out, double reach)
+{
+    auto it = m_turns->find(reach);
+    if (it == m_turns->end()) {
+        QByteArray text;
+        const QTransform read = put(text, turned(reach), 0);
+        it = m_turns->insert(reach, {text, read});
+    }
+    out += it->text;
+    m_matrix = it->read * m_matrix;
+    m_angle += reach;
+}
+
 void PdfArcChain::enter(QByteArray& out, double angle, double reach, const QRectF& ink)
 {
     // A gap smaller than this moves no glyph by a millionth of a point.
@@ -82,11 +97,12 @@ void PdfArcChain::enter(QByteArray& out, double angle, double reach, const QRect
     if (std::abs(gap) > 1e-9)
         turn(out, gap);
     const QTransform want = exact(angle);
-    if (stray(asRead(turned(reach), 0) * m_matrix, want, ink) <= kTolerance) {
-        turn(out, reach);
-    } else {
+    const QTransform ctm = m_matrix;
+    turnBy(out, reach);
+    if (stray(m_matrix, want, ink) > kTolerance) {
         // Straight to the glyph's place from where the reader stands.
-        m_matrix = put(out, want * m_matrix.inverted(), kShiftDecimals) * m_matrix;
+        out.chop(m_turns->value(reach).text.size());
+        m_matrix = put(out, want * ctm.inverted(), kShiftDecimals) * ctm;
     }
     m_angle = angle;
     m_reach = reach;
@@ -94,7 +110,7 @@ void PdfArcChain::enter(QByteArray& out, double angle, double reach, const QRect
 
 void PdfArcChain::leave(QByteArray& out)
 {
-    turn(out, m_reach);
+    turnBy(out, m_reach);
 }
 
 void PdfArcChain::end(QByteArray& out)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -18,13 +19,22 @@
 /// than kTolerance, it turns to the exact place instead.
 class PdfArcChain {
 public:
+    /// A turn as written and as a reader then has it.
+    struct Turn {
+        QByteArray text;
+        QTransform read;
+    };
+    /// The turns of the glyphs drawn so far, by their reach: a document
+    /// turns by the same few hundred again and again.
+    using Turns = QHash<double, Turn>;
+
     /// How far (points) any corner of a glyph may land from where it belongs:
     /// a tenth of a 1200-dpi printer's dot.
     static constexpr double kTolerance = 0.002;
 
     /// Saves the graphics state and moves the origin to centre (the page's
     /// points, y up), turned clockwise by angle (radians).
-    PdfArcChain(QByteArray& out, const QPointF& centre, double angle);
+    PdfArcChain(QByteArray& out, const QPointF& centre, double angle, Turns& turns);
 
     [[nodiscard]] const QPointF& centre() const { return m_centre; }
     /// Turns to a glyph's middle at angle: by the arc before it from where
@@ -39,9 +49,12 @@ public:
 private:
     /// Writes a turn by delta and follows it.
     void turn(QByteArray& out, double delta);
+    /// Writes a glyph's half turn (one of m_turns) and follows it.
+    void turnBy(QByteArray& out, double reach);
     /// The frame turned by angle exactly.
     [[nodiscard]] QTransform exact(double angle) const;
 
+    Turns* m_turns;
     QPointF m_centre;
     /// The page's matrix as a reader has it from what has been written.
     QTransform m_matrix;

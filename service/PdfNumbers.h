@@ -31,8 +31,10 @@ inline void putFixed(QByteArray& out, double value, int decimals)
         out += '-';
         n = -n;
     }
-    putInt(out, n / scale);
     long long fraction = n % scale;
+    // ".25" for 0.25: readers take either, and the turns are nearly all below one.
+    if (n / scale != 0 || fraction == 0)
+        putInt(out, n / scale);
     if (fraction == 0)
         return;
     char digits[10];

@@ -192,6 +192,7 @@ private:
     /// The text rise (points), which lifts the glyphs to their arc's radius in a chain.
     double m_rise = 0.0;
     std::optional<PdfArcChain> m_chain;
+    PdfArcChain::Turns m_turns;
     /// The font set when the chain began, which its end restores.
     int m_chainFont = -1;
     double m_chainSize = 0.0;
