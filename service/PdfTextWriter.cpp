@@ -465,10 +465,11 @@ void PdfTextWriter::draw(const Cluster& cluster, const ArcPlace& place)
     // The page is y up from its foot; the cluster's coordinates and its
     // glyphs' outlines are y down and y up about the turned centre.
     const QPointF centre(place.centre.x(), kPageHeight - place.centre.y());
-    if (!m_lineText) {
+    if (!m_lineText || !m_level) {
         // Extractors place the text of a span where its first and last
         // glyphs stand, under the page's matrix at its end: a span of turned
-        // glyphs alone (a word given on its own) keeps that matrix whole.
+        // glyphs alone (a word given on its own, a line with no level of
+        // its own) keeps that matrix whole.
         drawAlone(cluster, place, centre);
         if (ownSpan)
             m_content += "EMC\n";

@@ -353,7 +353,8 @@ std::vector<PlacedGlyph> glyphsWritten(const QByteArray& pdf)
     return glyphs;
 }
 
-QString rawText(const QByteArray& pdf)
+/// The text pdftotext extracts, in its -raw mode or (physical) in its default one.
+QString rawText(const QByteArray& pdf, bool physical = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("arced.pdf"));
@@ -362,7 +363,10 @@ QString rawText(const QByteArray& pdf)
         return {};
     file.close();
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    QStringList arguments{path, QStringLiteral("-")};
+    if (!physical)
+        arguments.prepend(QStringLiteral("-raw"));
+    process.start(QStringLiteral("pdftotext"), arguments);
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -480,6 +484,24 @@ private slots:
         const QStringList words =
             rawText(composed(wideLetterDocument(), settings)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(words, expected);
+    }
+
+    void linesOfOneCharacterStayInPlace_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::addRow("raw") << false;
+        QTest::addRow("physical layout") << true;
+    }
+    void linesOfOneCharacterStayInPlace()
+    {
+        QFETCH(bool, physical);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        // A line too short to have a level of its own reads where it stands.
+        const TextBlocks blocks{TextBlock::paragraph(QStringLiteral("Symbols before it")), TextBlock::paragraph(QStringLiteral("!")),
+                                TextBlock::paragraph(QStringLiteral("and words after it."))};
+        QCOMPARE(rawText(composed(blocks, ArcSettings{}), physical).simplified(),
+                 QStringLiteral("Symbols before it ! and words after it."));
     }
 
     void scriptsTheReadingFacesLackAreDrawnFromEmbeddedFallbacks_data()
