@@ -29,7 +29,7 @@ public:
     using Turns = QHash<double, Turn>;
 
     /// How far (points) any corner of a glyph may land from where it belongs:
-    /// a tenth of a 1200-dpi printer's dot.
+    /// a sixtieth of a 600-dpi printer's dot (0.12 points).
     static constexpr double kTolerance = 0.002;
 
     /// Saves the graphics state and moves the origin to centre (the page's
