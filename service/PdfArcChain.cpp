@@ -8,10 +8,10 @@
 namespace {
 
 /// A turn's cosine and sine: a line adds up a few hundred turns, each
-/// rounding error carried by the radius (up to 1200 points) to the glyph;
-/// at seven decimals the chain needs putting right about once a page, and
-/// both six and eight make a larger file.
-constexpr int kTurnDecimals = 7;
+/// rounding error carried by the radius (up to 1200 points) to the glyph.
+/// At six decimals their sum stays within the tolerance nearly always; five
+/// put the chain right so often that the file grows, seven only lengthen every turn.
+constexpr int kTurnDecimals = 6;
 /// Where the chain starts and where it is put right: a ten-thousandth of a point.
 constexpr int kShiftDecimals = 4;
 

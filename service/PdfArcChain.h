@@ -29,8 +29,8 @@ public:
     using Turns = QHash<double, Turn>;
 
     /// How far (points) any corner of a glyph may land from where it belongs:
-    /// a sixtieth of a 600-dpi printer's dot (0.12 points).
-    static constexpr double kTolerance = 0.002;
+    /// an eighth of a 600-dpi printer's dot (0.12 points).
+    static constexpr double kTolerance = 0.015;
 
     /// Saves the graphics state and moves the origin to centre (the page's
     /// points, y up), turned clockwise by angle (radians).
