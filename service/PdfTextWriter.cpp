@@ -27,18 +27,44 @@ QByteArray hexText(const QString& text)
     return out;
 }
 
-/// A text string: printable ASCII as itself (a quarter of the bytes of its
-/// hex form, and every line's text is given), anything else as hexText.
+/// The byte of PDFDocEncoding that stands for u, 0 for none: printable
+/// ASCII, Latin-1 but for its soft hyphen, and the typographer's marks
+/// (quotes, dashes, bullet, ellipsis) that it puts where Latin-1 has controls.
+quint8 docEncoded(char16_t u)
+{
+    static constexpr char16_t kHigh[] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,
+                                         0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018,
+                                         0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160,
+                                         0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E};
+    static constexpr char16_t kAccents[] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    if ((u >= 0x20 && u <= 0x7E) || (u >= 0xA1 && u <= 0xFF && u != 0xAD))
+        return quint8(u);
+    if (u == 0x20AC)
+        return 0xA0;
+    for (quint8 i = 0; i < std::size(kHigh); ++i) {
+        if (kHigh[i] == u)
+            return quint8(0x80 + i);
+    }
+    for (quint8 i = 0; i < std::size(kAccents); ++i) {
+        if (kAccents[i] == u)
+            return quint8(0x18 + i);
+    }
+    return 0;
+}
+
+/// A text string: in PDFDocEncoding where it holds every character (a
+/// quarter of the bytes of the hex form, and every line's text is given),
+/// else as hexText.
 QByteArray textString(const QString& text)
 {
     QByteArray out = "(";
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u > 0x7E)
+        const quint8 byte = docEncoded(c.unicode());
+        if (byte == 0)
             return hexText(text);
-        if (u == '(' || u == ')' || u == '\\')
+        if (byte == '(' || byte == ')' || byte == '\\')
             out += '\\';
-        out += char(u);
+        out += char(byte);
     }
     out += ')';
     return out;
@@ -196,7 +222,7 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
         }
     }
     if (!alone)
-        cluster.actualText = hexText(text);
+        cluster.actualText = textString(text);
     return cluster;
 }
 

@@ -504,6 +504,31 @@ private slots:
                  QStringLiteral("Symbols before it ! and words after it."));
     }
 
+    void typographersMarksExtractAsWritten_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::addRow("raw") << false;
+        QTest::addRow("physical layout") << true;
+    }
+    void typographersMarksExtractAsWritten()
+    {
+        QFETCH(bool, physical);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        // Every mark that PDFDocEncoding puts in Latin-1's control range,
+        // its accents and the euro, among Latin-1 letters: each line's text
+        // is given in that encoding, and a wrong byte reads as another mark.
+        const QString text = QStringLiteral(
+            "\u2022 one \u2020 \u2021 \u2026 \u2014 \u2013 \u0192 \u2044 \u2039 \u203A \u2212 \u2030 \u201E \u201C\u201D "
+            "\u2018\u2019 \u201A \u2122 \u0141 \u0152 \u0160 \u0178 \u017D \u0131 \u0142 \u0153 \u0161 \u017E "
+            "\u02D8 \u02C7 \u02C6 \u02D9 \u02DD \u02DB \u02DA \u02DC \u20AC 5, \u00A1 \u00BF \u00E6 \u00FF (done).");
+        const QByteArray pdf = composed({TextBlock::paragraph(text)}, ArcSettings{});
+        QCOMPARE(rawText(pdf, physical).simplified(), text);
+        // Not as UTF-16, which takes four hex digits a character.
+        for (const QByteArray& content : contentStreams(pdf))
+            QVERIFY2(!content.contains("<FEFF"), content.left(400).constData());
+    }
+
     void scriptsTheReadingFacesLackAreDrawnFromEmbeddedFallbacks_data()
     {
         QTest::addColumn<QString>("text");
