@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,11 @@ void PdfArcChain::turnBy(QByteArray& out, double reach)
 
 void PdfArcChain::enter(QByteArray& out, double angle, double reach, const QRectF& ink)
 {
+    if (std::exchange(m_fresh, false) && angle == m_angle) {
+        // The chain starts turned to the first glyph's middle: no turn to it.
+        m_reach = reach;
+        return;
+    }
     // A gap smaller than this moves no glyph by a millionth of a point.
     const double gap = angle - reach - m_angle;
     if (std::abs(gap) > 1e-9)

@@ -33,7 +33,8 @@ public:
     static constexpr double kTolerance = 0.015;
 
     /// Saves the graphics state and moves the origin to centre (the page's
-    /// points, y up), turned clockwise by angle (radians).
+    /// points, y up), turned clockwise by angle (radians): the middle of the
+    /// first glyph, if it is to be entered with no turn of its own.
     PdfArcChain(QByteArray& out, const QPointF& centre, double angle, Turns& turns);
 
     [[nodiscard]] const QPointF& centre() const { return m_centre; }
@@ -61,4 +62,6 @@ private:
     /// Where the turns written so far lead, exactly.
     double m_angle = 0.0;
     double m_reach = 0.0;
+    /// Until the first glyph is entered.
+    bool m_fresh = true;
 };

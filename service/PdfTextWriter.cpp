@@ -508,7 +508,7 @@ void PdfTextWriter::draw(const Cluster& cluster, const ArcPlace& place)
         setFont(first.font, first.size);
         m_chainFont = m_currentFont;
         m_chainSize = m_currentSize;
-        m_chain.emplace(m_content, centre, place.angle - place.reach, m_turns);
+        m_chain.emplace(m_content, centre, place.angle, m_turns);
     }
     QRectF ink;
     for (const Cluster::Run& run : cluster.runs) {
