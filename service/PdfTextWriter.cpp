@@ -482,7 +482,14 @@ void PdfTextWriter::draw(const Cluster& cluster, const ArcPlace& place)
     if (m_level && m_levelFont < 0 && !first.glyphs.empty()) {
         m_levelFont = first.font;
         m_levelSize = first.size;
-        m_levelGlyph = first.glyphs.front();
+        // One glyph of the face for all first glyphs of its width, so that
+        // the placing glyphs read alike line after line and end where they did.
+        const int width = int(std::lround(first.advances.front() / first.size * 10000.0));
+        QHash<int, quint16>& levels = m_fonts[size_t(first.font)].levels;
+        auto level = levels.constFind(width);
+        if (level == levels.cend())
+            level = levels.insert(width, first.glyphs.front());
+        m_levelGlyph = *level;
         showLevel(m_level->p1(), m_levelFont, m_levelGlyph);
     }
     if (!m_mark.isEmpty())

@@ -160,6 +160,9 @@ private:
         std::optional<PdfOutlineFont> outline;
         /// The face's space glyph (0: none), once asked for.
         std::optional<quint16> space;
+        /// The glyphs that place its lines for extractors (see showLevel), by
+        /// their advance (ten-thousandths of the size).
+        QHash<int, quint16> levels;
     };
 
     [[nodiscard]] int fontFor(const QRawFont& face);
