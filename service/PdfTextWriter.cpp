@@ -82,14 +82,14 @@ QByteArray subsetTag(int font)
     return tag;
 }
 
-/// The turns of a page's glyphs recur far apart, and the faster levels
-/// search too few places back to find them (level 4 leaves a page half
-/// again as large, the default 6 four hundredths larger than 8, which
-/// takes under a millisecond a page more; 9 gains nothing on 8 for a third more
-/// time); qCompress puts the length in front of the zlib stream.
+/// zlib's default level: the turns of a page's glyphs recur far apart, and
+/// the faster levels search too few places back to find them (level 4
+/// leaves a page half again as large). Level 8 makes pages four hundredths
+/// smaller but writes them a third slower. qCompress puts the length in
+/// front of the zlib stream.
 QByteArray deflated(const QByteArray& data)
 {
-    return qCompress(data, 8).sliced(4);
+    return qCompress(data, 6).sliced(4);
 }
 
 /// One face at any size: sizes are set in the content, not in the font.
