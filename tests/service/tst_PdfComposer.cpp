@@ -486,12 +486,15 @@ private slots:
         QCOMPARE(words, expected);
     }
 
-    void linesOfOneCharacterStayInPlace_data()
+    /// pdftotext's two ways of reading a page.
+    void extractionModes_data()
     {
         QTest::addColumn<bool>("physical");
         QTest::addRow("raw") << false;
         QTest::addRow("physical layout") << true;
     }
+
+    void linesOfOneCharacterStayInPlace_data() { extractionModes_data(); }
     void linesOfOneCharacterStayInPlace()
     {
         QFETCH(bool, physical);
@@ -504,12 +507,7 @@ private slots:
                  QStringLiteral("Symbols before it ! and words after it."));
     }
 
-    void typographersMarksExtractAsWritten_data()
-    {
-        QTest::addColumn<bool>("physical");
-        QTest::addRow("raw") << false;
-        QTest::addRow("physical layout") << true;
-    }
+    void typographersMarksExtractAsWritten_data() { extractionModes_data(); }
     void typographersMarksExtractAsWritten()
     {
         QFETCH(bool, physical);
