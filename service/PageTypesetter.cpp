@@ -439,14 +439,12 @@ void PageTypesetter::writeArced(PdfTextWriter& writer, const TextBlock& block, c
 {
     const QPointF centre(kPageWidth / 2.0, baseline + m_settings.arcRadius);
     const QTransform turn = QTransform().rotateRadians(line.turn);
+    const double r = m_settings.arcRadius;
     auto place = [&](const ArcChar& c) {
-        // As drawArced: about the anchor, turned, the line box's top-left at (-w/2, -baseline).
-        QTransform t;
-        const QPointF at = turn.map(c.position);
-        t.translate(centre.x() + at.x(), centre.y() + at.y());
-        t.rotateRadians(c.angle + line.turn);
-        t.translate(-c.width / 2.0, -c.baseline);
-        writer.draw(clusterOf(writer, c.glyph.get()), t);
+        // As drawArced: the anchor stands on the circle, the line box's
+        // top-left at (-w/2, -baseline) about it, all turned about the centre.
+        writer.draw(clusterOf(writer, c.glyph.get()),
+                    {centre, c.angle + line.turn, QPointF(-c.width / 2.0, -c.baseline - r), c.width / r / 2.0});
     };
     const std::vector<ArcChar>& chars = line.arc->chars();
     auto blank = [this](const ArcChar& c) { return runsOf(c.glyph.get()).isEmpty(); };

@@ -1,11 +1,11 @@
 #include "PdfFontProgram.h"
 
 #include "PdfHex.h"
+#include "PdfNumbers.h"
 
 #include <QList>
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace {
@@ -37,13 +37,6 @@ void put32(QByteArray& out, quint32 value)
 {
     put16(out, quint16(value >> 16));
     put16(out, quint16(value & 0xFFFF));
-}
-
-void putInt(QByteArray& out, long long value)
-{
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end - buffer);
 }
 
 quint32 checksum(const QByteArray& data)

@@ -1,6 +1,7 @@
 #include "PdfTextWriter.h"
 
 #include "PdfHex.h"
+#include "PdfNumbers.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -9,49 +10,12 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <charconv>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr double kPageHeight = 792.0;
-/// From the typesetter's points (y down) to the page's (y up).
-const QTransform kUpright(1, 0, 0, -1, 0, kPageHeight);
-
-void putInt(QByteArray& out, long long value)
-{
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end - buffer);
-}
-
-/// A number with at most `decimals` decimals and no trailing zeros: the
-/// content streams hold tens of thousands of them.
-void putFixed(QByteArray& out, double value, int decimals)
-{
-    static constexpr long long kScales[] = {1, 10, 100, 1000, 10000, 100000};
-    const long long scale = kScales[decimals];
-    long long n = std::llround(value * double(scale));
-    if (n < 0) {
-        out += '-';
-        n = -n;
-    }
-    putInt(out, n / scale);
-    long long fraction = n % scale;
-    if (fraction == 0)
-        return;
-    char digits[8];
-    for (int i = decimals - 1; i >= 0; --i) {
-        digits[i] = char('0' + fraction % 10);
-        fraction /= 10;
-    }
-    int length = decimals;
-    while (digits[length - 1] == '0')
-        --length;
-    out += '.';
-    out.append(digits, length);
-}
 
 /// A text string as UTF-16 in hex, which any character survives.
 QByteArray hexText(const QString& text)
@@ -63,18 +27,44 @@ QByteArray hexText(const QString& text)
     return out;
 }
 
-/// A text string: printable ASCII as itself (a quarter of the bytes of its
-/// hex form, and every line's text is given), anything else as hexText.
+/// The byte of PDFDocEncoding that stands for u, 0 for none: printable
+/// ASCII, Latin-1 but for its soft hyphen, and the typographer's marks
+/// (quotes, dashes, bullet, ellipsis) that it puts where Latin-1 has controls.
+quint8 docEncoded(char16_t u)
+{
+    static constexpr char16_t kHigh[] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,
+                                         0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018,
+                                         0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160,
+                                         0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E};
+    static constexpr char16_t kAccents[] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    if ((u >= 0x20 && u <= 0x7E) || (u >= 0xA1 && u <= 0xFF && u != 0xAD))
+        return quint8(u);
+    if (u == 0x20AC)
+        return 0xA0;
+    for (quint8 i = 0; i < std::size(kHigh); ++i) {
+        if (kHigh[i] == u)
+            return quint8(0x80 + i);
+    }
+    for (quint8 i = 0; i < std::size(kAccents); ++i) {
+        if (kAccents[i] == u)
+            return quint8(0x18 + i);
+    }
+    return 0;
+}
+
+/// A text string: in PDFDocEncoding where it holds every character (a
+/// quarter of the bytes of the hex form, and every line's text is given),
+/// else as hexText.
 QByteArray textString(const QString& text)
 {
     QByteArray out = "(";
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u > 0x7E)
+        const quint8 byte = docEncoded(c.unicode());
+        if (byte == 0)
             return hexText(text);
-        if (u == '(' || u == ')' || u == '\\')
+        if (byte == '(' || byte == ')' || byte == '\\')
             out += '\\';
-        out += char(u);
+        out += char(byte);
     }
     out += ')';
     return out;
@@ -92,11 +82,14 @@ QByteArray subsetTag(int font)
     return tag;
 }
 
-/// zlib's level 4 packs these streams as tightly as its default level in
-/// half the time; qCompress puts the length in front of the zlib stream.
+/// zlib's default level: the turns of a page's glyphs recur far apart, and
+/// the faster levels search too few places back to find them (level 4
+/// leaves a page half again as large). Level 8 makes pages four hundredths
+/// smaller but writes them a third slower. qCompress puts the length in
+/// front of the zlib stream.
 QByteArray deflated(const QByteArray& data)
 {
-    return qCompress(data, 4).sliced(4);
+    return qCompress(data, 6).sliced(4);
 }
 
 /// One face at any size: sizes are set in the content, not in the font.
@@ -210,6 +203,7 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
         }
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
             const auto glyph = quint16(glyphs[i]);
             int placedIn = font;
@@ -222,20 +216,21 @@ PdfTextWriter::Cluster PdfTextWriter::cluster(const QList<QGlyphRun>& runs, cons
                 shown = code;
             }
             if (cluster.runs.empty() || cluster.runs.back().font != placedIn)
-                cluster.runs.push_back({placedIn, face.pixelSize(), {}, {}});
+                cluster.runs.push_back({placedIn, face.pixelSize(), {}, {}, {}});
             cluster.runs.back().glyphs.push_back(shown);
             cluster.runs.back().positions.push_back(positions[i]);
+            cluster.runs.back().advances.push_back(advances.value(i).x());
         }
     }
     if (!alone)
-        cluster.actualText = hexText(text);
+        cluster.actualText = textString(text);
     return cluster;
 }
 
 void PdfTextWriter::startContent()
 {
     if (m_content.isEmpty()) {
-        m_content = m_ink + "BT\n";
+        m_content = m_ink;
         m_currentFont = -1;
     }
 }
@@ -251,7 +246,7 @@ void PdfTextWriter::newPage()
 void PdfTextWriter::endPage()
 {
     startContent();
-    m_content += "ET\n";
+    endChain();
     m_pages.push_back(deflated(m_content));
     m_content.clear();
 }
@@ -310,6 +305,7 @@ void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
     // Extractors take ActualText from a span only. The structure's marked
     // content sits inside it, clear of the glyphs that only place the line;
     // readers of the structure end it at the first end of marked content, so nothing nests in it.
+    endChain();
     m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n";
     m_mark = markFor(m_lineElement);
     // Whole points: the placing glyphs are seen by no one, and short numbers keep them cheap.
@@ -321,6 +317,7 @@ void PdfTextWriter::beginLine(const QString& text, const QLineF& level)
 
 void PdfTextWriter::openMark()
 {
+    endChain();
     m_content += m_mark;
     m_mark.clear();
 }
@@ -331,13 +328,11 @@ void PdfTextWriter::endLine()
         return;
     if (!m_mark.isEmpty())
         openMark();
+    endChain();
     m_content += "EMC\n";
     if (m_level && m_levelFont >= 0) {
         // The extractor's line ends where this glyph does: it stands just inside the right end.
-        setFont(m_levelFont, m_levelSize);
-        m_content += "/Artifact BMC 3 Tr ";
-        showAt(kUpright, kUpright.map(m_level->p2()), m_levelFont, m_levelGlyph);
-        m_content += "0 Tr EMC\n";
+        showLevel(m_level->p2(), m_levelFont, m_levelGlyph);
     }
     m_level.reset();
     m_content += "EMC\n";
@@ -349,7 +344,7 @@ void PdfTextWriter::space()
 {
     // Shown right after the glyph before it, in its text object: it draws
     // nothing, and readers of the structure take it for the gap it stands for.
-    if (m_currentFont < 0 || !m_content.endsWith(">Tj\n"))
+    if (m_currentFont < 0 || m_spaceAt < 0 || m_content.size() != m_spaceEnd)
         return;
     Font& font = m_fonts[size_t(m_currentFont)];
     if (!font.program)
@@ -364,17 +359,20 @@ void PdfTextWriter::space()
         return;
     QByteArray glyph;
     putHex16(glyph, *font.space);
-    m_content.insert(m_content.size() - 4, glyph);
+    m_content.insert(m_spaceAt, glyph);
+    m_spaceAt = -1;
 }
 
 void PdfTextWriter::beginWord(const QString& text)
 {
+    endChain();
     m_content += "/Span <</ActualText " + textString(text) + ">> BDC\n" + markFor(m_lineElement);
     m_inLine = true;
 }
 
 void PdfTextWriter::endWord()
 {
+    endChain();
     m_content += "EMC\nEMC\n";
     m_inLine = false;
 }
@@ -421,57 +419,157 @@ void PdfTextWriter::setFont(int font, double size)
     m_currentSize = size;
 }
 
-void PdfTextWriter::showAt(const QTransform& toPage, const QPointF& at, int font, quint16 glyph)
+void PdfTextWriter::show(int font, quint16 glyph, double shift)
 {
-    putFixed(m_content, toPage.m11(), 4);
-    m_content += ' ';
-    putFixed(m_content, toPage.m12(), 4);
-    m_content += ' ';
-    putFixed(m_content, -toPage.m21(), 4);
-    m_content += ' ';
-    putFixed(m_content, -toPage.m22(), 4);
-    m_content += ' ';
+    // The shift in thousandths of the size: a tenth of one is finer than any print.
+    const double adjustment = -shift * 1000.0 / m_currentSize;
+    const bool shifted = std::abs(adjustment) >= 0.05;
+    if (shifted) {
+        m_content += '[';
+        putFixed(m_content, adjustment, 1);
+    }
+    m_content += '<';
+    if (m_fonts[size_t(font)].outline) {
+        m_content += QByteArray::number(glyph, 16).rightJustified(2, '0');
+        m_spaceAt = -1;
+    } else {
+        putHex16(m_content, glyph);
+        m_spaceAt = m_content.size();
+    }
+    m_content += shifted ? ">]TJ" : ">Tj";
+}
+
+void PdfTextWriter::showLevel(const QPointF& at, int font, quint16 glyph)
+{
+    endChain();
+    setFont(font, m_levelSize);
+    // Out of the structure: no reader of it is to take it for text.
+    m_content += "/Artifact BMC 3 Tr BT ";
     putFixed(m_content, at.x(), 2);
     m_content += ' ';
-    putFixed(m_content, at.y(), 2);
-    m_content += " Tm<";
+    putFixed(m_content, kPageHeight - at.y(), 2);
+    m_content += " Td<";
     if (m_fonts[size_t(font)].outline)
         m_content += QByteArray::number(glyph, 16).rightJustified(2, '0');
     else
         putHex16(m_content, glyph);
-    m_content += ">Tj\n";
+    m_content += ">Tj ET 0 Tr EMC\n";
 }
 
-void PdfTextWriter::draw(const Cluster& cluster, const QTransform& placement)
+void PdfTextWriter::endChain()
+{
+    if (!m_chain)
+        return;
+    m_chain->end(m_content);
+    m_chain.reset();
+    // The graphics state the chain saved comes back with its font.
+    m_currentFont = m_chainFont;
+    m_currentSize = m_chainSize;
+    m_rise = 0.0;
+}
+
+void PdfTextWriter::draw(const Cluster& cluster, const ArcPlace& place)
 {
     if (cluster.runs.empty())
         return;
     startContent();
     // Spans do not nest for extractors: a line's text covers its clusters'.
     const bool ownSpan = !cluster.actualText.isEmpty() && !m_inLine;
-    if (ownSpan)
+    if (ownSpan) {
+        endChain();
         m_content += "/Span << /ActualText " + cluster.actualText + " >> BDC\n";
-    // The page's y runs up from its foot, and a glyph's outline is y-up:
-    // flip both about the placement's y-down coordinates.
-    const QTransform toPage = placement * kUpright;
+    }
+    const Cluster::Run& first = cluster.runs.front();
+    if (m_level && m_levelFont < 0 && !first.glyphs.empty()) {
+        m_levelFont = first.font;
+        m_levelSize = first.size;
+        // One glyph of the face for all first glyphs of its width, so that
+        // the placing glyphs read alike line after line and end where they did.
+        const int width = int(std::lround(first.advances.front() / first.size * 10000.0));
+        QHash<int, quint16>& levels = m_fonts[size_t(first.font)].levels;
+        auto level = levels.constFind(width);
+        if (level == levels.cend())
+            level = levels.insert(width, first.glyphs.front());
+        m_levelGlyph = *level;
+        showLevel(m_level->p1(), m_levelFont, m_levelGlyph);
+    }
+    if (!m_mark.isEmpty())
+        openMark();
+
+    // The page is y up from its foot; the cluster's coordinates and its
+    // glyphs' outlines are y down and y up about the turned centre.
+    const QPointF centre(place.centre.x(), kPageHeight - place.centre.y());
+    if (!m_lineText || !m_level) {
+        // Extractors place the text of a span where its first and last
+        // glyphs stand, under the page's matrix at its end: a span of turned
+        // glyphs alone (a word given on its own, a line with no level of
+        // its own) keeps that matrix whole.
+        drawAlone(cluster, place, centre);
+        if (ownSpan)
+            m_content += "EMC\n";
+        return;
+    }
+    if (m_chain && m_chain->centre() != centre)
+        endChain();
+    if (!m_chain) {
+        // Set before the chain, so that the font outlives it.
+        setFont(first.font, first.size);
+        m_chainFont = m_currentFont;
+        m_chainSize = m_currentSize;
+        m_chain.emplace(m_content, centre, place.angle, m_turns);
+    }
+    QRectF ink;
+    for (const Cluster::Run& run : cluster.runs) {
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPointF at(place.offset.x() + run.positions[i].x(), -(place.offset.y() + run.positions[i].y()));
+            ink = ink.united(QRectF(at, QSizeF(run.advances[i], run.size)));
+        }
+    }
+    m_chain->enter(m_content, place.angle, place.reach, ink);
     for (const Cluster::Run& run : cluster.runs) {
         setFont(run.font, run.size);
-        if (m_level && m_levelFont < 0 && !run.glyphs.empty()) {
-            m_levelFont = run.font;
-            m_levelSize = run.size;
-            m_levelGlyph = run.glyphs.front();
-            // Out of the structure: no reader of it is to take it for text.
-            m_content += "/Artifact BMC 3 Tr ";
-            showAt(kUpright, kUpright.map(m_level->p1()), run.font, m_levelGlyph);
-            m_content += "0 Tr EMC\n";
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const double rise = -(place.offset.y() + run.positions[i].y());
+            if (std::abs(rise - m_rise) > 0.0005) {
+                putFixed(m_content, rise, 3);
+                m_content += " Ts ";
+                m_rise = fixedValue(rise, 3);
+            }
+            m_content += "BT";
+            show(run.font, run.glyphs[i], place.offset.x() + run.positions[i].x());
+            m_content += " ET\n";
         }
-        if (!m_mark.isEmpty())
-            openMark();
-        for (size_t i = 0; i < run.glyphs.size(); ++i)
-            showAt(toPage, toPage.map(run.positions[i]), run.font, run.glyphs[i]);
     }
-    if (ownSpan)
+    m_chain->leave(m_content);
+    m_spaceEnd = m_content.size();
+    if (ownSpan) {
+        endChain();
         m_content += "EMC\n";
+    }
+}
+
+void PdfTextWriter::drawAlone(const Cluster& cluster, const ArcPlace& place, const QPointF& centre)
+{
+    endChain();
+    const double c = std::cos(place.angle);
+    const double s = std::sin(place.angle);
+    for (const Cluster::Run& run : cluster.runs) {
+        setFont(run.font, run.size);
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const QPointF at(place.offset.x() + run.positions[i].x(), -(place.offset.y() + run.positions[i].y()));
+            m_content += "BT ";
+            for (const double v : {c, -s, s, c}) {
+                putFixed(m_content, v, 5);
+                m_content += ' ';
+            }
+            putFixed(m_content, centre.x() + at.x() * c + at.y() * s, 3);
+            m_content += ' ';
+            putFixed(m_content, centre.y() - at.x() * s + at.y() * c, 3);
+            m_content += " Tm";
+            show(run.font, run.glyphs[i], 0.0);
+            m_content += " ET\n";
+        }
+    }
 }
 
 void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
@@ -487,8 +585,8 @@ void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
     const QRectF placed(box.left(), kPageHeight - box.bottom(), box.width(), box.height());
     QRectF& bounds = m_elements[size_t(element)].box;
     bounds = bounds.isEmpty() ? placed : bounds.united(placed);
-    // Out of the text object: its marked content stays clear of the text's.
-    m_content += "ET\n" + markFor(element) + "q ";
+    endChain();
+    m_content += markFor(element) + "q ";
     putFixed(m_content, box.width(), 2);
     m_content += " 0 0 ";
     putFixed(m_content, box.height(), 2);
@@ -498,7 +596,7 @@ void PdfTextWriter::drawPicture(const PdfImage& image, const QRectF& box)
     putFixed(m_content, kPageHeight - box.bottom(), 2);
     m_content += " cm /Im";
     putInt(m_content, int(m_images.size()));
-    m_content += " Do Q\nEMC\nBT\n";
+    m_content += " Do Q\nEMC\n";
     m_images.push_back(image);
 }
 

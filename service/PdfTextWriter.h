@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageSpool.h"
+#include "PdfArcChain.h"
 #include "PdfImage.h"
 #include "PdfFontProgram.h"
 #include "PdfOutlineFont.h"
@@ -16,7 +17,6 @@
 #include <QRectF>
 #include <QRawFont>
 #include <QString>
-#include <QTransform>
 
 #include <optional>
 #include <vector>
@@ -25,9 +25,9 @@ class QIODevice;
 
 /// @brief Writes US Letter pages of placed glyphs as a tagged PDF of its own.
 ///
-/// Every glyph is one text-showing operator with its own text matrix inside
-/// one text object per page, so a glyph turned to stand on an arc costs a
-/// few dozen bytes, not a fresh graphics state. Faces are embedded as subset
+/// The glyphs of a line are turned into place one from the other about the
+/// centre of their arc (see PdfArcChain), so a glyph turned to stand on an
+/// arc costs a few bytes, not a matrix of its own. Faces are embedded as subset
 /// TrueType CID fonts with widths and a ToUnicode map, so the text extracts;
 /// a face without TrueType outlines (the CJK fallback faces) as Type 3
 /// fonts drawn from its outlines. Each line is one marked-content sequence
@@ -44,6 +44,8 @@ public:
             /// Glyph ids, or one-byte codes in a Type 3 font.
             std::vector<quint16> glyphs;
             std::vector<QPointF> positions;
+            /// How far each glyph moves the pen (points).
+            std::vector<double> advances;
         };
         std::vector<Run> runs;
         /// Set when the grapheme is not one glyph of its own (several, or
@@ -62,8 +64,20 @@ public:
 
     /// Ends the current page and begins the next; the first page is begun from the start.
     void newPage();
-    /// Places a cluster; placement maps its coordinates (y down) to the page's points (y down).
-    void draw(const Cluster& cluster, const QTransform& placement);
+    /// Where a cluster stands on an arc.
+    struct ArcPlace {
+        /// The centre of the arc's circle (the page's points, y down).
+        QPointF centre;
+        /// How far the cluster is turned clockwise about it (radians).
+        double angle = 0.0;
+        /// Where the cluster's coordinates (y down) start, from the centre, before the turn.
+        QPointF offset;
+        /// Half the arc the cluster takes up (radians): the next cluster
+        /// stands on from angle + reach on.
+        double reach = 0.0;
+    };
+    /// Places a cluster on an arc.
+    void draw(const Cluster& cluster, const ArcPlace& place);
     /// The clusters drawn until endLine() read as text, whatever their
     /// glyphs are and wherever they stand: one line, whole, never split.
     /// With no text, the line's words are given one by one (beginWord).
@@ -148,6 +162,9 @@ private:
         std::optional<PdfOutlineFont> outline;
         /// The face's space glyph (0: none), once asked for.
         std::optional<quint16> space;
+        /// The glyphs that place its lines for extractors (see showLevel), by
+        /// their advance (ten-thousandths of the size).
+        QHash<int, quint16> levels;
     };
 
     [[nodiscard]] int fontFor(const QRawFont& face);
@@ -159,7 +176,14 @@ private:
     [[nodiscard]] QByteArray markFor(int element);
     void openMark();
     void setFont(int font, double size);
-    void showAt(const QTransform& toPage, const QPointF& at, int font, quint16 glyph);
+    /// Shows a glyph (in a text object) at the text space's origin moved by shift (points).
+    void show(int font, quint16 glyph, double shift);
+    /// The glyph that tells extractors where a line stands, not drawn.
+    void showLevel(const QPointF& at, int font, quint16 glyph);
+    /// Places a cluster's glyphs each with a text matrix of its own.
+    void drawAlone(const Cluster& cluster, const ArcPlace& place, const QPointF& centre);
+    /// Ends the arc's chain of turns, if one is on (before any marked content).
+    void endChain();
 
     QString m_title;
     QString m_creator;
@@ -170,6 +194,16 @@ private:
     QByteArray m_content;
     int m_currentFont = -1;
     double m_currentSize = 0.0;
+    /// The text rise (points), which lifts the glyphs to their arc's radius in a chain.
+    double m_rise = 0.0;
+    std::optional<PdfArcChain> m_chain;
+    PdfArcChain::Turns m_turns;
+    /// The font set when the chain began, which its end restores.
+    int m_chainFont = -1;
+    double m_chainSize = 0.0;
+    /// Where a space() goes into the glyph shown last, while nothing has followed it but its turn.
+    qsizetype m_spaceAt = -1;
+    qsizetype m_spaceEnd = -1;
     bool m_failed = false;
     bool m_inLine = false;
     bool m_lineText = false;

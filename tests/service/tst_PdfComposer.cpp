@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,10 +29,13 @@
 namespace {
 
 /// Where a glyph's origin lands on the page (PDF points, y up) and how its
-/// outline is turned and flipped there.
+/// outline is turned and flipped there; size and advance (points) give its
+/// em square, known for our own glyphs.
 struct PlacedGlyph {
     QPointF origin;
     QTransform shape;
+    double size = 0.0;
+    double advance = 0.0;
 };
 
 TextBlocks sampleDocument()
@@ -131,31 +136,225 @@ std::vector<PlacedGlyph> glyphsPainted(const QByteArray& pdf)
             } else if (line.contains(" Td ")) {
                 const QList<double> d = numbersBefore(line, line.indexOf(" Td "), 2);
                 const QTransform ctm = current * page;
-                glyphs.push_back({ctm.map(QPointF(d[0], -d[1])), QTransform(1, 0, 0, -1, 0, 0) * ctm});
+                const QTransform shape = QTransform(1, 0, 0, -1, 0, 0) * ctm;
+                glyphs.push_back({ctm.map(QPointF(d[0], -d[1])),
+                                  QTransform(shape.m11(), shape.m12(), shape.m21(), shape.m22(), 0, 0)});
             }
         }
     }
     return glyphs;
 }
 
-/// Glyphs as our writer writes them: one text matrix each ("Tm"); the
-/// invisible ones ("3 Tr") that only tell extractors where a line stands are not drawn.
+/// The text of object number in a PDF written with plain (not packed) objects.
+QByteArray objectText(const QByteArray& pdf, int number)
+{
+    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj\n";
+    const qsizetype start = pdf.indexOf(head);
+    if (start < 0)
+        return {};
+    return pdf.mid(start + head.size(), pdf.indexOf("endobj", start) - start - head.size());
+}
+
+/// The object a key of a dictionary refers to ("/Key 12 0 R").
+int referenceAfter(const QByteArray& text, const QByteArray& key)
+{
+    const qsizetype at = text.indexOf(key + ' ');
+    return at < 0 ? -1 : text.mid(at + key.size() + 1).simplified().split(' ').value(0).toInt();
+}
+
+/// What a content stream needs to know of a font: how far each glyph
+/// moves the pen (thousandths of the size) and which glyphs are spaces.
+struct FontMetrics {
+    QHash<quint16, double> widths;
+    QSet<quint16> spaces;
+};
+
+/// The metrics of the Type 0 fonts of the shared resources, by resource name.
+QHash<QByteArray, FontMetrics> fontsOf(const QByteArray& pdf)
+{
+    QHash<QByteArray, FontMetrics> fonts;
+    const QByteArray resources = objectText(pdf, 4);
+    const qsizetype begin = resources.indexOf("/Font <<");
+    const QList<QByteArray> entries =
+        resources.mid(begin + 8, resources.indexOf(">>", begin) - begin - 8).simplified().split(' ');
+    for (qsizetype i = 0; i + 3 < entries.size(); i += 4) {
+        const QByteArray font = objectText(pdf, entries[i + 1].toInt());
+        if (!font.contains("/Type0"))
+            continue;
+        FontMetrics metrics;
+        const QByteArray descendant = objectText(pdf, font.mid(font.indexOf("/DescendantFonts [") + 18).split(' ')[0].toInt());
+        QByteArray w = descendant.mid(descendant.indexOf("/W [") + 4);
+        w = w.left(w.lastIndexOf(']'));
+        w.replace('[', " [ ").replace(']', " ] ");
+        quint16 code = 0;
+        bool inRun = false;
+        for (const QByteArray& word : w.simplified().split(' ')) {
+            if (word == "[") {
+                inRun = true;
+            } else if (word == "]") {
+                inRun = false;
+            } else if (inRun) {
+                metrics.widths.insert(code++, word.toDouble());
+            } else {
+                code = quint16(word.toUInt());
+            }
+        }
+        const QByteArray map = objectText(pdf, referenceAfter(font, "/ToUnicode"));
+        static const QRegularExpression space(QStringLiteral("<([0-9A-F]{4})> <0020>"));
+        for (const QRegularExpressionMatch& m : space.globalMatch(QString::fromLatin1(map)))
+            metrics.spaces.insert(quint16(m.captured(1).toUInt(nullptr, 16)));
+        fonts.insert(entries[i].mid(1), metrics);
+    }
+    return fonts;
+}
+
+/// Glyphs as a reader places our writer's: a small content-stream reader
+/// that follows the graphics state (q, Q, cm), the text state (Tf, Ts, Tr)
+/// and the text matrix through Td, Tm, the advances of the glyphs shown
+/// and TJ's adjustments. Glyphs not drawn (render mode 3, which only tells
+/// extractors where a line stands) and spaces are left out.
 std::vector<PlacedGlyph> glyphsWritten(const QByteArray& pdf)
 {
+    const QHash<QByteArray, FontMetrics> fonts = fontsOf(pdf);
+    struct State {
+        QTransform ctm;
+        QByteArray font;
+        double size = 0.0;
+        double rise = 0.0;
+        int render = 0;
+    };
+    struct Operand {
+        double number = 0.0;
+        QByteArray bytes;
+        bool isString = false;
+        std::vector<Operand> array;
+    };
     std::vector<PlacedGlyph> glyphs;
     for (const QByteArray& content : contentStreams(pdf)) {
-        for (const QByteArray& line : content.split('\n')) {
-            const qsizetype tm = line.indexOf(" Tm<");
-            if (tm < 0 || line.contains("3 Tr "))
-                continue;
-            const QList<double> m = numbersBefore(line, tm, 6);
-            glyphs.push_back({QPointF(m[4], m[5]), QTransform(m[0], m[1], m[2], m[3], 0, 0)});
+        std::vector<State> saved;
+        State state;
+        QTransform tm;
+        QTransform tlm;
+        std::vector<std::vector<Operand>> operands(1);
+        auto show = [&](const QByteArray& codes) {
+            const FontMetrics metrics = fonts.value(state.font);
+            QVERIFY2(fonts.contains(state.font), state.font.constData());
+            for (qsizetype c = 0; c + 1 < codes.size(); c += 2) {
+                const auto code = quint16((quint8(codes[c]) << 8) | quint8(codes[c + 1]));
+                const double advance = metrics.widths.value(code) / 1000.0 * state.size;
+                if (state.render != 3 && !metrics.spaces.contains(code)) {
+                    const QTransform m = tm * state.ctm;
+                    glyphs.push_back({m.map(QPointF(0.0, state.rise)),
+                                      QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0), state.size, advance});
+                }
+                tm = QTransform::fromTranslate(advance, 0) * tm;
+            }
+        };
+        auto number = [&](qsizetype i) {
+            const std::vector<Operand>& top = operands.back();
+            return top[top.size() - size_t(i)].number;
+        };
+        auto matrix = [&] { return QTransform(number(6), number(5), number(4), number(3), number(2), number(1)); };
+        for (qsizetype i = 0; i < content.size();) {
+            const char c = content[i];
+            if (QChar::isSpace(uchar(c))) {
+                ++i;
+            } else if (c == '(') {
+                // Literal strings hold only text here (ActualText): kept as they are.
+                int depth = 0;
+                const qsizetype start = i;
+                for (; i < content.size(); ++i) {
+                    if (content[i] == '\\')
+                        ++i;
+                    else if (content[i] == '(')
+                        ++depth;
+                    else if (content[i] == ')' && --depth == 0)
+                        break;
+                }
+                operands.back().push_back({0.0, content.mid(start, ++i - start), true, {}});
+            } else if (c == '<' && content.mid(i + 1, 1) == "<") {
+                // A dictionary (marked content's properties): skipped whole.
+                int depth = 0;
+                for (; i < content.size(); ++i) {
+                    if (content.mid(i, 2) == "<<") {
+                        ++depth;
+                        ++i;
+                    } else if (content.mid(i, 2) == ">>") {
+                        ++i;
+                        if (--depth == 0)
+                            break;
+                    }
+                }
+                ++i;
+                operands.back().push_back({});
+            } else if (c == '<') {
+                const qsizetype end = content.indexOf('>', i);
+                operands.back().push_back({0.0, QByteArray::fromHex(content.mid(i + 1, end - i - 1)), true, {}});
+                i = end + 1;
+            } else if (c == '[') {
+                operands.emplace_back();
+                ++i;
+            } else if (c == ']') {
+                Operand array;
+                array.array = std::move(operands.back());
+                operands.pop_back();
+                operands.back().push_back(std::move(array));
+                ++i;
+            } else {
+                qsizetype end = i + 1;
+                while (end < content.size() && !QChar::isSpace(uchar(content[end])) && !QByteArray("[]()</").contains(content[end]))
+                    ++end;
+                const QByteArray word = content.mid(i, end - i);
+                i = end;
+                bool isNumber = false;
+                const double value = word.toDouble(&isNumber);
+                if (isNumber || word.startsWith('/')) {
+                    operands.back().push_back({value, word, false, {}});
+                    continue;
+                }
+                const std::vector<Operand>& args = operands.back();
+                if (word == "q") {
+                    saved.push_back(state);
+                } else if (word == "Q") {
+                    state = saved.back();
+                    saved.pop_back();
+                } else if (word == "cm") {
+                    state.ctm = matrix() * state.ctm;
+                } else if (word == "BT") {
+                    tm = tlm = QTransform();
+                } else if (word == "Tf") {
+                    state.font = args[args.size() - 2].bytes.mid(1);
+                    state.size = number(1);
+                } else if (word == "Ts") {
+                    state.rise = number(1);
+                } else if (word == "Tr") {
+                    state.render = int(number(1));
+                } else if (word == "Td") {
+                    tm = tlm = QTransform::fromTranslate(number(2), number(1)) * tlm;
+                } else if (word == "Tm") {
+                    tm = tlm = matrix();
+                } else if (word == "Tj") {
+                    show(args.back().bytes);
+                } else if (word == "TJ") {
+                    for (const Operand& part : args.back().array) {
+                        if (part.isString)
+                            show(part.bytes);
+                        else
+                            tm = QTransform::fromTranslate(-part.number / 1000.0 * state.size, 0) * tm;
+                    }
+                } else if (QByteArray("Tc Tw Tz TL TD T* ' \"").split(' ').contains(word)) {
+                    qWarning("the reader does not follow %s", word.constData());
+                    return {};
+                }
+                operands.back().clear();
+            }
         }
     }
     return glyphs;
 }
 
-QString rawText(const QByteArray& pdf)
+/// The text pdftotext extracts, in its -raw mode or (physical) in its default one.
+QString rawText(const QByteArray& pdf, bool physical = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("arced.pdf"));
@@ -164,7 +363,10 @@ QString rawText(const QByteArray& pdf)
         return {};
     file.close();
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    QStringList arguments{path, QStringLiteral("-")};
+    if (!physical)
+        arguments.prepend(QStringLiteral("-raw"));
+    process.start(QStringLiteral("pdftotext"), arguments);
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -194,16 +396,23 @@ private slots:
         const std::vector<PlacedGlyph> painters = glyphsPainted(painted(sampleDocument(), settings));
         QVERIFY(ours.size() > 500);
         QCOMPARE(ours.size(), painters.size());
+        double worst = 0.0;
         for (size_t i = 0; i < ours.size(); ++i) {
-            const QPointF drift = ours[i].origin - painters[i].origin;
-            // QPdfWriter rounds positions to 1/64 of a point, we to 1/100.
-            QVERIFY2(std::hypot(drift.x(), drift.y()) < 0.025,
-                     qPrintable(QStringLiteral("glyph %1 is %2, %3 off").arg(i).arg(drift.x()).arg(drift.y())));
-            const QTransform& a = ours[i].shape;
-            const QTransform& b = painters[i].shape;
-            for (double delta : {a.m11() - b.m11(), a.m12() - b.m12(), a.m21() - b.m21(), a.m22() - b.m22()})
-                QVERIFY2(std::abs(delta) < 1e-4, qPrintable(QStringLiteral("glyph %1 turned %2 off").arg(i).arg(delta)));
+            // Every corner of the glyph's em square, as a reader sees it: a
+            // glyph turned wrongly strays most at its top. A 600-dpi
+            // printer's dot is 0.12 points; QPdfWriter rounds to 1/64.
+            const double size = ours[i].size;
+            const double advance = ours[i].advance;
+            for (const QPointF& corner : {QPointF(0, 0), QPointF(advance, 0), QPointF(0, size), QPointF(advance, size)}) {
+                const QPointF drift = (ours[i].origin + ours[i].shape.map(corner))
+                    - (painters[i].origin + painters[i].shape.map(corner));
+                const double off = std::hypot(drift.x(), drift.y());
+                worst = std::max(worst, off);
+                QVERIFY2(off < 0.025, qPrintable(QStringLiteral("glyph %1: its corner %2, %3 is %4, %5 off")
+                                                     .arg(i).arg(corner.x()).arg(corner.y()).arg(drift.x()).arg(drift.y())));
+            }
         }
+        qDebug("farthest corner: %.4f pt", worst);
     }
 
     void facesAreEmbeddedAsSubsets_data()
@@ -275,6 +484,47 @@ private slots:
         const QStringList words =
             rawText(composed(wideLetterDocument(), settings)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(words, expected);
+    }
+
+    /// pdftotext's two ways of reading a page.
+    void extractionModes_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::addRow("raw") << false;
+        QTest::addRow("physical layout") << true;
+    }
+
+    void linesOfOneCharacterStayInPlace_data() { extractionModes_data(); }
+    void linesOfOneCharacterStayInPlace()
+    {
+        QFETCH(bool, physical);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        // A line too short to have a level of its own reads where it stands.
+        const TextBlocks blocks{TextBlock::paragraph(QStringLiteral("Symbols before it")), TextBlock::paragraph(QStringLiteral("!")),
+                                TextBlock::paragraph(QStringLiteral("and words after it."))};
+        QCOMPARE(rawText(composed(blocks, ArcSettings{}), physical).simplified(),
+                 QStringLiteral("Symbols before it ! and words after it."));
+    }
+
+    void typographersMarksExtractAsWritten_data() { extractionModes_data(); }
+    void typographersMarksExtractAsWritten()
+    {
+        QFETCH(bool, physical);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        // Every mark that PDFDocEncoding puts in Latin-1's control range,
+        // its accents and the euro, among Latin-1 letters: each line's text
+        // is given in that encoding, and a wrong byte reads as another mark.
+        const QString text = QStringLiteral(
+            "\u2022 one \u2020 \u2021 \u2026 \u2014 \u2013 \u0192 \u2044 \u2039 \u203A \u2212 \u2030 \u201E \u201C\u201D "
+            "\u2018\u2019 \u201A \u2122 \u0141 \u0152 \u0160 \u0178 \u017D \u0131 \u0142 \u0153 \u0161 \u017E "
+            "\u02D8 \u02C7 \u02C6 \u02D9 \u02DD \u02DB \u02DA \u02DC \u20AC 5, \u00A1 \u00BF \u00E6 \u00FF (done).");
+        const QByteArray pdf = composed({TextBlock::paragraph(text)}, ArcSettings{});
+        QCOMPARE(rawText(pdf, physical).simplified(), text);
+        // Not as UTF-16, which takes four hex digits a character.
+        for (const QByteArray& content : contentStreams(pdf))
+            QVERIFY2(!content.contains("<FEFF"), content.left(400).constData());
     }
 
     void scriptsTheReadingFacesLackAreDrawnFromEmbeddedFallbacks_data()
