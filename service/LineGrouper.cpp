@@ -3,6 +3,7 @@
 #include "ContentsEntry.h"
 #include "ListNumber.h"
 #include "TextDecoding.h"
+#include "TextFolding.h"
 
 #include <QRegularExpression>
 
@@ -116,7 +117,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
     // The left edges of the bullets of the list being read, outermost first.
     std::vector<double> bullets;
     auto flush = [&] {
-        const QString normalised = text.normalized(QString::NormalizationForm_KC).simplified();
+        const QString normalised = TextFolding::folded(text).simplified();
         if (!normalised.isEmpty()) {
             if (itemDepth > 0)
                 blocks.push_back(TextBlock::listItem(itemDepth, normalised));
@@ -154,7 +155,7 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
             continue;
         }
         // Normalised first: the tidied entry's no-break spaces and ellipsis must stay.
-        const QString normalised = line.text.normalized(QString::NormalizationForm_KC);
+        const QString normalised = TextFolding::folded(line.text);
         if (const auto entry = ContentsEntry::tidied(normalised)) {
             endList();
             blocks.push_back(TextBlock::paragraph(*entry));
@@ -164,13 +165,13 @@ TextBlocks LineGrouper::group(const std::vector<TextLine>& lines)
         // Rows of a table: two lines or more in a row with their cells apart by tabs.
         auto isRow = [](const TextLine& row) {
             return !row.monospaced && row.text.contains(QLatin1Char('\t'))
-                && !ContentsEntry::tidied(row.text.normalized(QString::NormalizationForm_KC));
+                && !ContentsEntry::tidied(TextFolding::folded(row.text));
         };
         if (isRow(line) && index + 1 < lines.size() && isRow(lines[index + 1])) {
             endList();
             QList<QStringList> rows;
             for (; index < lines.size() && isRow(lines[index]); ++index)
-                rows << lines[index].text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\t'));
+                rows << TextFolding::folded(lines[index].text).split(QLatin1Char('\t'));
             --index;
             blocks.push_back(TextBlock::table(rows));
             previous = nullptr;

@@ -10,6 +10,7 @@
 #include "PdfPageWords.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
+#include "TextFolding.h"
 
 #include <poppler-qt6.h>
 
@@ -352,7 +353,7 @@ std::vector<TextLine> linesOf(const std::vector<PdfWord>& words, int pageIndex)
 QString titleKey(const QString& text)
 {
     QString key;
-    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+    for (const QChar c : TextFolding::folded(text)) {
         if (c.isLetterOrNumber())
             key += c.toLower();
     }

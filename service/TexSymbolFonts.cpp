@@ -1,9 +1,13 @@
 #include "TexSymbolFonts.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -195,7 +199,7 @@ constexpr Glyph kMsbm[] = {
     {0x69, u"\u2136"}, {0x6A, u"\u05D2"}, {0x6B, u"\u2138"}, {0x6C, u"\u22D6"}, {0x6D, u"\u22D7"},
     {0x6E, u"\u22C9"}, {0x6F, u"\u22CA"}, {0x70, u"\u2223"}, {0x71, u"\u2225"}, {0x72, u"\u2216"},
     {0x73, u"\u223C"}, {0x74, u"\u2248"}, {0x75, u"\u224A"}, {0x76, u"\u227F"}, {0x77, u"\u227E"},
-    {0x78, u"\u21B6"}, {0x79, u"\u21B7"}, {0x7A, u"\u03DD"}, {0x7B, u"\u03BA"}, {0x7C, u"\u006B"},
+    {0x78, u"\u21B6"}, {0x79, u"\u21B7"}, {0x7A, u"\u03DD"}, {0x7B, u"\u03BA"}, {0x7C, u"\U0001D55C"},
     {0x7D, u"\u210F"}, {0x7E, u"\u210F"}, {0x7F, u"\u03F6"}, {0x80, u"\u228A"}, {0xA0, u"\u0020"},
     {0xA1, u"\u2268"}, {0xA2, u"\u2269"}, {0xA3, u"\u2270"}, {0xA4, u"\u2271"}, {0xA5, u"\u226E"},
     {0xA6, u"\u226F"}, {0xA7, u"\u2280"}, {0xA8, u"\u2281"}, {0xA9, u"\u2268"}, {0xAA, u"\u2269"},
@@ -227,6 +231,64 @@ const Family kFamilies[] = {
     {"LASYB", std::begin(kLasy), std::end(kLasy)},
 };
 
+/// An alphabet of mathematical style (double-struck, fraktur, script),
+/// which these fonts set at the plain letters' codes and name as plain
+/// letters. Unicode gives most of its letters a run of their own and a few,
+/// encoded earlier, a place among the letterlike symbols.
+struct Alphabet {
+    const char* prefix;
+    char32_t capitals; // where its A stands, or 0: its capitals are plain
+    char32_t smalls;   // likewise for its small letters
+    std::initializer_list<std::pair<char, char32_t>> earlier;
+};
+
+const Alphabet kAlphabets[] = {
+    {"MSBM", 0x1D538, 0,
+     {{'C', 0x2102}, {'H', 0x210D}, {'N', 0x2115}, {'P', 0x2119}, {'Q', 0x211A}, {'R', 0x211D}, {'Z', 0x2124}}},
+    {"EUFM", 0x1D504, 0x1D51E, {{'C', 0x212D}, {'H', 0x210C}, {'I', 0x2111}, {'R', 0x211C}, {'Z', 0x2128}}},
+    {"EUFB", 0x1D56C, 0x1D586, {}},
+    {"EUSM", 0x1D49C, 0,
+     {{'B', 0x212C}, {'E', 0x2130}, {'F', 0x2131}, {'H', 0x210B}, {'I', 0x2110}, {'L', 0x2112}, {'M', 0x2133},
+      {'R', 0x211B}}},
+    {"EUSB", 0x1D4D0, 0, {}},
+};
+
+/// The letter of code in alphabet, or nothing for a code that is none of
+/// its letters.
+std::optional<QStringView> styledLetter(const Alphabet& alphabet, unsigned code)
+{
+    // Made once, so that a view of a letter outlives every call.
+    using Letters = std::array<QString, 52>;
+    static const std::array<Letters, std::size(kAlphabets)> kLetters = [] {
+        std::array<Letters, std::size(kAlphabets)> all;
+        for (size_t a = 0; a < std::size(kAlphabets); ++a) {
+            for (int i = 0; i < 52; ++i) {
+                const bool small = i >= 26;
+                const char32_t first = small ? kAlphabets[a].smalls : kAlphabets[a].capitals;
+                if (first == 0)
+                    continue;
+                const char letter = char((small ? 'a' : 'A') + i % 26);
+                char32_t styled = first + char32_t(i % 26);
+                for (const auto& [plain, earlier] : kAlphabets[a].earlier) {
+                    if (plain == letter)
+                        styled = earlier;
+                }
+                all[a][size_t(i)] = QString::fromUcs4(&styled, 1);
+            }
+        }
+        return all;
+    }();
+    int index = -1;
+    if (code >= 'A' && code <= 'Z')
+        index = int(code - 'A');
+    else if (code >= 'a' && code <= 'z')
+        index = 26 + int(code - 'a');
+    const auto a = size_t(&alphabet - std::begin(kAlphabets));
+    if (index < 0 || kLetters[a][size_t(index)].isEmpty())
+        return std::nullopt;
+    return QStringView(kLetters[a][size_t(index)]);
+}
+
 } // namespace
 
 std::optional<QStringView> TexSymbolFonts::symbol(std::string_view fontName, unsigned code)
@@ -237,6 +299,12 @@ std::optional<QStringView> TexSymbolFonts::symbol(std::string_view fontName, uns
     while (!fontName.empty() && fontName.back() >= '0' && fontName.back() <= '9')
         fontName.remove_suffix(1);
     const QByteArray family = QByteArray(fontName.data(), qsizetype(fontName.size())).toUpper();
+    for (const Alphabet& alphabet : kAlphabets) {
+        if (family != alphabet.prefix)
+            continue;
+        if (const auto letter = styledLetter(alphabet, code))
+            return letter;
+    }
     for (const Family& known : kFamilies) {
         if (family != known.prefix)
             continue;

@@ -140,7 +140,7 @@ QList<Placed> picturesOf(const QByteArray& pdf)
 }
 
 /// Where Debian's texlive-base keeps the Type 1 fonts of TeX's maths.
-const QString kTexFonts = QStringLiteral("/usr/share/texlive/texmf-dist/fonts/type1/public/amsfonts/cm/");
+const QString kTexFonts = QStringLiteral("/usr/share/texlive/texmf-dist/fonts/type1/public/amsfonts/");
 
 /// A Type 1 font file (.pfb) as a PDF font program: its clear and its
 /// encrypted part, and their lengths; empty when it cannot be read.
@@ -168,16 +168,26 @@ FontProgram programOf(const QString& pfb)
     return program;
 }
 
-/// A page of body text in Helvetica with maths set in TeX's own cmsy10 and
-/// cmex10, embedded as TeX writes them: with no Unicode map, so only their
-/// codes tell the symbols (cmex's summation is code 'X'). Each run is a
-/// font (0 Helvetica, 1 cmsy10, 2 cmex10) and its codes.
+/// TeX's fonts the maths page below sets, as TeX embeds them: with no
+/// Unicode map, so only their codes tell the symbols (cmex's summation is
+/// code 'X', msbm's double-struck R is code 'R').
+const QList<std::pair<QByteArray, QString>> kTexMathFonts{
+    {"TXQBKE+CMSY10", QStringLiteral("cm/cmsy10.pfb")},
+    {"RZLHVM+CMEX10", QStringLiteral("cm/cmex10.pfb")},
+    {"QWMSBA+MSBM10", QStringLiteral("symbols/msbm10.pfb")},
+    {"PLEUFA+EUFM10", QStringLiteral("euler/eufm10.pfb")},
+};
+
+/// A page of body text in Helvetica with maths set in kTexMathFonts. Each
+/// run is a font (0 Helvetica, 1 onwards those of kTexMathFonts) and its codes.
 QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
 {
-    const FontProgram symbols = programOf(kTexFonts + QStringLiteral("cmsy10.pfb"));
-    const FontProgram extension = programOf(kTexFonts + QStringLiteral("cmex10.pfb"));
-    if (symbols.bytes.isEmpty() || extension.bytes.isEmpty())
-        return {};
+    QList<FontProgram> programs;
+    for (const auto& [name, file] : kTexMathFonts) {
+        programs.append(programOf(kTexFonts + file));
+        if (programs.back().bytes.isEmpty())
+            return {};
+    }
     QByteArray content = "BT /F0 12 Tf 40 120 Td ";
     for (const auto& [font, codes] : runs) {
         content += "/F" + QByteArray::number(font) + " 12 Tf <" + codes.toHex() + "> Tj ";
@@ -187,12 +197,12 @@ QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
     for (int i = 0; i < 128; ++i)
         widths += " 600";
     widths += " ]";
-    auto tex = [&](const char* name, int descriptor) {
-        return "<< /Type /Font /Subtype /Type1 /BaseFont /" + QByteArray(name) + " /FirstChar 0 /LastChar 127 /Widths "
+    auto tex = [&](const QByteArray& name, qsizetype descriptor) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " /FirstChar 0 /LastChar 127 /Widths "
             + widths + " /FontDescriptor " + QByteArray::number(descriptor) + " 0 R >>";
     };
-    auto descriptor = [](const char* name, int file) {
-        return "<< /Type /FontDescriptor /FontName /" + QByteArray(name) + " /Flags 4 /FontBBox [-30 -960 1116 775] "
+    auto descriptor = [](const QByteArray& name, qsizetype file) {
+        return "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [-30 -960 1116 775] "
             "/ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 683 /StemV 40 /FontFile " + QByteArray::number(file)
             + " 0 R >>";
     };
@@ -201,20 +211,26 @@ QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
             + " /Length2 " + QByteArray::number(font.encrypted) + " /Length3 0 >>\nstream\n" + font.bytes
             + "\nendstream";
     };
-    const QList<QByteArray> objects{
+    // Objects: catalog, pages, page, content, Helvetica, then per TeX font
+    // its font, its descriptor and its program.
+    const qsizetype fonts = kTexMathFonts.size();
+    QByteArray resources = "/F0 5 0 R";
+    for (qsizetype i = 0; i < fonts; ++i)
+        resources += " /F" + QByteArray::number(i + 1) + " " + QByteArray::number(6 + i) + " 0 R";
+    QList<QByteArray> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 200] /Resources << /Font << /F0 5 0 R /F1 6 0 R /F2 7 0 R >> "
-        ">> /Contents 4 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 200] /Resources << /Font << " + resources
+            + " >> >> /Contents 4 0 R >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        tex("TXQBKE+CMSY10", 8),
-        tex("RZLHVM+CMEX10", 9),
-        descriptor("TXQBKE+CMSY10", 10),
-        descriptor("RZLHVM+CMEX10", 11),
-        program(symbols),
-        program(extension),
     };
+    for (qsizetype i = 0; i < fonts; ++i)
+        objects.append(tex(kTexMathFonts[i].first, 6 + fonts + i));
+    for (qsizetype i = 0; i < fonts; ++i)
+        objects.append(descriptor(kTexMathFonts[i].first, 6 + 2 * fonts + i));
+    for (const FontProgram& font : programs)
+        objects.append(program(font));
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -558,21 +574,24 @@ private slots:
 
     void texSymbolsReadAsTheirSymbols()
     {
-        // Helvetica, cmsy10 (1) and cmex10 (2): codes whose glyph names
-        // poppler does not know, so that it reads them as letters or controls.
+        // Helvetica, cmsy10 (1), cmex10 (2), msbm10 (3) and eufm10 (4): codes
+        // whose glyph names poppler does not know, or knows as plain letters,
+        // so that it reads them as letters or controls.
         const QByteArray pdf = texMathPdf({
             {0, "Let "}, {1, "h"}, {0, "x"}, {1, "i"}, {0, " "}, {1, "\x1C"}, {0, " y"}, {1, "0"}, {0, " and "},
             {2, "X"}, {0, " a "}, {2, "Y"}, {0, " b "}, {2, "Z"}, {0, " c "}, {2, "p"}, {0, "d; a "}, {1, "7"},
-            {1, "!"}, {0, " b "}, {2, "B"}, {2, "@"}, {2, "0"}, {0, "e)."},
+            {1, "!"}, {0, " b "}, {2, "B"}, {2, "@"}, {2, "0"}, {0, "e) in "}, {3, "R"}, {0, " or "}, {3, "A"},
+            {0, ", "}, {4, "g"}, {0, " of "}, {4, "H"}, {0, "."},
         });
         if (pdf.isEmpty())
-            QSKIP("texlive-base's cmsy10.pfb and cmex10.pfb are not installed");
+            QSKIP("texlive-base's Type 1 fonts of TeX's maths are not installed");
         const ServiceClient::Answer answer = m_client.upload(QStringLiteral("maths.pdf"), pdf);
         QCOMPARE(answer.status, 201);
         // The bar of cmsy's "maps to" is only a piece of the arrow after it,
         // as the middle and foot of a tall parenthesis are of its top: left out.
         QCOMPARE(readingText(answer.body),
-                 QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b (e)."));
+                 QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b (e) "
+                                "in \u211D or \U0001D538, \U0001D524 of \u210C."));
     }
 
     void markdownShowsThePicturesItCarries_data()

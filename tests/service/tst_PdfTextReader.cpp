@@ -142,6 +142,27 @@ private slots:
         QCOMPARE(wordsOf(PdfTextReader::read(document->fileName())), expected.join(QLatin1Char(' ')));
     }
 
+    void compatibilityFormsFoldOnlyWhereTheyMeanNothing_data()
+    {
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<QString>("read");
+        QTest::addRow("ligatures") << QStringLiteral("\uFB01nd the \uFB02ow") << QStringLiteral("find the flow");
+        QTest::addRow("super- and subscripts") << QStringLiteral("E = mc\u00B2 and H\u2082O")
+                                               << QStringLiteral("E = mc\u00B2 and H\u2082O");
+        QTest::addRow("a fraction beside a ligature") << QStringLiteral("\u00BD cup of \uFB01gs")
+                                                      << QStringLiteral("\u00BD cup of figs");
+        QTest::addRow("mathematical letters") << QStringLiteral("for all x in \u211D of length \u2113")
+                                              << QStringLiteral("for all x in \u211D of length \u2113");
+    }
+    void compatibilityFormsFoldOnlyWhereTheyMeanNothing()
+    {
+        QFETCH(QString, drawn);
+        QFETCH(QString, read);
+        const auto document = saved(textPageOf({{QStringLiteral("DejaVu Sans"), 50.0, drawn}}));
+        QVERIFY(document);
+        QCOMPARE(wordsOf(PdfTextReader::read(document->fileName())), read);
+    }
+
     void codeAndContentsKeepTheirLines()
     {
         const QString serif = QStringLiteral("DejaVu Serif");
