@@ -287,14 +287,8 @@ QByteArray contentsPdf(const QList<QStringList>& entries, int columns)
 /// with rounded corners, and a last paragraph.
 QByteArray reportPdf()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
+    PointPdf pdf{QPageSize(QPageSize::A4)};
+    QPainter painter(&pdf.writer());
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPointSize(11);
     QFont small = serif;
@@ -336,7 +330,7 @@ QByteArray reportPdf()
     painter.setFont(serif);
     painter.drawText(QPointF(72, 580), QStringLiteral("The gauge is read every hour."));
     painter.end();
-    return bytes;
+    return pdf.bytes();
 }
 
 /// What pdf_catalog.py reads of a PDF's catalog and structure tree.
