@@ -217,6 +217,34 @@ constexpr Glyph kLasy[] = {
     {0xA2, u"\u25C1"}, {0xA3, u"\u22B4"}, {0xA4, u"\u25B7"}, {0xA5, u"\u22B5"}, {0xC3, u"\u0020"},
 };
 
+// wncyr10.pfb (amsfonts' Washington Cyrillic, TeX's OT2 encoding): its
+// letters are named as the Latin letters of their transliteration ("Q" is
+// Ч, "X" is Ш) and its own letters by names no list knows ("Zhe"); the
+// letters they stand for are those of amsfonts' cyracc.def.
+constexpr Glyph kWncyr[] = {
+    {0x00, u"\u040A"}, {0x01, u"\u0409"}, {0x02, u"\u040F"}, {0x03, u"\u042D"}, {0x04, u"\u0406"}, {0x05, u"\u0404"},
+    {0x06, u"\u0402"}, {0x07, u"\u040B"}, {0x08, u"\u045A"}, {0x09, u"\u0459"}, {0x0A, u"\u045F"}, {0x0B, u"\u044D"},
+    {0x0C, u"\u0456"}, {0x0D, u"\u0454"}, {0x0E, u"\u0452"}, {0x0F, u"\u045B"}, {0x10, u"\u042E"}, {0x11, u"\u0416"},
+    {0x12, u"\u0419"}, {0x13, u"\u0401"}, {0x14, u"\u0474"}, {0x15, u"\u0472"}, {0x16, u"\u0405"}, {0x17, u"\u042F"},
+    {0x18, u"\u044E"}, {0x19, u"\u0436"}, {0x1A, u"\u0439"}, {0x1B, u"\u0451"}, {0x1C, u"\u0475"}, {0x1D, u"\u0473"},
+    {0x1E, u"\u0455"}, {0x1F, u"\u044F"}, {0x23, u"\u0462"}, {0x2B, u"\u0463"}, {0x41, u"\u0410"}, {0x42, u"\u0411"},
+    {0x43, u"\u0426"}, {0x44, u"\u0414"}, {0x45, u"\u0415"}, {0x46, u"\u0424"}, {0x47, u"\u0413"}, {0x48, u"\u0425"},
+    {0x49, u"\u0418"}, {0x4A, u"\u0408"}, {0x4B, u"\u041A"}, {0x4C, u"\u041B"}, {0x4D, u"\u041C"}, {0x4E, u"\u041D"},
+    {0x4F, u"\u041E"}, {0x50, u"\u041F"}, {0x51, u"\u0427"}, {0x52, u"\u0420"}, {0x53, u"\u0421"}, {0x54, u"\u0422"},
+    {0x55, u"\u0423"}, {0x56, u"\u0412"}, {0x57, u"\u0429"}, {0x58, u"\u0428"}, {0x59, u"\u042B"}, {0x5A, u"\u0417"},
+    {0x5E, u"\u042C"}, {0x5F, u"\u042A"}, {0x61, u"\u0430"}, {0x62, u"\u0431"}, {0x63, u"\u0446"}, {0x64, u"\u0434"},
+    {0x65, u"\u0435"}, {0x66, u"\u0444"}, {0x67, u"\u0433"}, {0x68, u"\u0445"}, {0x69, u"\u0438"}, {0x6A, u"\u0458"},
+    {0x6B, u"\u043A"}, {0x6C, u"\u043B"}, {0x6D, u"\u043C"}, {0x6E, u"\u043D"}, {0x6F, u"\u043E"}, {0x70, u"\u043F"},
+    {0x71, u"\u0447"}, {0x72, u"\u0440"}, {0x73, u"\u0441"}, {0x74, u"\u0442"}, {0x75, u"\u0443"}, {0x76, u"\u0432"},
+    {0x77, u"\u0449"}, {0x78, u"\u0448"}, {0x79, u"\u044B"}, {0x7A, u"\u0437"}, {0x7D, u"\u2116"}, {0x7E, u"\u044C"},
+    {0x7F, u"\u044A"}, {0xA1, u"\u040A"}, {0xA2, u"\u0409"}, {0xA3, u"\u040F"}, {0xA4, u"\u042D"}, {0xA5, u"\u0406"},
+    {0xA6, u"\u0404"}, {0xA7, u"\u0402"}, {0xA8, u"\u040B"}, {0xA9, u"\u045A"}, {0xAA, u"\u0459"}, {0xAD, u"\u045F"},
+    {0xAE, u"\u044D"}, {0xAF, u"\u0456"}, {0xB0, u"\u0454"}, {0xB1, u"\u0452"}, {0xB2, u"\u045B"}, {0xB3, u"\u042E"},
+    {0xB4, u"\u0416"}, {0xB5, u"\u0419"}, {0xB6, u"\u0401"}, {0xB7, u"\u0474"}, {0xB8, u"\u0472"}, {0xB9, u"\u0405"},
+    {0xBA, u"\u042F"}, {0xBB, u"\u044E"}, {0xBC, u"\u0436"}, {0xBD, u"\u0439"}, {0xBE, u"\u0451"}, {0xBF, u"\u0475"},
+    {0xC0, u"\u0473"}, {0xC1, u"\u0455"}, {0xC2, u"\u044F"}, {0xC4, u"\u044A"},
+};
+
 struct Family {
     const char* prefix; // the font's name without subset tag and design size, upper case
     const Glyph* begin;
@@ -228,7 +256,9 @@ const Family kFamilies[] = {
     {"CMEX", std::begin(kOmx), std::end(kOmx)},    {"CMMI", std::begin(kOml), std::end(kOml)},
     {"CMMIB", std::begin(kOml), std::end(kOml)},   {"MSAM", std::begin(kMsam), std::end(kMsam)},
     {"MSBM", std::begin(kMsbm), std::end(kMsbm)},  {"LASY", std::begin(kLasy), std::end(kLasy)},
-    {"LASYB", std::begin(kLasy), std::end(kLasy)},
+    {"LASYB", std::begin(kLasy), std::end(kLasy)},  {"WNCYR", std::begin(kWncyr), std::end(kWncyr)},
+    {"WNCYB", std::begin(kWncyr), std::end(kWncyr)}, {"WNCYI", std::begin(kWncyr), std::end(kWncyr)},
+    {"WNCYSC", std::begin(kWncyr), std::end(kWncyr)}, {"WNCYSS", std::begin(kWncyr), std::end(kWncyr)},
 };
 
 /// An alphabet of mathematical style (double-struck, fraktur, script),

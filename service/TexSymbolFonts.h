@@ -6,8 +6,9 @@
 #include <string_view>
 
 /// @brief The symbols of TeX's math and symbol fonts (cmsy, cmex, cmmi,
-/// msam, msbm, lasy) and the letters of its alphabets of mathematical style
-/// (msbm's double-struck, Euler fraktur and script) by their char codes. These fonts are often embedded
+/// msam, msbm, lasy), the letters of its alphabets of mathematical style
+/// (msbm's double-struck, Euler fraktur and script) and of its Washington
+/// Cyrillic (wncyr) by their char codes. These fonts are often embedded
 /// without a Unicode map, and their glyph names are unknown to poppler, which
 /// then reads a glyph's code as a letter: the summation sign as "X", the
 /// product as "Y". Their encodings are fixed, so the code tells the symbol.

@@ -176,6 +176,7 @@ const QList<std::pair<QByteArray, QString>> kTexMathFonts{
     {"RZLHVM+CMEX10", QStringLiteral("cm/cmex10.pfb")},
     {"QWMSBA+MSBM10", QStringLiteral("symbols/msbm10.pfb")},
     {"PLEUFA+EUFM10", QStringLiteral("euler/eufm10.pfb")},
+    {"KENJVO+WNCYR10", QStringLiteral("cyrillic/wncyr10.pfb")},
 };
 
 /// A page of body text in Helvetica with maths set in kTexMathFonts. Each
@@ -220,7 +221,7 @@ QByteArray texMathPdf(const QList<std::pair<int, QByteArray>>& runs)
     QList<QByteArray> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 200] /Resources << /Font << " + resources
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 840 200] /Resources << /Font << " + resources
             + " >> >> /Contents 4 0 R >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
@@ -568,14 +569,14 @@ private slots:
 
     void texSymbolsReadAsTheirSymbols()
     {
-        // Helvetica, cmsy10 (1), cmex10 (2), msbm10 (3) and eufm10 (4): codes
+        // Helvetica, cmsy10 (1), cmex10 (2), msbm10 (3), eufm10 (4) and wncyr10 (5): codes
         // whose glyph names poppler does not know, or knows as plain letters,
         // so that it reads them as letters or controls.
         const QByteArray pdf = texMathPdf({
             {0, "Let "}, {1, "h"}, {0, "x"}, {1, "i"}, {0, " "}, {1, "\x1C"}, {0, " y"}, {1, "0"}, {0, " and "},
             {2, "X"}, {0, " a "}, {2, "Y"}, {0, " b "}, {2, "Z"}, {0, " c "}, {2, "p"}, {0, "d; a "}, {1, "7"},
             {1, "!"}, {0, " b "}, {2, "B"}, {2, "@"}, {2, "0"}, {0, "e) in "}, {3, "R"}, {0, " or "}, {3, "A"},
-            {0, ", "}, {4, "g"}, {0, " of "}, {4, "H"}, {0, "."},
+            {0, ", "}, {4, "g"}, {0, " of "}, {4, "H"}, {0, ", "}, {5, "privet"}, {0, " "}, {5, "\x11"}, {0, "."},
         });
         if (pdf.isEmpty())
             QSKIP("texlive-base's Type 1 fonts of TeX's maths are not installed");
@@ -585,7 +586,7 @@ private slots:
         // as the middle and foot of a tall parenthesis are of its top: left out.
         QCOMPARE(readingText(answer.body),
                  QStringLiteral("Let \u27E8x\u27E9 \u226A y\u2032 and \u2211 a \u220F b \u222B c \u221Ad; a \u2192 b (e) "
-                                "in \u211D or \U0001D538, \U0001D524 of \u210C."));
+                                "in \u211D or \U0001D538, \U0001D524 of \u210C, \u043F\u0440\u0438\u0432\u0435\u0442 \u0416."));
     }
 
     void markdownShowsThePicturesItCarries_data()
