@@ -1,7 +1,9 @@
 #include "ConversionPool.h"
 
+#include "OcrWorkers.h"
+
 ConversionPool::ConversionPool(int workers, int maxWaiting, int idleMs)
-    : m_ocr(workers, idleMs), m_capacity(workers + maxWaiting)
+    : m_ocr(std::make_unique<OcrWorkers>(workers, idleMs)), m_capacity(workers + maxWaiting)
 {
     m_pool.setMaxThreadCount(workers);
     // A busy worker keeps its OCR engines (starting one takes a noticeable
@@ -43,10 +45,10 @@ std::optional<std::future<ConversionOutcome>> ConversionPool::trySubmit(std::fun
     m_pool.start([this, task, cancel] {
         {
             const Cancellation::Scope scope(*cancel);
-            const OcrWorkers::Scope lending(m_ocr);
-            m_ocr.conversionStarted();
+            const OcrWorkers::Scope lending(*m_ocr);
+            m_ocr->conversionStarted();
             (*task)();
-            m_ocr.conversionEnded();
+            m_ocr->conversionEnded();
         }
         {
             std::lock_guard lock(m_mutex);

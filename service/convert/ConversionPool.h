@@ -2,7 +2,6 @@
 
 #include "Cancellation.h"
 #include "DocumentConverter.h"
-#include "OcrWorkers.h"
 
 #include <QThreadPool>
 
@@ -13,6 +12,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+
+class OcrWorkers;
 
 /// @brief Runs conversions on a fixed number of workers (one per core by
 /// default) with a bounded wait list; HTTP workers only wait here.
@@ -38,7 +39,7 @@ public:
     void cancelAll();
 
 private:
-    OcrWorkers m_ocr;
+    std::unique_ptr<OcrWorkers> m_ocr;
     QThreadPool m_pool;
     int m_capacity;
     std::atomic<int> m_pending{0};

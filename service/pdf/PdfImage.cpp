@@ -1,5 +1,7 @@
 #include "PdfImage.h"
 
+#include "PictureBudget.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -35,29 +37,9 @@ QByteArray number(qint64 value)
 
 } // namespace
 
-bool PdfImage::takeFromBudget(qint64& used, const QByteArray& bytes)
-{
-    if (used + bytes.size() > kDocumentBudget || sizeOf(bytes).isEmpty())
-        return false;
-    used += bytes.size();
-    return true;
-}
-
-QSize PdfImage::sizeOf(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
-        return {};
-    return size;
-}
-
 QImage PdfImage::decoded(const QByteArray& bytes)
 {
-    if (sizeOf(bytes).isEmpty())
+    if (PictureBudget::sizeOf(bytes).isEmpty())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -69,7 +51,7 @@ QImage PdfImage::decoded(const QByteArray& bytes)
 
 std::optional<PdfImage> PdfImage::fromEncoded(const QByteArray& bytes)
 {
-    const QSize size = sizeOf(bytes);
+    const QSize size = PictureBudget::sizeOf(bytes);
     if (size.isEmpty())
         return std::nullopt;
     PdfImage image;

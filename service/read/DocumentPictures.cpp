@@ -1,7 +1,7 @@
 #include "DocumentPictures.h"
 
 #include "PackageXml.h"
-#include "PdfImage.h"
+#include "PictureBudget.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ void DocumentPictures::appendFrom(const xmlNode* node, TextBlocks& blocks)
 void DocumentPictures::add(const QString& reference, const QString& altText, TextBlocks& blocks)
 {
     std::optional<QByteArray> bytes = reference.isEmpty() ? std::nullopt : m_load(reference);
-    if (bytes && !PdfImage::takeFromBudget(m_used, *bytes))
+    if (bytes && !PictureBudget::take(m_used, *bytes))
         bytes.reset();
     if (bytes || !altText.simplified().isEmpty())
         blocks.push_back(TextBlock::pictureOf(bytes.value_or(QByteArray()), altText));

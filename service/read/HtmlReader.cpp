@@ -6,7 +6,7 @@
 #include "DocumentPictures.h"
 #include "HtmlEntities.h"
 #include "PackageXml.h"
-#include "PdfImage.h"
+#include "PictureBudget.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
@@ -300,7 +300,7 @@ private:
         } else if (!address.isEmpty() && m_pictureFiles) {
             bytes = m_pictureFiles(address);
         }
-        if (!bytes || !PdfImage::takeFromBudget(m_pictureBytes, *bytes)) {
+        if (!bytes || !PictureBudget::take(m_pictureBytes, *bytes)) {
             appendAltText(node);
             return;
         }

@@ -5,7 +5,7 @@
 #include "ConversionLimits.h"
 #include "DocumentPictures.h"
 #include "HtmlEntities.h"
-#include "PdfImage.h"
+#include "PictureBudget.h"
 #include "ServiceFailure.h"
 #include "SourceFile.h"
 #include "TextDecoding.h"
@@ -64,7 +64,7 @@ struct Collector {
         const auto [start, address] = *openPicture;
         openPicture.reset();
         std::optional<QByteArray> bytes = DocumentPictures::fromDataAddress(address);
-        if (!bytes || start > text.size() || !PdfImage::takeFromBudget(pictureBytes, *bytes))
+        if (!bytes || start > text.size() || !PictureBudget::take(pictureBytes, *bytes))
             return;
         const QString altText = text.mid(start);
         text.truncate(start);

@@ -4,6 +4,7 @@
 #include "LineBreaker.h"
 #include "ListNumber.h"
 #include "PdfImage.h"
+#include "PictureBudget.h"
 #include "ReadingFonts.h"
 
 #include <QFontMetricsF>
@@ -317,7 +318,7 @@ int PageTypesetter::layOut(const TextBlocks& blocks, const std::function<bool(in
             continue;
         }
         if (block.role == TextBlock::Role::Picture) {
-            if (const QSize pixels = PdfImage::sizeOf(block.picture); !pixels.isEmpty()) {
+            if (const QSize pixels = PictureBudget::sizeOf(block.picture); !pixels.isEmpty()) {
                 const double scale = std::min({72.0 / std::max(1.0, block.pixelsPerInch), m_budget / pixels.width(),
                                                (bottomLimit - kMarginTop) / pixels.height()});
                 const QSizeF size(pixels.width() * scale, pixels.height() * scale);

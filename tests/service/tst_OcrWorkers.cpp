@@ -4,6 +4,7 @@
 
 #include "ConversionPool.h"
 #include "OcrEngine.h"
+#include "OcrWorkers.h"
 #include "SanitizerBuild.h"
 #include "ScanFixtures.h"
 

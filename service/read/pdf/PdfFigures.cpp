@@ -1,7 +1,7 @@
 #include "PdfFigures.h"
 
 #include "Cancellation.h"
-#include "PdfImage.h"
+#include "PictureBudget.h"
 
 #include <poppler-qt6.h>
 
@@ -227,7 +227,7 @@ QByteArray drawn(const Poppler::Page& page, const QRectF& box, double dpi)
 void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, const std::vector<Mark>& marks,
                            std::vector<TextLine>& lines)
 {
-    if (marks.empty() || m_pictureBytes >= PdfImage::kDocumentBudget)
+    if (marks.empty() || m_pictureBytes >= PictureBudget::kDocumentBudget)
         return;
     const QSizeF size = page.pageSizeF();
     const QRectF pageBox(QPointF(0.0, 0.0), size);
@@ -258,11 +258,11 @@ void PdfFigures::placeInto(const Poppler::Page& page, int pageIndex, const std::
             photo ? figure.box : figure.box.adjusted(-2.0, -2.0, 2.0, 2.0).intersected(pageBox);
         double dpi = figure.drawn ? kDrawingDpi : std::clamp(figure.pictureDpi, kLeastDpi, kDrawingDpi);
         const double inches = region.width() * region.height() / (72.0 * 72.0);
-        dpi = std::min(dpi, std::sqrt(double(PdfImage::kMaxPixels) / std::max(inches, 1e-6)));
+        dpi = std::min(dpi, std::sqrt(double(PictureBudget::kMaxPixels) / std::max(inches, 1e-6)));
         if (photo)
             dpi = std::max(1.0, figure.pictureDpi);
         const QByteArray png = photo ? figure.jpeg : drawn(page, region, dpi);
-        if (png.isEmpty() || !PdfImage::takeFromBudget(m_pictureBytes, png))
+        if (png.isEmpty() || !PictureBudget::take(m_pictureBytes, png))
             continue;
         lines.erase(std::remove_if(lines.begin(), lines.end(), inside), lines.end());
         TextLine placed;
