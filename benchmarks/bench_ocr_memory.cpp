@@ -4,7 +4,7 @@
 // itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_ocr_memory
 
-#include "BenchService.h"
+#include "ArcdBench.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 // service from beside itself.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_service_memory
 
-#include "BenchService.h"
+#include "ArcdBench.h"
 
 #include <QBuffer>
 #include <QFont>
