@@ -28,7 +28,7 @@ UploadReceiver::UploadReceiver(const DataDirectory& directory, std::int64_t maxF
 UploadReceiver::~UploadReceiver()
 {
     m_file.close();
-    if (!m_id.isEmpty() && !m_released)
+    if (!m_id.isEmpty())
         QFile::remove(uploadPath());
 }
 

@@ -18,8 +18,7 @@
 /// under a new document id.
 ///
 /// The file name is checked and kept only as a label; the file on disk is
-/// named by the id. The upload file is deleted with the receiver unless
-/// taken over with release().
+/// named by the id. The upload file is deleted with the receiver.
 class UploadReceiver {
 public:
     UploadReceiver(const DataDirectory& directory, std::int64_t maxFileBytes);
@@ -44,9 +43,6 @@ public:
     [[nodiscard]] QString uploadPath() const { return m_directory.uploadPath(m_id); }
     [[nodiscard]] const std::map<std::string, std::string>& fields() const { return m_fields; }
 
-    /// Hands the upload file to the caller, who deletes it.
-    void release() { m_released = true; }
-
     /// Whether a client-sent file name can be used as a label: no folder
     /// parts, no control characters, not "." or "..", at most 255 bytes.
     [[nodiscard]] static bool isPlainFileName(const std::string& fileName);
@@ -69,5 +65,4 @@ private:
     std::optional<DocumentKind> m_kind;
     QFile m_file;
     std::int64_t m_fileBytes = 0;
-    bool m_released = false;
 };
