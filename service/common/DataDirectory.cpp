@@ -29,7 +29,7 @@ bool tryLock(int fd)
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-QString suffixOf(DataDirectory::Preview which)
+QString storedSuffixOf(DataDirectory::Preview which)
 {
     return which == DataDirectory::Preview::Original ? QStringLiteral(".original.png") : QStringLiteral(".arced.png");
 }
@@ -102,12 +102,13 @@ QString DataDirectory::resultPath(const QString& id) const
 
 QString DataDirectory::previewPath(const QString& id, Preview which) const
 {
-    return m_root + QLatin1Char('/') + kPreviews + QLatin1Char('/') + id + suffixOf(which);
+    return m_root + QLatin1Char('/') + kPreviews + QLatin1Char('/') + id + storedSuffixOf(which);
 }
 
 QString DataDirectory::previewRoute(const QString& id, Preview which)
 {
-    return QStringLiteral("/previews/") + id + suffixOf(which);
+    return QStringLiteral("/previews/") + id
+        + (which == Preview::Original ? QStringLiteral(".original.png") : QStringLiteral(".translated.png"));
 }
 
 QString DataDirectory::newId()

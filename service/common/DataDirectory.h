@@ -18,7 +18,9 @@
 /// uploads of a tag whose lock can be taken were left by a service that died.
 class DataDirectory {
 public:
-    enum class Preview { Original, Arced };
+    /// The two previews, as the answer's headers name them: of the original
+    /// document and of the translated (arced) one.
+    enum class Preview { Original, Translated };
 
     explicit DataDirectory(QString root);
 
@@ -28,8 +30,11 @@ public:
 
     [[nodiscard]] QString uploadPath(const QString& id) const;
     [[nodiscard]] QString resultPath(const QString& id) const;
+    /// The stored preview: <id>.original.png, or <id>.arced.png for the
+    /// translated one (the name data folders have always held).
     [[nodiscard]] QString previewPath(const QString& id, Preview which) const;
-    /// The preview's path below the public address: "/previews/<id>.original.png".
+    /// The preview's path below the public address: "/previews/<id>.original.png"
+    /// or "/previews/<id>.translated.png".
     [[nodiscard]] static QString previewRoute(const QString& id, Preview which);
 
     /// A new unguessable document id: 16 random bytes from the system's source, as hex.

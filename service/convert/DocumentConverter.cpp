@@ -84,7 +84,7 @@ ConversionOutcome DocumentConverter::convert(const ConversionRequest& request) c
     if (!outcome.succeeded()) {
         QFile::remove(m_directory.resultPath(request.documentId));
         outcome.pdfPath.clear();
-        outcome.arcedPreview = false;
+        outcome.translatedPreview = false;
     }
     return outcome;
 }
@@ -168,8 +168,8 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
 
     if (const auto arced = Poppler::Document::load(pdfPath)) {
         PdfDocuments::renderSmoothly(*arced);
-        outcome.arcedPreview = PreviewRenderer::save(PreviewRenderer::pdfPage(*arced),
-                                                     m_directory.previewPath(id, DataDirectory::Preview::Arced));
+        outcome.translatedPreview = PreviewRenderer::save(
+            PreviewRenderer::pdfPage(*arced), m_directory.previewPath(id, DataDirectory::Preview::Translated));
     }
     outcome.status = 201;
 }

@@ -27,7 +27,7 @@ struct ConversionOutcome {
     /// Pages of the arced PDF.
     int pages = 0;
     bool originalPreview = false;
-    bool arcedPreview = false;
+    bool translatedPreview = false;
 
     [[nodiscard]] bool succeeded() const { return status == 201; }
 };

@@ -200,7 +200,9 @@ void ArcService::routes()
     m_server->Post("/api/v1/documents",
                    [this](const httplib::Request& request, httplib::Response& response,
                           const httplib::ContentReader& reader) { handleUpload(request, response, reader); });
-    m_server->Get(R"(/previews/([0-9a-f]{32})\.(original|arced)\.png)",
+    // "arced" is the translated preview's older name: library entries made
+    // before hold addresses with it.
+    m_server->Get(R"(/previews/([0-9a-f]{32})\.(original|translated|arced)\.png)",
                   [this](const httplib::Request& request, httplib::Response& response) {
                       handlePreview(request, response);
                   });
@@ -359,9 +361,9 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     }
     if (!outcome.succeeded())
         return respondErrors(response, outcome.status, {outcome.message});
-    if (outcome.arcedPreview) {
+    if (outcome.translatedPreview) {
         response.set_header("x-translated-preview-path",
-                            (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Arced)).toStdString());
+                            (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Translated)).toStdString());
     }
 
     if (!streamPdf(response, outcome.pdfPath))
@@ -455,7 +457,7 @@ void ArcService::handlePreview(const httplib::Request& request, httplib::Respons
 {
     const QString id = QString::fromStdString(request.matches[1].str());
     const auto which = request.matches[2].str() == "original" ? DataDirectory::Preview::Original
-                                                              : DataDirectory::Preview::Arced;
+                                                              : DataDirectory::Preview::Translated;
     QFile file(m_directory.previewPath(id, which));
     if (!DataDirectory::isId(id) || !file.open(QIODevice::ReadOnly))
         return respondErrors(response, 404, {QStringLiteral("This preview is no longer available.")});

@@ -430,6 +430,8 @@ private slots:
         QTest::addRow("preview of an unknown document") << "/previews/0123456789abcdef0123456789abcdef.arced.png"
                                                         << 404;
         QTest::addRow("preview name that is not an id") << "/previews/..%2F..%2Fetc%2Fpasswd.arced.png" << 404;
+        QTest::addRow("translated preview of an unknown document")
+            << "/previews/0123456789abcdef0123456789abcdef.translated.png" << 404;
         QTest::addRow("unknown route") << "/api/v2/anything" << 404;
     }
     void unknownAddressesAnswerWithJson()
@@ -439,6 +441,24 @@ private slots:
         const Answer answer = get(QUrl(m_service.url(QString()).toString() + path, QUrl::TolerantMode));
         QCOMPARE(answer.status, status);
         QVERIFY(!answer.errors().isEmpty());
+    }
+
+    void translatedPreviewAnswersAtItsOlderAddressToo()
+    {
+        // Library entries stored before the translated preview's address
+        // said "translated" hold the ".arced.png" one.
+        const Answer answer = upload(QStringLiteral("notes.txt"), "A line of text to arc.\n\nAnd another one.");
+        QCOMPARE(answer.status, 201);
+        const QUrl translated(QString::fromLatin1(answer.headers.value("x-translated-preview-path")));
+        QVERIFY2(translated.path().endsWith(QStringLiteral(".translated.png")), qPrintable(translated.toString()));
+        QUrl older = translated;
+        older.setPath(translated.path().replace(QStringLiteral(".translated.png"), QStringLiteral(".arced.png")));
+        const Answer now = get(translated);
+        const Answer before = get(older);
+        QCOMPARE(now.status, 200);
+        QCOMPARE(before.status, 200);
+        QCOMPARE(before.contentType, QByteArray("image/png"));
+        QCOMPARE(before.body, now.body);
     }
 
     void secondServiceOnTheSamePortFailsToStart()
