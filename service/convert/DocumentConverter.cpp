@@ -1,6 +1,7 @@
 #include "DocumentConverter.h"
 
 #include "ConversionBudget.h"
+#include "ConvertLog.h"
 #include "DocumentPictures.h"
 #include "DocumentProperties.h"
 #include "EpubReader.h"
@@ -23,16 +24,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdio>
-
 namespace {
 
 QByteArray headOf(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcConvert) << "the upload could not be opened for its conversion:" << file.errorString();
         throw ServiceFailure(500, QStringLiteral("The uploaded file could not be read. Please try again."));
+    }
     return file.read(1024);
+}
+
+ServiceFailure storingFailed(const QSaveFile& pdf)
+{
+    qCWarning(lcConvert) << "the arced PDF could not be stored:" << pdf.errorString();
+    return ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
 }
 
 QString noTextMessage(DocumentKind kind)
@@ -157,12 +164,12 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
     {
         QSaveFile pdf(pdfPath);
         if (!pdf.open(QIODevice::WriteOnly))
-            throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
+            throw storingFailed(pdf);
         const QString title = titleOf(properties, blocks, request.fileName);
         outcome.pages = PdfComposer::write(blocks, request.settings, PageTypesetter::Shape::Arced, pdf, title,
                                            properties.language);
         if (!pdf.commit())
-            throw ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
+            throw storingFailed(pdf);
     }
     outcome.pdfPath = pdfPath;
 
@@ -170,6 +177,9 @@ void DocumentConverter::run(const ConversionRequest& request, ConversionOutcome&
         PdfDocuments::renderSmoothly(*arced);
         outcome.translatedPreview = PreviewRenderer::save(
             PreviewRenderer::pdfPage(*arced), m_directory.previewPath(id, DataDirectory::Preview::Translated));
+    } else {
+        qCWarning(lcConvert, "conversion %s: the arced PDF just written could not be opened for its preview",
+                  qPrintable(id));
     }
     outcome.status = 201;
 }

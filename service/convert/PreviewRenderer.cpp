@@ -1,5 +1,6 @@
 #include "PreviewRenderer.h"
 
+#include "ConvertLog.h"
 #include "PageTypesetter.h"
 
 #include <poppler-qt6.h>
@@ -86,5 +87,8 @@ bool PreviewRenderer::save(const QImage& image, const QString& path)
     if (image.isNull())
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
+        return true;
+    qCWarning(lcConvert) << "a preview could not be stored:" << file.errorString();
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "ArcService.h"
 
+#include "HttpLog.h"
 #include "OcrLanguages.h"
 #include "RequestLog.h"
 #include "ServiceLog.h"
@@ -65,6 +66,7 @@ bool streamPdf(httplib::Response& response, const QString& path)
 {
     auto pdf = std::make_shared<QFile>(path);
     if (!pdf->open(QIODevice::ReadOnly)) {
+        qCWarning(lcHttp) << "the arced PDF could not be opened to be sent:" << pdf->errorString();
         QFile::remove(path);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "UploadReceiver.h"
 
+#include "HttpLog.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -38,6 +40,12 @@ bool UploadReceiver::fail(int status, const QString& message)
         m_failure.emplace(status, message);
     m_file.close();
     return false;
+}
+
+bool UploadReceiver::failStoring()
+{
+    qCWarning(lcHttp) << "an upload could not be stored in the data folder:" << m_file.errorString();
+    return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
 }
 
 bool UploadReceiver::isPlainFileName(const std::string& fileName)
@@ -86,7 +94,7 @@ bool UploadReceiver::beginPart(const std::string& name, const std::string& fileN
     m_kind = kind;
     m_file.setFileName(uploadPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
+        return failStoring();
     m_inFile = true;
     return true;
 }
@@ -99,7 +107,7 @@ bool UploadReceiver::receive(const char* data, size_t size)
             return fail(413, tooLargeMessage(static_cast<int>(m_maxFileBytes / (1024 * 1024))));
         }
         if (m_file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
-            return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
+            return failStoring();
         return true;
     }
     std::string& value = m_fields[m_part];
@@ -112,7 +120,7 @@ bool UploadReceiver::receive(const char* data, size_t size)
 bool UploadReceiver::finish()
 {
     if (m_file.isOpen() && !m_file.flush())
-        return fail(500, QStringLiteral("The service could not store the file. Please try again in a moment."));
+        return failStoring();
     m_file.close();
     return !m_failure;
 }

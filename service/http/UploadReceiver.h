@@ -51,6 +51,8 @@ public:
 
 private:
     bool fail(int status, const QString& message);
+    /// The upload file could not be written: logs why and fails with 500.
+    bool failStoring();
 
     const DataDirectory& m_directory;
     std::int64_t m_maxFileBytes;

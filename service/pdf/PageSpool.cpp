@@ -1,11 +1,14 @@
 #include "PageSpool.h"
 
+#include "PdfLog.h"
+
 #include "ServiceFailure.h"
 
 namespace {
 
-ServiceFailure spoolFailure()
+ServiceFailure spoolFailure(const QFile& file)
 {
+    qCWarning(lcPdf) << "the finished pages could not be kept in their temporary file:" << file.errorString();
     return ServiceFailure(500, QStringLiteral("The service could not store the arced PDF. Please try again."));
 }
 
@@ -14,9 +17,9 @@ ServiceFailure spoolFailure()
 void PageSpool::push_back(const QByteArray& page)
 {
     if (!m_file.isOpen() && !m_file.open())
-        throw spoolFailure();
+        throw spoolFailure(m_file);
     if (!m_file.seek(m_end) || m_file.write(page) != page.size())
-        throw spoolFailure();
+        throw spoolFailure(m_file);
     m_pages.push_back({m_end, page.size()});
     m_end += page.size();
 }
@@ -27,9 +30,9 @@ QByteArray PageSpool::operator[](size_t index) const
     if (extent.length == 0)
         return {};
     if (!m_file.seek(extent.offset))
-        throw spoolFailure();
+        throw spoolFailure(m_file);
     QByteArray page = m_file.read(extent.length);
     if (page.size() != extent.length)
-        throw spoolFailure();
+        throw spoolFailure(m_file);
     return page;
 }

@@ -1,6 +1,7 @@
 #include "DocumentProperties.h"
 
 #include "PackageXml.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 #include "ZipPackage.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -170,8 +170,7 @@ DocumentProperties DocumentProperties::read(const QString& path, DocumentKind ki
         }
     } catch (const ServiceFailure& failure) {
         // The text was read already; its title and language are a nicety.
-        std::fprintf(stderr, "larkmoor-arcd: the document's title and language could not be read: %s\n",
-                     qPrintable(failure.message()));
+        qCWarning(lcRead) << "the document's title and language could not be read:" << failure.message();
         return {};
     }
 }

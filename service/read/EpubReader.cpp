@@ -107,11 +107,7 @@ TextBlocks EpubReader::read(const QString& path)
         const QString from = *item->entry;
         const TextBlocks read = HtmlReader::parseXhtml(*chapter, [&package, &from](const QString& address) {
             const auto entry = ZipPackage::resolve(from, address);
-            try {
-                return entry ? package.read(*entry) : std::nullopt;
-            } catch (const ServiceFailure&) {
-                return std::optional<QByteArray>(); // a picture too large to unpack leaves its alt text
-            }
+            return entry ? package.readPicture(*entry) : std::nullopt;
         });
         blocks.insert(blocks.end(), read.begin(), read.end());
     }

@@ -285,11 +285,7 @@ TextBlocks OpenDocumentReader::read(const QString& path)
 
     DocumentPictures loader([&package](const QString& href) -> std::optional<QByteArray> {
         const auto entry = ZipPackage::resolve(QStringLiteral("content.xml"), href);
-        try {
-            return entry ? package.read(*entry) : std::nullopt;
-        } catch (const ServiceFailure&) {
-            return std::nullopt; // a picture too large to unpack leaves its alt text
-        }
+        return entry ? package.readPicture(*entry) : std::nullopt;
     });
     Walker walker(std::move(styles), std::move(loader));
     walker.body(Xml::child(Xml::child(root, "body"), "text"));

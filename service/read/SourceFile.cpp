@@ -1,6 +1,7 @@
 #include "SourceFile.h"
 
 #include "ConversionLimits.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <QFile>
@@ -8,8 +9,10 @@
 QByteArray SourceFile::readAll(const QString& path, std::int64_t maxBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcRead) << "the upload could not be opened:" << file.errorString();
         throw ServiceFailure(500, QStringLiteral("The uploaded file could not be read. Please try again."));
+    }
     if (file.size() > maxBytes) {
         throw ServiceFailure(422, QStringLiteral("This document is too long to arc in one go. Please split it into "
                                                  "parts of up to %1 MB.")

@@ -504,11 +504,7 @@ TextBlocks WordDocumentReader::read(const QString& path)
     const QHash<QString, QString> pictures = pictureEntries(package, main);
     DocumentPictures loader([&](const QString& id) -> std::optional<QByteArray> {
         const QString entry = pictures.value(id);
-        try {
-            return entry.isEmpty() ? std::nullopt : package.read(entry);
-        } catch (const ServiceFailure&) {
-            return std::nullopt; // a picture too large to unpack leaves its alt text
-        }
+        return entry.isEmpty() ? std::nullopt : package.readPicture(entry);
     });
     Walker walker(readNumbering(Xml::root(numbering)), readStyles(Xml::root(styles)), Xml::root(footnotes),
                   Xml::root(endnotes), std::move(loader));

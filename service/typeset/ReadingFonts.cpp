@@ -1,5 +1,7 @@
 #include "ReadingFonts.h"
 
+#include "TypesetLog.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -39,6 +41,8 @@ QStringList& families()
 QString addFont(const char* file)
 {
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/larkmoor-arcd/fonts/") + QLatin1String(file));
+    if (id < 0)
+        qCWarning(lcTypeset, "the reading typeface %s is not in this build or cannot be read", file);
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 

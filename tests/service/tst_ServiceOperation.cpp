@@ -3,6 +3,7 @@
 // log line per request, the health check, the metrics and a full disk.
 
 #include "LargeDocuments.h"
+#include "PackagedDocuments.h"
 #include "ServiceClient.h"
 #include "ServiceProcess.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +220,55 @@ private slots:
         // Neither the pupil's name nor a word of the document reaches the log.
         QVERIFY2(!log.contains("Amelia") && !log.contains("Hartley"), log.constData());
         QVERIFY2(!log.contains("Quokka") && !log.contains("marmalade"), log.constData());
+    }
+
+    void failuresAreLoggedWithTheirCause_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("cause");
+        QTest::addRow("PDF that poppler cannot load")
+            << "Amelia Hartley.pdf" << QByteArray("%PDF-1.4\nnot a PDF at all\n")
+            << QByteArray("larkmoor.service.read: a PDF could not be opened: poppler cannot load it");
+        QTest::addRow("Word document whose text part is not XML")
+            << "Amelia Hartley.docx"
+            << PackagedDocuments::zip(PackagedDocuments::docxEntries("<w:p><w:r><w:t>Quokka</w:r></w:p>"))
+            << QByteArray("larkmoor.service.read: a part of a package is not well-formed XML: libxml2 error ");
+    }
+    void failuresAreLoggedWithTheirCause()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, cause);
+        QTemporaryDir logs;
+        const QString logPath = logs.filePath(QStringLiteral("arcd.log"));
+        auto readLog = [&] {
+            QFile file(logPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        // Quiet by default: the request's line says what the desktop was told, the stage says nothing more.
+        {
+            ServiceProcess quiet;
+            quiet.logTo(logPath);
+            QVERIFY(quiet.start());
+            QCOMPARE(ServiceClient(quiet).upload(fileName, content).status, 422);
+            QTRY_VERIFY(readLog().contains(" status=422 "));
+            QVERIFY2(!readLog().contains("larkmoor.service."), readLog().constData());
+        }
+        QFile::remove(logPath);
+
+        // Turned on with Qt's own rules, the stage names the cause.
+        const QByteArray rulesBefore = qgetenv("QT_LOGGING_RULES");
+        const auto restore = qScopeGuard([&] { qputenv("QT_LOGGING_RULES", rulesBefore); });
+        qputenv("QT_LOGGING_RULES", "larkmoor.*=true");
+        ServiceProcess service;
+        service.logTo(logPath);
+        QVERIFY(service.start());
+        QCOMPARE(ServiceClient(service).upload(fileName, content).status, 422);
+        QTRY_VERIFY2(readLog().contains(cause), readLog().constData());
+        // Neither the pupil's name nor a word of the document reaches the log.
+        QVERIFY2(!readLog().contains("Amelia") && !readLog().contains("Quokka"), readLog().constData());
     }
 
     void countsForMonitoring()

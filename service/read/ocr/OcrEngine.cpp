@@ -4,6 +4,7 @@
 #include "ConversionLimits.h"
 #include "OcrLanguages.h"
 #include "PageInk.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <tesseract/baseapi.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -148,7 +148,7 @@ tesseract::TessBaseAPI* OcrEngine::recogniser(const QString& models)
     // Loading language data takes a noticeable moment: only when a page has something to read.
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     if (api->Init(nullptr, models.toLatin1().constData(), tesseract::OEM_LSTM_ONLY) != 0) {
-        std::fprintf(stderr, "larkmoor-arcd: the OCR models %s are not installed\n", qPrintable(models));
+        qCWarning(lcRead, "the OCR models %s are not installed", qPrintable(models));
         return nullptr;
     }
     api->SetVariable("debug_file", "/dev/null");
@@ -170,7 +170,7 @@ QString OcrEngine::detectScript(const QImage& grey, int dpi)
             api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
             m_scripts = std::move(api);
         } else {
-            std::fprintf(stderr, "larkmoor-arcd: the OCR script detection data (osd) is not installed\n");
+            qCWarning(lcRead, "the OCR script detection data (osd) is not installed");
             m_scriptsMissing = true;
         }
     }
@@ -314,6 +314,7 @@ OcrPage OcrEngine::readPage(const QImage& page, int pageIndex, const QString& mo
             // Out of time for this page: what was read best stands.
             if (failure.status() != 422)
                 throw;
+            qCInfo(lcRead) << "a page's OCR stopped trying other scripts:" << failure.message();
             break;
         }
         if (tried && confidentShare(*tried) > confidentShare(*best))

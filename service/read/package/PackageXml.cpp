@@ -1,6 +1,7 @@
 #include "PackageXml.h"
 
 #include "ConversionBudget.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <libxml/entities.h>
@@ -21,11 +22,18 @@ struct ParseErrors {
     bool entityLoop = false;
     bool tooDeep = false;
     bool hugeText = false;
+    /// The first error's code and line, for the log (its words may quote the document).
+    int firstCode = 0;
+    int firstLine = 0;
 
     static void record(void* data, xmlError* error)
     {
         auto* errors = static_cast<ParseErrors*>(data);
         const char* message = error->message ? error->message : "";
+        if (errors->firstCode == 0) {
+            errors->firstCode = error->code;
+            errors->firstLine = error->line;
+        }
         if (error->code == XML_ERR_ENTITY_LOOP)
             errors->entityLoop = true;
         else if (std::strstr(message, "Excessive depth"))
@@ -90,6 +98,8 @@ PackageXml::Document PackageXml::parse(const QByteArray& bytes)
         throw ServiceFailure(422, tooDeepMessage());
     if (errors.hugeText)
         ConversionBudget::refuseText();
+    qCInfo(lcRead, "a part of a package is not well-formed XML: libxml2 error %d at line %d", errors.firstCode,
+           errors.firstLine);
     return {};
 }
 

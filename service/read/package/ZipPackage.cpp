@@ -2,6 +2,7 @@
 
 #include "Cancellation.h"
 #include "ConversionLimits.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <zip.h>
@@ -16,8 +17,19 @@
 
 namespace {
 
-ServiceFailure damaged()
+/// libzip's words for one of its error codes.
+QString zipCause(int code)
 {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString cause = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return cause;
+}
+
+ServiceFailure damaged(const QString& cause)
+{
+    qCInfo(lcRead) << "a package is damaged:" << cause;
     return ServiceFailure(422, ZipPackage::damagedMessage());
 }
 
@@ -59,9 +71,11 @@ ZipPackage::ZipPackage(const QString& path, DocumentKind kind) : m_kind(kind)
     if (!m_archive) {
         if (error == ZIP_ER_NOZIP)
             throw ServiceFailure(422, notThisKind());
-        if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_MEMORY)
+        if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_MEMORY) {
+            qCWarning(lcRead) << "an upload could not be opened as a package:" << zipCause(error);
             throw ServiceFailure(500, QStringLiteral("The uploaded file could not be read. Please try again."));
-        throw damaged();
+        }
+        throw damaged(zipCause(error));
     }
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     if (count > ConversionLimits::kMaxZipEntries) {
@@ -105,7 +119,7 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, entry, 0, &stat) != 0)
-        throw damaged();
+        throw damaged(QString::fromUtf8(zip_strerror(m_archive)));
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         throw ServiceFailure(422, passwordMessage());
     const std::int64_t left = ConversionLimits::kMaxZipTotalBytes - m_unpacked;
@@ -121,7 +135,7 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
         const int error = zip_error_code_zip(zip_get_error(m_archive));
         if (error == ZIP_ER_NOPASSWD || error == ZIP_ER_WRONGPASSWD || error == ZIP_ER_ENCRNOTSUPP)
             throw ServiceFailure(422, passwordMessage());
-        throw damaged();
+        throw damaged(QString::fromUtf8(zip_strerror(m_archive)));
     }
     QByteArray bytes;
     char chunk[64 * 1024];
@@ -129,7 +143,7 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
         Cancellation::check();
         const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
         if (got < 0)
-            throw damaged();
+            throw damaged(QString::fromUtf8(zip_file_strerror(file.get())));
         if (got == 0)
             break;
         if (bytes.size() + got > cap)
@@ -138,6 +152,16 @@ std::optional<QByteArray> ZipPackage::read(const QString& name)
     }
     m_unpacked += bytes.size();
     return bytes;
+}
+
+std::optional<QByteArray> ZipPackage::readPicture(const QString& name)
+{
+    try {
+        return read(name);
+    } catch (const ServiceFailure& failure) {
+        qCInfo(lcRead) << "a picture was left out, its alt text stays:" << failure.message();
+        return std::nullopt;
+    }
 }
 
 QByteArray ZipPackage::require(const QString& name)

@@ -30,6 +30,9 @@ public:
     /// The entry's bytes; an entry the format needs but is missing means the
     /// file is not the kind it claims.
     [[nodiscard]] QByteArray require(const QString& name);
+    /// A picture's entry, or none when it is missing or cannot be unpacked
+    /// (too large, damaged): the picture is left out and its alt text stays.
+    [[nodiscard]] std::optional<QByteArray> readPicture(const QString& name);
 
     /// The entry a reference inside entry `from` points to: relative to from's
     /// folder, or from the root when it starts with '/'; percent escapes

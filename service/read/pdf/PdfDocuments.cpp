@@ -1,12 +1,14 @@
 #include "PdfDocuments.h"
 
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <poppler-qt6.h>
 
 void PdfDocuments::quietDiagnostics()
 {
-    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+    Poppler::setDebugErrorFunction(
+        [](const QString& message, const QVariant&) { qCDebug(lcRead) << "poppler:" << message; }, QVariant());
 }
 
 std::unique_ptr<Poppler::Document> PdfDocuments::open(const QString& path)
@@ -16,8 +18,10 @@ std::unique_ptr<Poppler::Document> PdfDocuments::open(const QString& path)
         throw ServiceFailure(422, QStringLiteral("This PDF is protected by a password. Please save a copy without "
                                                  "the password and try again."));
     // A damaged page tree can report pages while its first page is missing.
-    if (!document || document->numPages() < 1 || !document->page(0))
+    if (!document || document->numPages() < 1 || !document->page(0)) {
+        qCInfo(lcRead, "a PDF could not be opened: %s", !document ? "poppler cannot load it" : "it has no first page");
         throw ServiceFailure(422, QStringLiteral("This PDF could not be opened. It may be damaged."));
+    }
     renderSmoothly(*document);
     return document;
 }

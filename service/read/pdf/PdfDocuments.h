@@ -12,7 +12,8 @@ class Document;
 /// file into a ServiceFailure a teacher can act on.
 class PdfDocuments {
 public:
-    /// Silences poppler's own messages on stderr; call once per process.
+    /// Sends poppler's own messages to the read log at debug level (off
+    /// unless turned on) instead of stderr; call once per process.
     static void quietDiagnostics();
     /// An unlocked document with at least one readable page, or throws ServiceFailure (422).
     [[nodiscard]] static std::unique_ptr<Poppler::Document> open(const QString& path);

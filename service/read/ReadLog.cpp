@@ -1,0 +1,3 @@
+#include "ReadLog.h"
+
+Q_LOGGING_CATEGORY(lcRead, "larkmoor.service.read", QtWarningMsg)
