@@ -4,6 +4,7 @@
 #include "LineGrouper.h"
 #include "OcrEngine.h"
 #include "OcrWorkers.h"
+#include "ReadLog.h"
 #include "ServiceFailure.h"
 
 #include <QImageReader>
@@ -12,8 +13,9 @@
 
 namespace {
 
-ServiceFailure damaged()
+ServiceFailure damaged(const QImageReader& reader)
 {
+    qCInfo(lcRead) << "a picture could not be decoded:" << reader.errorString();
     return ServiceFailure(422, QStringLiteral("This picture could not be read. It may be damaged."));
 }
 
@@ -38,7 +40,7 @@ PictureTextReader::Result PictureTextReader::read(const QString& path, const QSt
     QImageReader reader(path);
     reader.setAutoTransform(true); // photos store their rotation separately
     if (!reader.canRead())
-        throw damaged();
+        throw damaged(reader);
     // Asked before the first frame is read, or the TIFF handler loses its
     // place and jumping to the next frame fails.
     const int frames = std::clamp(reader.imageCount(), 1, ConversionLimits::kMaxPictureFrames);
@@ -59,7 +61,7 @@ PictureTextReader::Result PictureTextReader::read(const QString& path, const QSt
             QImage page = reader.read();
             if (page.isNull()) {
                 if (frame == 0)
-                    throw damaged();
+                    throw damaged(reader);
                 break;
             }
             checkSize(page.size());
