@@ -20,7 +20,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    PdfDocuments::quietDiagnostics();
+    PdfDocuments::sendDiagnosticsToLog();
     for (const QString& path : app.arguments().mid(1)) {
         const int pages = PdfDocuments::open(path)->numPages();
         qint64 best = -1;

@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
         std::fputs("larkmoor-arcd: the reading typefaces are missing from this build\n", stderr);
         return 1;
     }
-    PdfDocuments::quietDiagnostics();
+    PdfDocuments::sendDiagnosticsToLog();
     xmlInitParser();
     // Our own pixel budget (50 megapixels) is checked first; this only makes room for it.
     QImageReader::setAllocationLimit(256);

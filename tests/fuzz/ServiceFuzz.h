@@ -17,7 +17,7 @@ inline void startLikeTheService()
     static const bool started = [] {
         FuzzInput::start(true);
         std::setlocale(LC_NUMERIC, "C");
-        PdfDocuments::quietDiagnostics();
+        PdfDocuments::sendDiagnosticsToLog();
         xmlInitParser();
         QImageReader::setAllocationLimit(256);
         return true;

@@ -5,7 +5,7 @@
 
 #include <poppler-qt6.h>
 
-void PdfDocuments::quietDiagnostics()
+void PdfDocuments::sendDiagnosticsToLog()
 {
     Poppler::setDebugErrorFunction(
         [](const QString& message, const QVariant&) { qCDebug(lcRead) << "poppler:" << message; }, QVariant());

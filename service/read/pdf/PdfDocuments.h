@@ -14,7 +14,7 @@ class PdfDocuments {
 public:
     /// Sends poppler's own messages to the read log at debug level (off
     /// unless turned on) instead of stderr; call once per process.
-    static void quietDiagnostics();
+    static void sendDiagnosticsToLog();
     /// An unlocked document with at least one readable page, or throws ServiceFailure (422).
     [[nodiscard]] static std::unique_ptr<Poppler::Document> open(const QString& path);
     /// Smooth edges for shapes and text when pages are drawn as previews.
