@@ -27,7 +27,7 @@ class ReadingSettings {
     Q_PROPERTY(double lineSpacing READ lineSpacing CONSTANT)
     /// Percentage of the page width each line uses.
     Q_PROPERTY(double pageWidth READ pageWidth CONSTANT)
-    /// The typeface as its index in ReadingFont's order: 0 sans, 1 serif, 2 hyperlegible, 3 lexend, 4 dyslexic.
+    /// The typeface as its index in ReadingFont's order (kReadingTypefaces): 0 sans, 1 serif...
     Q_PROPERTY(int readingFont READ readingFontIndex CONSTANT)
     /// The family name of the typeface ("Work Sans", "PT Serif", "Atkinson Hyperlegible"...).
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
