@@ -1,16 +1,18 @@
 #include "ArcApiClient.h"
 
+#include "AcceptedKinds.h"
+#include "AnswerHeaders.h"
 #include "AppConfig.h"
 #include "Background.h"
 #include "LimitedBody.h"
 #include "PreviewAddress.h"
+#include "ReadingRules.h"
 #include "UploadFailure.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,47 +170,23 @@ QUrl ArcApiClient::defaultBaseUrl()
 
 QList<QPair<QString, QString>> ArcApiClient::settingsFields(const ReadingSettings& settings)
 {
-    const auto number = [](double value) { return QString::fromLatin1(ReadingSettings::numberText(value)); };
+    const auto field = [](const NumericSetting& setting, double value) {
+        return qMakePair(QString::fromLatin1(setting.name), QString::fromLatin1(ReadingSettings::numberText(value)));
+    };
     return {
-        {QStringLiteral("font_size"), number(settings.fontSize())},
-        {QStringLiteral("arc_radius"), number(settings.arcRadius())},
-        {QStringLiteral("line_spacing"), number(settings.lineSpacing())},
-        {QStringLiteral("page_width"), number(settings.pageWidth())},
-        {QStringLiteral("font"), apiValue(settings.readingFont())},
+        field(ReadingRules::fontSize, settings.fontSize()),
+        field(ReadingRules::arcRadius, settings.arcRadius()),
+        field(ReadingRules::lineSpacing, settings.lineSpacing()),
+        field(ReadingRules::pageWidth, settings.pageWidth()),
+        {QString::fromLatin1(ReadingRules::kFontField), apiValue(settings.readingFont())},
     };
-}
-
-std::optional<QString> ArcApiClient::mediaTypeFor(const QString& path)
-{
-    static const QHash<QString, QString> types{
-        {QStringLiteral("txt"), QStringLiteral("text/plain")},
-        {QStringLiteral("text"), QStringLiteral("text/plain")},
-        {QStringLiteral("md"), QStringLiteral("text/plain")},
-        {QStringLiteral("markdown"), QStringLiteral("text/plain")},
-        {QStringLiteral("html"), QStringLiteral("text/html")},
-        {QStringLiteral("htm"), QStringLiteral("text/html")},
-        {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
-        {QStringLiteral("png"), QStringLiteral("image/png")},
-        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
-        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
-        {QStringLiteral("tif"), QStringLiteral("image/tiff")},
-        {QStringLiteral("tiff"), QStringLiteral("image/tiff")},
-        {QStringLiteral("docx"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
-        {QStringLiteral("odt"), QStringLiteral("application/vnd.oasis.opendocument.text")},
-        {QStringLiteral("epub"), QStringLiteral("application/epub+zip")},
-    };
-    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-    const auto found = types.constFind(extension);
-    if (found == types.constEnd())
-        return std::nullopt;
-    return *found;
 }
 
 QByteArray ArcApiClient::fileContentDisposition(const QString& fileName)
 {
     QByteArray escaped = fileName.toUtf8();
     escaped.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
-    return R"(form-data; name="file"; filename=")" + escaped + '"';
+    return "form-data; name=\"" + QByteArray(ReadingRules::kFileField) + R"("; filename=")" + escaped + '"';
 }
 
 ArcResult ArcApiClient::handleResponse(const Response& response)
@@ -216,14 +194,15 @@ ArcResult ArcApiClient::handleResponse(const Response& response)
     if (response.status == 201) {
         // The id names the stored file and the library entry: an answer
         // without one is as broken as a cut-off one.
-        const std::optional<QString> documentId = headerText(response, "x-document-id");
+        const std::optional<QString> documentId = headerText(response, AnswerHeaders::kDocumentId);
         if (!documentId || documentId->trimmed().isEmpty())
             throw std::runtime_error("The conversion service's answer names no document");
-        return ArcResult(*documentId, response.bodyFile, headerText(response, "x-original-preview-path"),
-                         headerText(response, "x-translated-preview-path"));
+        return ArcResult(*documentId, response.bodyFile, headerText(response, AnswerHeaders::kOriginalPreviewPath),
+                         headerText(response, AnswerHeaders::kTranslatedPreviewPath));
     }
     throw ArcApiException(errorMessage(response).value_or(QString::fromUtf8(ArcApiException::kFallbackMessage)),
-                          headerText(response, "x-document-id"), headerText(response, "x-original-preview-path"));
+                          headerText(response, AnswerHeaders::kDocumentId),
+                          headerText(response, AnswerHeaders::kOriginalPreviewPath));
 }
 
 namespace {
@@ -292,7 +271,7 @@ std::system_error unwrittenPdf(const IncomingPdf& incoming)
 
 bool namesDocument(QNetworkReply* reply)
 {
-    return !reply->rawHeader("x-document-id").trimmed().isEmpty();
+    return !reply->rawHeader(AnswerHeaders::kDocumentId).trimmed().isEmpty();
 }
 
 } // namespace
@@ -330,7 +309,7 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
     QHttpPart filePart;
     filePart.setRawHeader("Content-Disposition", fileContentDisposition(QFileInfo(filePath).fileName()));
     filePart.setRawHeader("Content-Type",
-                          mediaTypeFor(filePath).value_or(QStringLiteral("application/octet-stream")).toUtf8());
+                          AcceptedKinds::mediaTypeOf(filePath).value_or(QStringLiteral("application/octet-stream")).toUtf8());
     filePart.setBodyDevice(file);
     multiPart->append(filePart);
 

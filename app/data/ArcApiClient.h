@@ -65,8 +65,6 @@ public:
 
     /// The form fields of settings, in the order they are sent.
     [[nodiscard]] static QList<QPair<QString, QString>> settingsFields(const ReadingSettings& settings);
-    /// The media type of the file part by the path's extension; nothing when unknown.
-    [[nodiscard]] static std::optional<QString> mediaTypeFor(const QString& path);
     /// The ArcResult of a 201 answer; throws ArcApiException for every other
     /// status, and std::runtime_error for a 201 without a document id.
     [[nodiscard]] static ArcResult handleResponse(const Response& response);

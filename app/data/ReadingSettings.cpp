@@ -1,34 +1,31 @@
 #include "ReadingSettings.h"
 
+#include "ReadingRules.h"
+
 #include <QJsonValue>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-constexpr double kDefaultArcRadius = 425.0;
-constexpr double kDefaultFontSize = 16.0;
-constexpr double kDefaultLineSpacing = 1.6;
-constexpr double kDefaultPageWidth = 75.0;
-
-/// A numeric key: missing or null gives fallback; anything but a number fails.
-std::optional<double> numberOrDefault(const QJsonObject& json, const QString& key, double fallback)
+/// A numeric key (settings.json names it as the form field): missing or null
+/// gives its default, a number is clamped to its range, anything else fails.
+std::optional<double> numberOrDefault(const QJsonObject& json, const NumericSetting& setting)
 {
-    const QJsonValue value = json.value(key);
+    const QJsonValue value = json.value(QLatin1String(setting.name));
     if (value.isUndefined() || value.isNull())
-        return fallback;
+        return setting.defaultValue;
     if (!value.isDouble())
         return std::nullopt;
-    return value.toDouble();
+    return setting.clamped(value.toDouble());
 }
 
 } // namespace
 
 ReadingSettings::ReadingSettings()
-    : ReadingSettings(kDefaultArcRadius, kDefaultFontSize, kDefaultLineSpacing, kDefaultPageWidth,
-                      ReadingFont::sans)
+    : ReadingSettings(ReadingRules::arcRadius.defaultValue, ReadingRules::fontSize.defaultValue,
+                      ReadingRules::lineSpacing.defaultValue, ReadingRules::pageWidth.defaultValue, ReadingFont::sans)
 {
 }
 
@@ -64,10 +61,10 @@ ReadingSettings ReadingSettings::withReadingFont(ReadingFont readingFont) const
 
 std::optional<ReadingSettings> ReadingSettings::fromJson(const QJsonObject& json)
 {
-    const auto arcRadius = numberOrDefault(json, QStringLiteral("arc_radius"), kDefaultArcRadius);
-    const auto fontSize = numberOrDefault(json, QStringLiteral("font_size"), kDefaultFontSize);
-    const auto lineSpacing = numberOrDefault(json, QStringLiteral("line_spacing"), kDefaultLineSpacing);
-    const auto pageWidth = numberOrDefault(json, QStringLiteral("page_width"), kDefaultPageWidth);
+    const auto arcRadius = numberOrDefault(json, ReadingRules::arcRadius);
+    const auto fontSize = numberOrDefault(json, ReadingRules::fontSize);
+    const auto lineSpacing = numberOrDefault(json, ReadingRules::lineSpacing);
+    const auto pageWidth = numberOrDefault(json, ReadingRules::pageWidth);
     if (!arcRadius || !fontSize || !lineSpacing || !pageWidth)
         return std::nullopt;
 
@@ -78,11 +75,7 @@ std::optional<ReadingSettings> ReadingSettings::fromJson(const QJsonObject& json
     else if (!font.isUndefined() && !font.isNull())
         return std::nullopt;
 
-    return ReadingSettings(std::clamp(*arcRadius, kMinArcRadius, kMaxArcRadius),
-                           std::clamp(*fontSize, kMinFontSize, kMaxFontSize),
-                           std::clamp(*lineSpacing, kMinLineSpacing, kMaxLineSpacing),
-                           std::clamp(*pageWidth, kMinPageWidth, kMaxPageWidth),
-                           readingFontFromApiValue(fontValue));
+    return ReadingSettings(*arcRadius, *fontSize, *lineSpacing, *pageWidth, readingFontFromApiValue(fontValue));
 }
 
 QByteArray ReadingSettings::numberText(double value)
@@ -102,14 +95,14 @@ QByteArray ReadingSettings::numberText(double value)
 QByteArray ReadingSettings::toJsonBytes() const
 {
     // JSON has no text for NaN or infinity; null reads back as the default.
-    const auto number = [](double value) {
-        return std::isfinite(value) ? numberText(value) : QByteArray("null");
+    const auto member = [](const NumericSetting& setting, double value) {
+        return '"' + QByteArray(setting.name) + "\":" + (std::isfinite(value) ? numberText(value) : QByteArray("null"));
     };
     QByteArray json;
-    json += R"({"arc_radius":)" + number(m_arcRadius);
-    json += R"(,"font_size":)" + number(m_fontSize);
-    json += R"(,"line_spacing":)" + number(m_lineSpacing);
-    json += R"(,"page_width":)" + number(m_pageWidth);
+    json += '{' + member(ReadingRules::arcRadius, m_arcRadius);
+    json += ',' + member(ReadingRules::fontSize, m_fontSize);
+    json += ',' + member(ReadingRules::lineSpacing, m_lineSpacing);
+    json += ',' + member(ReadingRules::pageWidth, m_pageWidth);
     json += R"(,"reading_font":")" + apiValue(m_readingFont).toUtf8() + R"("})";
     return json;
 }

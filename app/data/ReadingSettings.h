@@ -27,21 +27,12 @@ class ReadingSettings {
     Q_PROPERTY(double lineSpacing READ lineSpacing CONSTANT)
     /// Percentage of the page width each line uses.
     Q_PROPERTY(double pageWidth READ pageWidth CONSTANT)
-    /// The typeface as its index in ReadingFont's order: 0 sans, 1 serif, 2 hyperlegible, 3 lexend, 4 dyslexic.
+    /// The typeface as its index in ReadingFont's order (kReadingTypefaces): 0 sans, 1 serif...
     Q_PROPERTY(int readingFont READ readingFontIndex CONSTANT)
     /// The family name of the typeface ("Work Sans", "PT Serif", "Atkinson Hyperlegible"...).
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 
 public:
-    static constexpr double kMinArcRadius = 400.0;
-    static constexpr double kMaxArcRadius = 1200.0;
-    static constexpr double kMinFontSize = 10.0;
-    static constexpr double kMaxFontSize = 24.0;
-    static constexpr double kMinLineSpacing = 1.0;
-    static constexpr double kMaxLineSpacing = 3.0;
-    static constexpr double kMinPageWidth = 40.0;
-    static constexpr double kMaxPageWidth = 90.0;
-
     /// The default record (425.0, 16.0, 1.6, 75.0, sans); QML's value types need it.
     ReadingSettings();
     ReadingSettings(double arcRadius, double fontSize, double lineSpacing, double pageWidth,
@@ -67,7 +58,7 @@ public:
     [[nodiscard]] ReadingSettings withReadingFont(ReadingFont readingFont) const;
 
     /// Reads a record from a decoded settings object: a missing or null key gives
-    /// its default, numbers are clamped to their ranges, other keys are ignored.
+    /// its default, numbers are clamped to their ranges (ReadingRules), other keys are ignored.
     /// Nothing (rather than a partial record) when a numeric key holds a value
     /// that is neither a number nor null, or "reading_font" one that is neither
     /// a string nor null.

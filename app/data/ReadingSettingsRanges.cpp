@@ -1,6 +1,6 @@
 #include "ReadingSettingsRanges.h"
 
-#include "ReadingSettings.h"
+#include "ReadingRules.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -22,26 +22,31 @@ ReadingSettingsRanges* ReadingSettingsRanges::create(QQmlEngine*, QJSEngine*)
 // The pointer moves the sliders continuously; the keyboard by steps the
 // shown value can tell apart.
 
+namespace {
+
+SettingRange rangeOf(const NumericSetting& setting, double keyStep, double pageStep, int decimals)
+{
+    return {setting.minimum, setting.maximum, setting.defaultValue, keyStep, pageStep, decimals};
+}
+
+} // namespace
+
 SettingRange ReadingSettingsRanges::arcRadius()
 {
-    return {ReadingSettings::kMinArcRadius, ReadingSettings::kMaxArcRadius,
-            ReadingSettings::defaults().arcRadius(), 5.0, 50.0, 0};
+    return rangeOf(ReadingRules::arcRadius, 5.0, 50.0, 0);
 }
 
 SettingRange ReadingSettingsRanges::fontSize()
 {
-    return {ReadingSettings::kMinFontSize, ReadingSettings::kMaxFontSize, ReadingSettings::defaults().fontSize(),
-            1.0, 2.0, 0};
+    return rangeOf(ReadingRules::fontSize, 1.0, 2.0, 0);
 }
 
 SettingRange ReadingSettingsRanges::lineSpacing()
 {
-    return {ReadingSettings::kMinLineSpacing, ReadingSettings::kMaxLineSpacing,
-            ReadingSettings::defaults().lineSpacing(), 0.1, 0.5, 1};
+    return rangeOf(ReadingRules::lineSpacing, 0.1, 0.5, 1);
 }
 
 SettingRange ReadingSettingsRanges::pageWidth()
 {
-    return {ReadingSettings::kMinPageWidth, ReadingSettings::kMaxPageWidth,
-            ReadingSettings::defaults().pageWidth(), 1.0, 10.0, 0};
+    return rangeOf(ReadingRules::pageWidth, 1.0, 10.0, 0);
 }

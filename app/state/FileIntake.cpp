@@ -1,5 +1,6 @@
 #include "FileIntake.h"
 
+#include "AcceptedKinds.h"
 #include "ArcApiClient.h"
 #include "ArcFolder.h"
 #include "BatchReport.h"
@@ -26,12 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-QString extensionOf(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
 
 /// How often one upload found the service gone, and whether it may wait for it once more.
 class ServiceLoss {
@@ -90,12 +85,7 @@ FileIntake::~FileIntake() = default;
 
 const QStringList& FileIntake::acceptedExtensions()
 {
-    static const QStringList extensions{QStringLiteral("txt"),  QStringLiteral("text"), QStringLiteral("md"),
-                                        QStringLiteral("markdown"), QStringLiteral("html"), QStringLiteral("htm"),
-                                        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),
-                                        QStringLiteral("jpeg"), QStringLiteral("tif"),  QStringLiteral("tiff"),
-                                        QStringLiteral("docx"), QStringLiteral("odt"),  QStringLiteral("epub")};
-    return extensions;
+    return AcceptedKinds::extensions();
 }
 
 void FileIntake::setQueue(UploadQueueCubit* queue)
@@ -140,7 +130,7 @@ LibraryRepository& FileIntake::library() const
 
 std::optional<QString> FileIntake::validate(const QString& name)
 {
-    const QString extension = extensionOf(name);
+    const QString extension = AcceptedKinds::extensionOf(name);
     if (acceptedExtensions().contains(extension))
         return std::nullopt;
     if (wordExtensions().contains(extension)) {
@@ -170,16 +160,22 @@ std::optional<QString> FileIntake::validateKind(SourceHandle::Kind kind)
 
 SourceType FileIntake::sourceTypeFor(const QString& name)
 {
-    const QString extension = extensionOf(name);
-    if (extension == QLatin1String("pdf"))
+    switch (AcceptedKinds::kindOf(name).value_or(DocumentKind::PlainText)) {
+    case DocumentKind::Pdf:
         return SourceType::pdf;
-    if (extension == QLatin1String("docx") || extension == QLatin1String("odt"))
+    case DocumentKind::WordDocument:
+    case DocumentKind::OpenDocumentText:
         return SourceType::word;
-    if (extension == QLatin1String("epub"))
+    case DocumentKind::Epub:
         return SourceType::ebook;
-    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                    QStringLiteral("tif"), QStringLiteral("tiff")};
-    return images.contains(extension) ? SourceType::image : SourceType::text;
+    case DocumentKind::Picture:
+        return SourceType::image;
+    case DocumentKind::PlainText:
+    case DocumentKind::Markdown:
+    case DocumentKind::Html:
+        break;
+    }
+    return SourceType::text;
 }
 
 void FileIntake::handleDrop(const QList<QUrl>& urls)

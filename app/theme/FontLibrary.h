@@ -4,8 +4,8 @@
 
 /// @brief Registers the bundled typefaces from the resources, once per
 /// process: Work Sans, Bricolage Grotesque and PT Serif of the interface, and
-/// Atkinson Hyperlegible, Lexend and OpenDyslexic, which the reading text and
-/// the settings screen's preview may be set in.
+/// the reading typefaces (the contract's kReadingTypefaces), which the reading
+/// text and the settings screen's preview may be set in.
 class FontLibrary {
 public:
     /// Registers every bundled TTF (once, on a worker) and waits until all

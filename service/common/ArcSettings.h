@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ReadingFont.h"
+#include "ReadingRules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,19 +10,16 @@
 #include <optional>
 #include <string>
 
-/// @brief Typeface of the arced reading text.
-enum class ArcFont { Sans, Serif, Hyperlegible, Lexend, Dyslexic };
-
 /// @brief The five reading settings of one conversion, as the app sends them.
 ///
 /// Lengths are PDF points (1/72 inch); fontSize is the body text size and
 /// arcRadius the radius of the circle each line is bent along.
 struct ArcSettings {
-    double fontSize = 16.0;
-    double arcRadius = 425.0;
-    double lineSpacing = 1.6;
-    double pageWidth = 75.0;
-    ArcFont font = ArcFont::Sans;
+    double fontSize = ReadingRules::fontSize.defaultValue;
+    double arcRadius = ReadingRules::arcRadius.defaultValue;
+    double lineSpacing = ReadingRules::lineSpacing.defaultValue;
+    double pageWidth = ReadingRules::pageWidth.defaultValue;
+    ReadingFont font = ReadingFont::sans;
 
     bool operator==(const ArcSettings&) const = default;
 
@@ -27,7 +27,8 @@ struct ArcSettings {
 
     /// Reads font_size, arc_radius, line_spacing, page_width and font from
     /// the text fields of an upload. A missing field keeps its default; a
-    /// field that is not a number, or lies outside its range, is an error.
+    /// field that is not a number, or lies outside its range (ReadingRules),
+    /// or a font no typeface has, is an error.
     [[nodiscard]] static Parsed fromFields(const std::map<std::string, std::string>& fields);
 };
 

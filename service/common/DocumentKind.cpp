@@ -5,12 +5,6 @@ namespace {
 /// The container of older Office files, and of Word documents locked with a password.
 const QByteArray kCompoundFile = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
-QString extensionOf(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
-}
-
 bool looksLikeText(const QByteArray& head)
 {
     // UTF-16 and UTF-32 text holds NUL bytes; its byte order mark says so.
@@ -20,29 +14,6 @@ bool looksLikeText(const QByteArray& head)
 }
 
 } // namespace
-
-std::optional<DocumentKind> DocumentKinds::forFileName(const QString& fileName)
-{
-    const QString ext = extensionOf(fileName);
-    if (ext == QLatin1String("txt") || ext == QLatin1String("text"))
-        return DocumentKind::PlainText;
-    if (ext == QLatin1String("md") || ext == QLatin1String("markdown"))
-        return DocumentKind::Markdown;
-    if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
-        return DocumentKind::Html;
-    if (ext == QLatin1String("pdf"))
-        return DocumentKind::Pdf;
-    if (ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")
-        || ext == QLatin1String("tif") || ext == QLatin1String("tiff"))
-        return DocumentKind::Picture;
-    if (ext == QLatin1String("docx"))
-        return DocumentKind::WordDocument;
-    if (ext == QLatin1String("odt"))
-        return DocumentKind::OpenDocumentText;
-    if (ext == QLatin1String("epub"))
-        return DocumentKind::Epub;
-    return std::nullopt;
-}
 
 bool DocumentKinds::contentMatches(DocumentKind kind, const QString& fileName, const QByteArray& head)
 {
@@ -55,7 +26,7 @@ bool DocumentKinds::contentMatches(DocumentKind kind, const QString& fileName, c
         // Readers accept the header anywhere in the first kilobyte.
         return head.indexOf("%PDF-") >= 0;
     case DocumentKind::Picture: {
-        const QString ext = extensionOf(fileName);
+        const QString ext = AcceptedKinds::extensionOf(fileName);
         if (ext == QLatin1String("png"))
             return head.startsWith("\x89PNG\r\n\x1A\n");
         if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
@@ -96,7 +67,7 @@ QString DocumentKinds::describe(DocumentKind kind)
 
 QString DocumentKinds::mismatchMessage(DocumentKind kind, const QString& fileName)
 {
-    QString ext = extensionOf(fileName);
+    QString ext = AcceptedKinds::extensionOf(fileName);
     if (ext.isEmpty()) {
         ext = kind == DocumentKind::WordDocument       ? QStringLiteral("docx")
             : kind == DocumentKind::OpenDocumentText ? QStringLiteral("odt")

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "AcceptedKinds.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
-/// @brief The kinds of document the service reads, chosen by file extension.
-enum class DocumentKind { PlainText, Markdown, Html, Pdf, Picture, WordDocument, OpenDocumentText, Epub };
-
-/// @brief Recognises a document's kind from its name and checks that its
-/// first bytes agree with that kind.
+/// @brief Checks that a document's first bytes agree with the kind its name
+/// claims (AcceptedKinds), and names the kinds in messages.
 class DocumentKinds {
 public:
-    /// The kind for the file name's extension (case-insensitive), or none.
-    [[nodiscard]] static std::optional<DocumentKind> forFileName(const QString& fileName);
     /// True when head (the file's first bytes, up to 1 KB) fits the kind: the
     /// PDF, PNG, JPEG or TIFF signature for those, a ZIP's for Word,
     /// OpenDocument and EPUB (whose readers look further), and no NUL bytes

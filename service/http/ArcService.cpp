@@ -1,5 +1,6 @@
 #include "ArcService.h"
 
+#include "AnswerHeaders.h"
 #include "HttpLog.h"
 #include "OcrLanguages.h"
 #include "RequestLog.h"
@@ -299,7 +300,7 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     const bool stored = received && receiver.finish();
     const QString id = receiver.documentId();
     if (!id.isEmpty())
-        response.set_header("x-document-id", id.toStdString());
+        response.set_header(AnswerHeaders::kDocumentId, id.toStdString());
     auto& log = RequestLog::current();
     log.setFileName(receiver.fileName());
     if (receiver.kind())
@@ -358,13 +359,13 @@ void ArcService::handleUpload(const httplib::Request& request, httplib::Response
     log.setPages(outcome.pages);
     const QString base = publicUrl();
     if (outcome.originalPreview) {
-        response.set_header("x-original-preview-path",
+        response.set_header(AnswerHeaders::kOriginalPreviewPath,
                             (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Original)).toStdString());
     }
     if (!outcome.succeeded())
         return respondErrors(response, outcome.status, {outcome.message});
     if (outcome.translatedPreview) {
-        response.set_header("x-translated-preview-path",
+        response.set_header(AnswerHeaders::kTranslatedPreviewPath,
                             (base + DataDirectory::previewRoute(id, DataDirectory::Preview::Translated)).toStdString());
     }
 

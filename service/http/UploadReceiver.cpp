@@ -1,6 +1,7 @@
 #include "UploadReceiver.h"
 
 #include "HttpLog.h"
+#include "ReadingRules.h"
 
 #include <QRegularExpression>
 
@@ -8,14 +9,11 @@ namespace {
 
 constexpr int kMaxParts = 16;
 constexpr size_t kMaxFieldBytes = 256;
-const std::string kFilePart = "file";
+const std::string kFilePart = ReadingRules::kFileField;
 
 QString extensionLabel(const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return {};
-    const QString ext = fileName.mid(dot + 1).toLower();
+    const QString ext = AcceptedKinds::extensionOf(fileName);
     thread_local const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,10}$"));
     return plain.match(ext).hasMatch() ? ext : QString();
 }
@@ -79,7 +77,7 @@ bool UploadReceiver::beginPart(const std::string& name, const std::string& fileN
         return fail(400, QStringLiteral("The file name contains a folder path or characters that cannot be used. "
                                         "Please rename the file and try again."));
     const QString label = QString::fromStdString(fileName);
-    const auto kind = DocumentKinds::forFileName(label);
+    const auto kind = AcceptedKinds::kindOf(label);
     if (!kind) {
         const QString ext = extensionLabel(label);
         const QString which = ext.isEmpty() ? QStringLiteral("This kind of file")

@@ -5,34 +5,16 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include <iterator>
-
 namespace {
 
-struct Face {
-    ArcFont font;
-    /// The family the files declare, used until they are registered.
-    const char* family;
-    const char* regular;
-    const char* bold;
-};
-
-constexpr Face kFaces[] = {
-    {ArcFont::Sans, "Work Sans", "WorkSans_400Regular.ttf", "WorkSans_700Bold.ttf"},
-    {ArcFont::Serif, "PT Serif", "PTSerif_400Regular.ttf", "PTSerif_700Bold.ttf"},
-    {ArcFont::Hyperlegible, "Atkinson Hyperlegible", "AtkinsonHyperlegible_400Regular.ttf",
-     "AtkinsonHyperlegible_700Bold.ttf"},
-    {ArcFont::Lexend, "Lexend", "Lexend_400Regular.ttf", "Lexend_700Bold.ttf"},
-    {ArcFont::Dyslexic, "OpenDyslexic", "OpenDyslexic_400Regular.ttf", "OpenDyslexic_700Bold.ttf"},
-};
-
-/// The registered family of each face, in kFaces' order.
+/// The registered family of each typeface, in kReadingTypefaces' order; the
+/// family its files declare until they are registered.
 QStringList& families()
 {
     static QStringList names = [] {
         QStringList list;
-        for (const Face& face : kFaces)
-            list << QLatin1String(face.family);
+        for (const ReadingTypeface& face : kReadingTypefaces)
+            list << QString::fromUtf8(face.family);
         return list;
     }();
     return names;
@@ -52,8 +34,8 @@ bool ReadingFonts::load()
 {
     static const bool loaded = [] {
         bool ok = true;
-        for (qsizetype i = 0; i < qsizetype(std::size(kFaces)); ++i) {
-            for (const char* file : {kFaces[i].regular, kFaces[i].bold}) {
+        for (qsizetype i = 0; i < qsizetype(kReadingTypefaces.size()); ++i) {
+            for (const char* file : {kReadingTypefaces[i].regularFile, kReadingTypefaces[i].boldFile}) {
                 const QString family = addFont(file);
                 ok = ok && !family.isEmpty();
                 if (!family.isEmpty())
@@ -77,10 +59,10 @@ QFont forPdf(QFont f, double pointSize)
     return f;
 }
 
-QString familyOf(ArcFont font)
+QString familyOf(ReadingFont font)
 {
-    for (qsizetype i = 0; i < qsizetype(std::size(kFaces)); ++i) {
-        if (kFaces[i].font == font)
+    for (qsizetype i = 0; i < qsizetype(kReadingTypefaces.size()); ++i) {
+        if (kReadingTypefaces[i].font == font)
             return families().at(i);
     }
     return families().constFirst();
@@ -88,7 +70,7 @@ QString familyOf(ArcFont font)
 
 } // namespace
 
-QFont ReadingFonts::font(ArcFont font, double pointSize, bool bold)
+QFont ReadingFonts::font(ReadingFont font, double pointSize, bool bold)
 {
     QFont f = forPdf(QFont(familyOf(font)), pointSize);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);

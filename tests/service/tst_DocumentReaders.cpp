@@ -95,7 +95,7 @@ TextBlocks readPackaged(const QString& fileName, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     file.close();
-    const auto kind = DocumentKinds::forFileName(fileName);
+    const auto kind = AcceptedKinds::kindOf(fileName);
     if (!kind)
         return {};
     if (!DocumentKinds::contentMatches(*kind, fileName, bytes.left(1024)))
@@ -450,17 +450,17 @@ private slots:
     void eachFontArrives_data()
     {
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<ArcFont>("font");
-        QTest::addRow("sans") << QByteArray("sans") << ArcFont::Sans;
-        QTest::addRow("serif") << QByteArray("serif") << ArcFont::Serif;
-        QTest::addRow("hyperlegible") << QByteArray("hyperlegible") << ArcFont::Hyperlegible;
-        QTest::addRow("lexend") << QByteArray("lexend") << ArcFont::Lexend;
-        QTest::addRow("dyslexic") << QByteArray("dyslexic") << ArcFont::Dyslexic;
+        QTest::addColumn<ReadingFont>("font");
+        QTest::addRow("sans") << QByteArray("sans") << ReadingFont::sans;
+        QTest::addRow("serif") << QByteArray("serif") << ReadingFont::serif;
+        QTest::addRow("hyperlegible") << QByteArray("hyperlegible") << ReadingFont::hyperlegible;
+        QTest::addRow("lexend") << QByteArray("lexend") << ReadingFont::lexend;
+        QTest::addRow("dyslexic") << QByteArray("dyslexic") << ReadingFont::dyslexic;
     }
     void eachFontArrives()
     {
         QFETCH(QByteArray, value);
-        QFETCH(ArcFont, font);
+        QFETCH(ReadingFont, font);
         const auto parsed = ArcSettings::fromFields({{"font", value.toStdString()}});
         QVERIFY(parsed.settings);
         QCOMPARE(parsed.settings->font, font);
@@ -471,7 +471,7 @@ private slots:
         const auto parsed = ArcSettings::fromFields({{"font_size", "18.5"}, {"arc_radius", "512.3478260869565"},
                                                      {"line_spacing", "2.0"}, {"page_width", "60.0"}, {"font", "serif"}});
         QVERIFY(parsed.settings);
-        QCOMPARE(*parsed.settings, (ArcSettings{18.5, 512.3478260869565, 2.0, 60.0, ArcFont::Serif}));
+        QCOMPARE(*parsed.settings, (ArcSettings{18.5, 512.3478260869565, 2.0, 60.0, ReadingFont::serif}));
     }
 
     void fileNames_data()
@@ -525,7 +525,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, head);
         QFETCH(bool, matches);
-        const auto kind = DocumentKinds::forFileName(name);
+        const auto kind = AcceptedKinds::kindOf(name);
         QVERIFY(kind);
         QCOMPARE(DocumentKinds::contentMatches(*kind, name, head), matches);
     }

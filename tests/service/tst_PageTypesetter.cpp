@@ -155,8 +155,8 @@ private slots:
     {
         QTest::addColumn<ArcSettings>("settings");
         QTest::addRow("defaults") << ArcSettings{};
-        QTest::addRow("tightest arc, widest lines") << ArcSettings{10.0, 400.0, 1.0, 90.0, ArcFont::Serif};
-        QTest::addRow("flattest arc, large text") << ArcSettings{24.0, 1200.0, 3.0, 40.0, ArcFont::Sans};
+        QTest::addRow("tightest arc, widest lines") << ArcSettings{10.0, 400.0, 1.0, 90.0, ReadingFont::serif};
+        QTest::addRow("flattest arc, large text") << ArcSettings{24.0, 1200.0, 3.0, 40.0, ReadingFont::sans};
     }
     void everyLineBendsAlongTheSameArc()
     {
@@ -205,7 +205,7 @@ private slots:
 
     void glyphsStayOnThePage()
     {
-        const ArcSettings settings{16.0, 400.0, 1.0, 90.0, ArcFont::Sans};
+        const ArcSettings settings{16.0, 400.0, 1.0, 90.0, ReadingFont::sans};
         const Run run = typeset(sampleText(30), settings);
         QVERIFY(run.pages > 1);
         for (const DrawnGlyph& glyph : run.glyphs) {
@@ -228,8 +228,8 @@ private slots:
     {
         QTest::addColumn<ArcSettings>("settings");
         QTest::addRow("defaults") << ArcSettings{};
-        QTest::addRow("tightest arc, widest lines") << ArcSettings{10.0, 400.0, 1.0, 90.0, ArcFont::Serif};
-        QTest::addRow("flattest arc, large text") << ArcSettings{24.0, 1200.0, 3.0, 40.0, ArcFont::Sans};
+        QTest::addRow("tightest arc, widest lines") << ArcSettings{10.0, 400.0, 1.0, 90.0, ReadingFont::serif};
+        QTest::addRow("flattest arc, large text") << ArcSettings{24.0, 1200.0, 3.0, 40.0, ReadingFont::sans};
     }
     void codeKeepsItsLinesFlushLeft()
     {

@@ -384,8 +384,8 @@ private slots:
     {
         QTest::addColumn<ArcSettings>("settings");
         QTest::addRow("defaults") << ArcSettings{};
-        QTest::addRow("tight arc, serif, wide lines") << ArcSettings{12.0, 400.0, 1.2, 90.0, ArcFont::Serif};
-        QTest::addRow("flat arc, large sans") << ArcSettings{24.0, 1200.0, 2.0, 50.0, ArcFont::Sans};
+        QTest::addRow("tight arc, serif, wide lines") << ArcSettings{12.0, 400.0, 1.2, 90.0, ReadingFont::serif};
+        QTest::addRow("flat arc, large sans") << ArcSettings{24.0, 1200.0, 2.0, 50.0, ReadingFont::sans};
     }
 
     void glyphsLandWhereThePainterPutsThem_data() { settings_data(); }
@@ -417,17 +417,17 @@ private slots:
 
     void facesAreEmbeddedAsSubsets_data()
     {
-        QTest::addColumn<ArcFont>("font");
+        QTest::addColumn<ReadingFont>("font");
         QTest::addColumn<QString>("face");
-        QTest::addRow("sans") << ArcFont::Sans << QStringLiteral("WorkSans");
-        QTest::addRow("serif") << ArcFont::Serif << QStringLiteral("PTSerif");
-        QTest::addRow("hyperlegible") << ArcFont::Hyperlegible << QStringLiteral("AtkinsonHyperlegible");
-        QTest::addRow("lexend") << ArcFont::Lexend << QStringLiteral("Lexend");
-        QTest::addRow("dyslexic") << ArcFont::Dyslexic << QStringLiteral("OpenDyslexic");
+        QTest::addRow("sans") << ReadingFont::sans << QStringLiteral("WorkSans");
+        QTest::addRow("serif") << ReadingFont::serif << QStringLiteral("PTSerif");
+        QTest::addRow("hyperlegible") << ReadingFont::hyperlegible << QStringLiteral("AtkinsonHyperlegible");
+        QTest::addRow("lexend") << ReadingFont::lexend << QStringLiteral("Lexend");
+        QTest::addRow("dyslexic") << ReadingFont::dyslexic << QStringLiteral("OpenDyslexic");
     }
     void facesAreEmbeddedAsSubsets()
     {
-        QFETCH(ArcFont, font);
+        QFETCH(ReadingFont, font);
         QFETCH(QString, face);
         ArcSettings settings;
         settings.font = font;
@@ -464,9 +464,9 @@ private slots:
         for (double size : {10.0, 24.0}) {
             for (double radius : {400.0, 1200.0}) {
                 for (double width : {40.0, 90.0}) {
-                    for (ArcFont font : {ArcFont::Sans, ArcFont::Serif}) {
+                    for (ReadingFont font : {ReadingFont::sans, ReadingFont::serif}) {
                         QTest::addRow("font %g, radius %g, width %g, %s", size, radius, width,
-                                      font == ArcFont::Sans ? "sans" : "serif")
+                                      font == ReadingFont::sans ? "sans" : "serif")
                             << ArcSettings{size, radius, 1.0, width, font};
                     }
                 }
@@ -565,13 +565,13 @@ private slots:
 
     void graphemesOfSeveralOrMissingGlyphsExtractAsWritten_data()
     {
-        QTest::addColumn<ArcFont>("font");
-        QTest::addRow("sans") << ArcFont::Sans;
-        QTest::addRow("serif") << ArcFont::Serif;
+        QTest::addColumn<ReadingFont>("font");
+        QTest::addRow("sans") << ReadingFont::sans;
+        QTest::addRow("serif") << ReadingFont::serif;
     }
     void graphemesOfSeveralOrMissingGlyphsExtractAsWritten()
     {
-        QFETCH(ArcFont, font);
+        QFETCH(ReadingFont, font);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");
         // A combining accent, Latin and Cyrillic capitals that may share an

@@ -232,34 +232,6 @@ private slots:
         QCOMPARE(texts, values);
     }
 
-    void mediaTypeFor_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("mediaType");
-        QTest::addRow("markdown in capitals") << "/home/ada/README.MD" << "text/plain";
-        QTest::addRow("plain text") << "notes.txt" << "text/plain";
-        QTest::addRow("markdown, long form") << "notes.markdown" << "text/plain";
-        QTest::addRow("plain text, long form") << "notes.Text" << "text/plain";
-        QTest::addRow("htm") << "page.htm" << "text/html";
-        QTest::addRow("html") << "page.Html" << "text/html";
-        QTest::addRow("pdf") << "/tmp/a.b/report.pdf" << "application/pdf";
-        QTest::addRow("png") << "scan.png" << "image/png";
-        QTest::addRow("jpg") << "scan.jpg" << "image/jpeg";
-        QTest::addRow("jpeg") << "scan.JPEG" << "image/jpeg";
-        QTest::addRow("tif") << "scan.tif" << "image/tiff";
-        QTest::addRow("tiff") << "scan.tiff" << "image/tiff";
-        QTest::addRow("webp is unknown") << "photo.webp" << QString();
-        QTest::addRow("no extension") << "README" << QString();
-        QTest::addRow("dot only in a folder name") << "/tmp/archive.pdf/README" << QString();
-        QTest::addRow("trailing dot") << "notes." << QString();
-    }
-    void mediaTypeFor()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, mediaType);
-        QCOMPARE(ArcApiClient::mediaTypeFor(path).value_or(QString()), mediaType);
-    }
-
     void filePartNameAndType_data()
     {
         QTest::addColumn<QString>("fileName");

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "MessageBar.h"
 #include "Navigator.h"
+#include "ReadingRules.h"
 #include "ReadingSettings.h"
 #include "ReducedMotion.h"
 #include "SavedToastState.h"
@@ -300,14 +301,14 @@ private slots:
         QTest::addColumn<double>("maximum");
         QTest::addColumn<double>("defaultValue");
         const ReadingSettings& defaults = ReadingSettings::defaults();
-        QTest::addRow("arc radius") << QStringLiteral("arcRadiusSlider") << ReadingSettings::kMinArcRadius
-                                    << ReadingSettings::kMaxArcRadius << defaults.arcRadius();
-        QTest::addRow("font size") << QStringLiteral("fontSizeSlider") << ReadingSettings::kMinFontSize
-                                   << ReadingSettings::kMaxFontSize << defaults.fontSize();
-        QTest::addRow("line spacing") << QStringLiteral("lineSpacingSlider") << ReadingSettings::kMinLineSpacing
-                                      << ReadingSettings::kMaxLineSpacing << defaults.lineSpacing();
-        QTest::addRow("page width") << QStringLiteral("pageWidthSlider") << ReadingSettings::kMinPageWidth
-                                    << ReadingSettings::kMaxPageWidth << defaults.pageWidth();
+        QTest::addRow("arc radius") << QStringLiteral("arcRadiusSlider") << ReadingRules::arcRadius.minimum
+                                    << ReadingRules::arcRadius.maximum << defaults.arcRadius();
+        QTest::addRow("font size") << QStringLiteral("fontSizeSlider") << ReadingRules::fontSize.minimum
+                                   << ReadingRules::fontSize.maximum << defaults.fontSize();
+        QTest::addRow("line spacing") << QStringLiteral("lineSpacingSlider") << ReadingRules::lineSpacing.minimum
+                                      << ReadingRules::lineSpacing.maximum << defaults.lineSpacing();
+        QTest::addRow("page width") << QStringLiteral("pageWidthSlider") << ReadingRules::pageWidth.minimum
+                                    << ReadingRules::pageWidth.maximum << defaults.pageWidth();
     }
     void slidersOfferTheStoredRanges()
     {
