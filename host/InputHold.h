@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,9 @@ class QWindow;
 /// release() says the screen is there.
 class InputHold : public QObject {
 public:
+    /// Makes one held event again, to be handed on.
+    using Replay = std::function<std::unique_ptr<QEvent>()>;
+
     explicit InputHold(QWindow& window);
     ~InputHold() override;
 
@@ -24,6 +28,6 @@ protected:
 
 private:
     QWindow& m_window;
-    std::vector<std::unique_ptr<QEvent>> m_held;
+    std::vector<Replay> m_held;
     bool m_holding = true;
 };

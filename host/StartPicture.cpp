@@ -54,12 +54,13 @@ void dropMapping(void* file)
 
 } // namespace
 
-QByteArray StartPicture::key(QSize pixelSize, qreal devicePixelRatio, const QString& supportDirectory)
+QByteArray StartPicture::key(QSize pixelSize, qreal devicePixelRatio, const QString& supportDirectory,
+                             const QString& programFile)
 {
     const QDir support(supportDirectory);
     const QStringList parts{
         QStringLiteral("%1x%2@%3").arg(pixelSize.width()).arg(pixelSize.height()).arg(devicePixelRatio),
-        stamp(QCoreApplication::applicationFilePath()),
+        stamp(programFile),
         stamp(appLibraryFile()),
         QString::fromLatin1(qVersion()),
         QGuiApplication::platformName(),

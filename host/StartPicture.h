@@ -17,10 +17,11 @@
 class StartPicture {
 public:
     /// What the start screen's look depends on: the window's size in device
-    /// pixels and its ratio, the program's and the App library's builds, Qt's
-    /// version, the platform and renderer, and the support folder's set-up and
-    /// tour records (their size and last change).
-    [[nodiscard]] static QByteArray key(QSize pixelSize, qreal devicePixelRatio, const QString& supportDirectory);
+    /// pixels and its ratio, the build of programFile and of the App library,
+    /// Qt's version, the platform and renderer, and the support folder's
+    /// set-up and tour records (their size and last change).
+    [[nodiscard]] static QByteArray key(QSize pixelSize, qreal devicePixelRatio, const QString& supportDirectory,
+                                        const QString& programFile);
 
     /// The picture in file drawn under key; nothing when the file is missing,
     /// damaged or was drawn under another key. The image maps the file.

@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     const QRect geometry = WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect();
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QString pictureFile = StartPicture::defaultFile();
-    const QByteArray pictureKey = StartPicture::key(geometry.size() * ratio, ratio, support);
+    const QByteArray pictureKey = StartPicture::key(geometry.size() * ratio, ratio, support, QCoreApplication::applicationFilePath());
     std::optional<QImage> picture = StartPicture::read(pictureFile, pictureKey);
 
     // Without a picture of the start screen, the engine is built and the first
