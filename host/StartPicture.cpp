@@ -119,7 +119,9 @@ bool StartPicture::write(const QString& file, const QByteArray& key, const QImag
     }
     header.resize(pixelOffset(key.size()), '\0');
     QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(header) == header.size()
+    // Owner only, like everything else the app keeps for its user.
+    return out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && out.write(header) == header.size()
         && out.write(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()) == pixels.sizeInBytes()
         && out.commit();
 }
