@@ -67,6 +67,10 @@ QByteArray StartPicture::key(QSize pixelSize, qreal devicePixelRatio, const QStr
         qEnvironmentVariable("QT_QUICK_BACKEND"),
         stamp(support.filePath(QString::fromLatin1(SetupRecord::kFileName))),
         stamp(support.filePath(QString::fromLatin1(FeatureTourRepository::kFileName))),
+        // A letter the interface's faces lack comes from the system's fonts:
+        // fontconfig's caches change when fonts are added or taken away.
+        stamp(QStringLiteral("/var/cache/fontconfig")),
+        stamp(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/fontconfig")),
     };
     return parts.join(QLatin1Char('|')).toUtf8();
 }

@@ -18,8 +18,8 @@ class StartPicture {
 public:
     /// What the start screen's look depends on: the window's size in device
     /// pixels and its ratio, the build of programFile and of the App library,
-    /// Qt's version, the platform and renderer, and the support folder's
-    /// set-up and tour records (their size and last change).
+    /// Qt's version, the platform and renderer, the support folder's set-up
+    /// and tour records and fontconfig's caches (their size and last change).
     [[nodiscard]] static QByteArray key(QSize pixelSize, qreal devicePixelRatio, const QString& supportDirectory,
                                         const QString& programFile);
 

@@ -68,14 +68,17 @@ void StartPictureHandover::handOver()
     announceAgain(QAccessible::queryAccessibleInterface(&m_view));
 }
 
-void StartPictureHandover::keepStartScreen(QQuickView& view, QString supportDirectory, QString file, QByteArray key)
+void StartPictureHandover::keepStartScreen(QQuickView& view, QString supportDirectory, QString file)
 {
     QObject::connect(
         &Navigator::instance(), &Navigator::firstScreenShown, &view,
-        [&view, supportDirectory = std::move(supportDirectory), file = std::move(file), key = std::move(key)] {
+        [&view, supportDirectory = std::move(supportDirectory), file = std::move(file)] {
             if (!showsReturningStart(view, supportDirectory))
                 return;
-            auto write = [frame = view.grabWindow(), file, key] {
+            const qreal ratio = view.devicePixelRatio();
+            auto write = [frame = view.grabWindow(), file,
+                          key = StartPicture::key(view.size() * ratio, ratio, supportDirectory,
+                                                  QCoreApplication::applicationFilePath())] {
                 if (!StartPicture::write(file, key, frame))
                     qWarning("The start picture could not be written to %s", qPrintable(file));
             };

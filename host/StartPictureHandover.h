@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -24,10 +23,12 @@ public:
     StartPictureHandover(QQuickView& view, QImage picture, std::function<void()> pictureShown);
     ~StartPictureHandover();
 
-    /// Once the start screen of view has been drawn, keeps it in file under
-    /// key when it is the upload screen with no tour over it, which a
-    /// returning user's next start shows.
-    static void keepStartScreen(QQuickView& view, QString supportDirectory, QString file, QByteArray key);
+    /// Once the start screen of view has been drawn, keeps it in file when it
+    /// is the upload screen with no tour over it, which a returning user's
+    /// next start shows. Its key is taken with the window's size as it is
+    /// then: a window the desktop made smaller than asked for is found again
+    /// only where it is given that size at once.
+    static void keepStartScreen(QQuickView& view, QString supportDirectory, QString file);
 
 private:
     void handOver();

@@ -56,8 +56,8 @@ int main(int argc, char* argv[])
     const QRect geometry = WindowGeometry::grownGeometry(QRectF(120, 80, 1100, 800)).toRect();
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QString pictureFile = StartPicture::defaultFile();
-    const QByteArray pictureKey = StartPicture::key(geometry.size() * ratio, ratio, support, QCoreApplication::applicationFilePath());
-    std::optional<QImage> picture = StartPicture::read(pictureFile, pictureKey);
+    std::optional<QImage> picture = StartPicture::read(
+        pictureFile, StartPicture::key(geometry.size() * ratio, ratio, support, QCoreApplication::applicationFilePath()));
 
     // Without a picture of the start screen, the engine is built and the first
     // screen compiled while a worker registers the typefaces; the window only
@@ -123,7 +123,7 @@ int main(int argc, char* argv[])
                 Qt::QueuedConnection);
         });
     } else {
-        StartPictureHandover::keepStartScreen(view, support, pictureFile, pictureKey);
+        StartPictureHandover::keepStartScreen(view, support, pictureFile);
         // Connected first: the root may be built before start() returns, when the
         // workers were done before it asked for their results.
         starting.emplace(AppEntry::start(view, support));

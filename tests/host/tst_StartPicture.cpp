@@ -111,6 +111,12 @@ private slots:
             record.close();
             QVERIFY2(StartPicture::key({1100, 800}, 1, support.path(), program) != before, name);
         }
+        // Fonts the user adds may draw a letter the interface's faces lack.
+        QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        const QByteArray withoutUserFonts = StartPicture::key({1100, 800}, 1, support.path(), program);
+        QVERIFY(QDir(cache.path()).mkdir(QStringLiteral("fontconfig")));
+        QVERIFY(StartPicture::key({1100, 800}, 1, support.path(), program) != withoutUserFonts);
     }
 
     void theItemShowsThePicturePixelForPixel()
