@@ -23,6 +23,8 @@ namespace {
 constexpr char kMagic[8] = {'Z', 'S', 'T', 'A', 'R', 'T', '1', '\n'};
 /// The pixels start on a boundary the image's rows can be read from directly.
 constexpr qint64 kPixelAlignment = 64;
+/// Larger than any window's side in device pixels, and than QImage takes.
+constexpr quint32 kMaximumSide = 32767;
 
 QString stamp(const QString& path)
 {
@@ -99,7 +101,9 @@ std::optional<QImage> StartPicture::read(const QString& file, const QByteArray& 
     in.skipRawData(key.size());
     quint32 width = 0, height = 0, bytesPerLine = 0, format = 0;
     in >> width >> height >> bytesPerLine >> format;
-    if (in.status() != QDataStream::Ok || width == 0 || height == 0 || bytesPerLine < width * 4
+    // Bounded first, so that the sizes below are reckoned without overflow.
+    if (in.status() != QDataStream::Ok || width == 0 || height == 0 || width > kMaximumSide || height > kMaximumSide
+        || bytesPerLine < qint64(width) * 4 || bytesPerLine > qint64(width) * 4 + kPixelAlignment
         || format != QImage::Format_ARGB32_Premultiplied || size != offset + qint64(bytesPerLine) * height)
         return std::nullopt;
     QFile* owner = mapped.release();

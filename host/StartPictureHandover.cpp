@@ -46,9 +46,20 @@ void announceAgain(QAccessibleInterface* parent)
 
 } // namespace
 
+namespace {
+
+/// picture, whose pixels are the window's device pixels.
+QImage forWindow(QImage picture, const QWindow& window)
+{
+    picture.setDevicePixelRatio(window.devicePixelRatio());
+    return picture;
+}
+
+} // namespace
+
 StartPictureHandover::StartPictureHandover(QQuickView& view, QImage picture, std::function<void()> pictureShown)
     : m_view(view)
-    , m_item(new StartPictureItem(std::move(picture), view.contentItem()))
+    , m_item(new StartPictureItem(forWindow(std::move(picture), view), view.contentItem()))
     , m_hold(std::make_unique<InputHold>(view))
 {
     m_view.setColor(Theme::instance().canvas);

@@ -7,7 +7,7 @@
 /// screen the last run drew, in front until the real screen is built.
 class StartPictureItem : public QQuickItem {
 public:
-    /// picture in device pixels; its ratio gives the item's size.
+    /// picture in device pixels, with the window's ratio, which gives the item's size.
     StartPictureItem(QImage picture, QQuickItem* parent);
 
 protected:

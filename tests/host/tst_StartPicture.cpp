@@ -1,11 +1,13 @@
 #include "InputHold.h"
+#include "Navigator.h"
 #include "StartPicture.h"
+#include "StartPictureHandover.h"
 #include "StartPictureItem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QQuickWindow>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,13 @@ QImage patterned(QSize size)
     painter.drawText(QRect(50, size.height() / 2, size.width() - 50, size.height() / 2), Qt::AlignCenter,
                      QStringLiteral("Drop files here"));
     return image;
+}
+
+/// image's pixels alone, for comparing a window's grab with a picture.
+QImage pixels(QImage image)
+{
+    image.setDevicePixelRatio(1);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 /// Records the clicks and keys that reach it.
@@ -123,11 +132,33 @@ private slots:
     {
         QQuickWindow window;
         window.resize(320, 200);
-        const QImage picture = patterned(window.size() * window.devicePixelRatio());
+        QImage picture = patterned(window.size() * window.devicePixelRatio());
+        picture.setDevicePixelRatio(window.devicePixelRatio());
         new StartPictureItem(picture, window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied), picture);
+        QCOMPARE(pixels(window.grabWindow()), pixels(picture));
+    }
+
+    void theWindowShowsThePictureUntilItsScreenIsDrawn()
+    {
+        QQuickView view;
+        view.resize(320, 200);
+        auto* screen = new RecordingItem(view.contentItem());
+        screen->setSize({320, 200});
+        // The picture as read from its file: device pixels, with no ratio of their own.
+        const QImage picture = patterned(view.size() * view.devicePixelRatio());
+        bool shown = false;
+        StartPictureHandover handover(view, picture, [&] { shown = true; });
+        QTRY_VERIFY(shown);
+        QCOMPARE(pixels(view.grabWindow()), picture);
+        QTest::keyClick(&view, Qt::Key_A);
+        QCOMPARE(screen->seen, QStringList());
+
+        // Drawn: the screen shows, and has what was typed meanwhile.
+        Navigator::instance().reportFirstScreenShown();
+        QCOMPARE(screen->seen, QStringList({QStringLiteral("key a")}));
+        QTRY_VERIFY(view.grabWindow().pixelColor(1, 1) != picture.pixelColor(1, 1));
     }
 
     void keysAndClicksWaitForTheScreenAndKeepTheirOrder()
