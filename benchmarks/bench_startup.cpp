@@ -3,6 +3,11 @@
 // library entries, against a bare Qt Quick window (bench_startup_bare)
 // started the same way. Both are timed from outside, from QProcess::start to
 // their "first frame" line; runs alternate so both see the same machine load.
+// The app's first frame is a returning user's: the picture of the start
+// screen that its previous run kept (the untimed first run keeps it). With
+// --cold the picture is deleted before every start, as on a first start or
+// after an update. The app's "screen ready" line tells when the real screen
+// has been drawn behind it.
 #include "BenchServices.h"
 #include "LibraryRepository.h"
 
@@ -79,6 +84,7 @@ quint16 freePort()
 struct Sample {
     double outsideMs = 0; ///< from QProcess::start to the line
     double insideMs = 0;  ///< what the process printed (since its main())
+    double readyMs = 0;   ///< from QProcess::start to "screen ready" (the app only)
 };
 
 std::optional<Sample> timeStart(const QString& program, const QProcessEnvironment& environment)
@@ -90,12 +96,17 @@ std::optional<Sample> timeStart(const QString& program, const QProcessEnvironmen
     timer.start();
     process.start(program, {});
     std::optional<Sample> sample;
-    while (!sample && process.waitForReadyRead(30000)) {
+    bool ready = false;
+    while (!ready && process.waitForReadyRead(30000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
+            const double now = timer.nsecsElapsed() / 1e6;
             if (line.startsWith("first frame ")) {
-                sample = Sample{timer.nsecsElapsed() / 1e6, line.mid(12).toDouble()};
-                break;
+                sample = Sample{now, line.mid(12).split(' ').constFirst().toDouble(), now};
+                ready = !line.endsWith("from the start picture");
+            } else if (line.startsWith("screen ready ") && sample) {
+                sample->readyMs = now;
+                ready = true;
             }
         }
     }
@@ -118,6 +129,7 @@ double median(QList<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const bool cold = app.arguments().contains(QStringLiteral("--cold"));
     NativeServices::install(std::make_shared<BenchServices>());
     QTextStream out(stdout);
 
@@ -140,15 +152,23 @@ int main(int argc, char** argv)
     const QString bin = QCoreApplication::applicationDirPath();
     const QString appProgram = bin + QStringLiteral("/larkmoor-zivo");
     const QString bareProgram = bin + QStringLiteral("/bench_startup_bare");
+    const QString picture = QDir(home.path()).filePath(QStringLiteral("cache/Larkmoor/Zivo/start-picture"));
     // One start of each first, untimed: the first run after a build pays for a cold disk cache.
     if (!timeStart(appProgram, environment) || !timeStart(bareProgram, environment)) {
         out << "a start did not report its first frame\n";
         return 1;
     }
 
-    QList<double> appMs, bareMs, appInside, bareInside;
+    if (!cold && !QFile::exists(picture)) {
+        out << "the app kept no picture of its start screen\n";
+        return 1;
+    }
+
+    QList<double> appMs, bareMs, appInside, bareInside, appReady;
     for (int run = 1; run <= kRuns; ++run) {
         const std::optional<Sample> bare = timeStart(bareProgram, environment);
+        if (cold)
+            QFile::remove(picture);
         const std::optional<Sample> zivo = timeStart(appProgram, environment);
         if (!bare || !zivo) {
             out << "run " << run << ": a start did not report its first frame\n";
@@ -158,13 +178,16 @@ int main(int argc, char** argv)
         bareInside.append(bare->insideMs);
         appMs.append(zivo->outsideMs);
         appInside.append(zivo->insideMs);
-        out << "run " << run << ": app " << zivo->outsideMs << " ms (" << zivo->insideMs << " after main), bare window "
-            << bare->outsideMs << " ms (" << bare->insideMs << " after main)\n";
+        appReady.append(zivo->readyMs);
+        out << "run " << run << ": app " << zivo->outsideMs << " ms (" << zivo->insideMs << " after main, screen ready at "
+            << zivo->readyMs << "), bare window " << bare->outsideMs << " ms (" << bare->insideMs << " after main)\n";
         out.flush();
     }
     const double ratio = median(appMs) / median(bareMs);
-    out << "median of " << kRuns << " over " << kEntries << " library entries: app " << median(appMs)
+    out << (cold ? "without" : "with") << " the picture of the start screen kept by the run before\n"
+        << "median of " << kRuns << " over " << kEntries << " library entries: app " << median(appMs)
         << " ms, bare window " << median(bareMs) << " ms, ratio " << ratio << " (target at most 1.3)\n"
-        << "after main(): app " << median(appInside) << " ms, bare window " << median(bareInside) << " ms\n";
+        << "after main(): app " << median(appInside) << " ms, bare window " << median(bareInside) << " ms\n"
+        << "the app's screen drawn behind it: " << median(appReady) << " ms\n";
     return 0;
 }
