@@ -148,7 +148,6 @@ private:
     [[nodiscard]] int indexAt(QPointF point) const;
     [[nodiscard]] const BookFace& faceOf(int index) const;
     [[nodiscard]] double checkAmount(int index) const;
-    [[nodiscard]] double pictureOpacity(const QString& id) const;
     void modelReset();
     void selectionChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
     void updateImplicitHeight();
