@@ -52,7 +52,8 @@ QCoro::Task<bool> FileActions::revealInFileManager(QString path)
         co_return false;
     try {
         co_return co_await NativeServices::instance().launch(QUrl::fromLocalFile(info.absolutePath()));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPlatform) << "the folder of" << absolute << "could not be shown -" << e.what();
         co_return false;
     }
 }

@@ -59,8 +59,9 @@ QCoro::Task<void> LibraryScreenState::load()
     std::optional<QList<Conversion>> entries;
     try {
         entries = co_await repository->fetchAll();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The body stays empty: the screen shows no list and no message.
+        qCWarning(lcLibrary) << "the library screen shows no books -" << e.what();
     }
     if (!self || !entries)
         co_return;
@@ -137,8 +138,9 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     QStringList released;
     try {
         released = co_await repository->deleteByIds(ids);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Still in select mode with the same selection, as before the click.
+        qCWarning(lcLibrary) << "the chosen books were not deleted -" << e.what();
         if (self)
             setDeleting(false);
         co_return;
@@ -152,8 +154,9 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     if (repository) {
         try {
             entries = co_await repository->fetchAll();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Select mode ends all the same; the books stay as last loaded.
+            qCWarning(lcLibrary) << "the library was not read again after a deletion -" << e.what();
         }
     }
     if (!self)

@@ -16,6 +16,29 @@
 
 Q_DECLARE_METATYPE(ConversionOutcome::Kind)
 
+namespace {
+
+/// The warnings logged while it lives, as "category: message".
+class LoggedWarnings {
+public:
+    LoggedWarnings() { s_previous = qInstallMessageHandler(&LoggedWarnings::take); }
+    ~LoggedWarnings() { qInstallMessageHandler(s_previous); }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+    static inline QStringList lines;
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            lines << QString::fromUtf8(context.category) + QStringLiteral(": ") + message;
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
 // The conversion of one file through the real conversion service, larkmoor-arcd,
 // read from the outcome it returns.
 class TestFileConversion : public QObject {
@@ -143,9 +166,21 @@ private slots:
         const FileConversion conversion(m_service.url(), ArcFolder(m_support->path()),
                                         noLibrary ? nullptr : m_library.get(), m_queue.get(),
                                         std::chrono::milliseconds(0));
-        const ConversionOutcome outcome = QCoro::waitFor(conversion.run({path, name, std::move(opened)}));
+        LoggedWarnings::lines.clear();
+        std::optional<ConversionOutcome> ended;
+        {
+            const LoggedWarnings logged;
+            ended = QCoro::waitFor(conversion.run({path, name, std::move(opened)}));
+        }
+        const ConversionOutcome outcome = *ended;
 
         QCOMPARE(outcome.kind, ConversionOutcome::Kind::failed);
+        // Logged under the intake's category with its cause, where debug and info lines are quiet unless turned on.
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            QVERIFY(!lcIntake().isDebugEnabled() && !lcIntake().isInfoEnabled());
+        QCOMPARE(LoggedWarnings::lines.filter(QStringLiteral("larkmoor.app.intake: could not convert ")).size(), 1);
+        QVERIFY2(LoggedWarnings::lines.filter(QStringLiteral("larkmoor.app.intake:")).constFirst().endsWith(outcome.cause),
+                 qPrintable(LoggedWarnings::lines.join(QLatin1Char('\n'))));
         QCOMPARE(outcome.failureReason, reason);
         QVERIFY2(outcome.cause.startsWith(cause), qPrintable(outcome.cause));
         const QueuedFile shown = card(outcome);
