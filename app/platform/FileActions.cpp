@@ -65,11 +65,6 @@ QCoro::Task<void> FileActions::openWithDefaultApp(QString path)
     co_await NativeServices::instance().launch(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-QCoro::QmlTask FileActions::reveal(const QString& path)
-{
-    return revealInFileManager(path);
-}
-
 QCoro::QmlTask FileActions::open(const QString& path)
 {
     return openWithDefaultApp(path);

@@ -364,12 +364,6 @@ void FileIntake::openFile(const QString& fileId)
         target->open(this);
 }
 
-bool FileIntake::canOpen(const QString& fileId) const
-{
-    const std::optional<QueuedFile> file = m_queue ? m_queue->file(fileId) : std::nullopt;
-    return file && CardTarget::of(*file, library()).has_value();
-}
-
 void FileIntake::removeFile(const QString& fileId)
 {
     if (m_queue)

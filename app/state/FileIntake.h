@@ -65,11 +65,9 @@ public:
     /// @brief Opens the open-file dialog and converts what the user chose.
     Q_INVOKABLE void browse();
     /// @brief "Cancel conversion": drops the waiting batch.
-    Q_INVOKABLE void cancelBatch();
+    void cancelBatch();
     /// @brief A click on a card: opens the compare or failure screen, or nothing.
     Q_INVOKABLE void openFile(const QString& fileId);
-    /// @brief Whether a click on that card opens something.
-    Q_INVOKABLE bool canOpen(const QString& fileId) const;
     /// @brief Takes the file out of the queue ("Remove doc").
     Q_INVOKABLE void removeFile(const QString& fileId);
 

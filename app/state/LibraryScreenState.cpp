@@ -113,14 +113,6 @@ void LibraryScreenState::activate(int row)
     Navigator::instance().showCompare(entry);
 }
 
-bool LibraryScreenState::isActionable(int row) const
-{
-    const QList<Conversion>& entries = m_shelf.entries();
-    if (row < 0 || row >= entries.size())
-        return false;
-    return m_state.selectMode || entries.at(row).pdfPath.has_value();
-}
-
 void LibraryScreenState::deleteSelected()
 {
     if (!canDelete() || m_deleting)

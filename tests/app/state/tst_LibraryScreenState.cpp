@@ -210,7 +210,6 @@ private slots:
         QVERIFY(load(state));
 
         QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
-        QVERIFY(state.isActionable(0));
         state.activate(0);
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(0).toString(), Navigator::screenUrl(Navigator::Screen::compare).toString());
