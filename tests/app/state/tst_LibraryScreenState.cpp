@@ -255,6 +255,8 @@ private slots:
         model.setEntries({c});
         const QModelIndex row = model.index(0);
         QCOMPARE(row.data(LibraryShelfModel::PreviewAddressRole).toString(), address);
+        QCOMPARE(row.data(LibraryShelfModel::PreviewUrlRole).toString(), previewUrl.value_or(QString()));
+        QCOMPARE(row.data(LibraryShelfModel::OriginalPreviewUrlRole).toString(), originalPreviewUrl.value_or(QString()));
         QCOMPARE(row.data(LibraryShelfModel::MetaRole).toString(), QString::fromUtf8("Text · 14 KB"));
         QCOMPARE(row.data(LibraryShelfModel::CoverTitleRole).toString(),
                  QString::fromUtf8("Spelling list for we…"));
