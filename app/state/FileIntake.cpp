@@ -276,8 +276,10 @@ QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch, bool userAsk
     if (!self)
         co_return false;
     setChecks(m_checks - 1);
-    if (!reachable)
+    if (!reachable) {
+        qCWarning(lcIntake) << "the conversion service at" << m_baseUrl.toString() << "cannot be reached";
         co_return false;
+    }
     const auto report = std::make_shared<BatchReport>(static_cast<int>(batch.size()));
     for (int i = 0; i < batch.size(); ++i) {
         // Each conversion runs on by itself; none waits for another.
