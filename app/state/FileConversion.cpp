@@ -165,8 +165,8 @@ QCoro::Task<FileConversion::Upload> FileConversion::upload(QString path, SourceH
             if (co_await ServiceReadiness::instance().comeBack(std::chrono::milliseconds(kQueueWaitMs), false))
                 continue;
         }
-        co_return Upload{
-            {}, {}, Failure{FailureReason::forUpload(source, error, ServiceReadiness::instance().onThisMachine()), cause}};
+        const bool onThisMachine = ServiceReadiness::instance().onThisMachine();
+        co_return Upload{{}, {}, Failure{FailureReason::forUpload(source, error, onThisMachine), cause}};
     }
 }
 
@@ -198,7 +198,8 @@ FileConversion::store(ArcResult result, QString hash, QString name, QString size
     // document holds) ends the conversion failed.
     if (!placed.path) {
         if (placed.refusal == ArcFolder::Refusal::idTaken)
-            co_return Failure{FailureReason::idTaken(), QStringLiteral("another document holds the id ") + result.documentId()};
+            co_return Failure{FailureReason::idTaken(),
+                              QStringLiteral("another document holds the id ") + result.documentId()};
         co_return Failure{FailureReason::unwrittenPdf(QFileDevice::WriteError),
                           QStringLiteral("the arced PDF could not be put in arcs/")};
     }

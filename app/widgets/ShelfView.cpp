@@ -178,7 +178,8 @@ QVariantMap ShelfView::bookState(int index) const
     // up is drawn at its last step until the next frame.
     const auto drawn = m_shownAs.constFind(id);
     const auto showing = art && drawn != m_shownAs.constEnd() ? *drawn : BookArtwork::Showing::placeholder;
-    const auto slot = std::find_if(m_slots.cbegin(), m_slots.cend(), [index](const ShelfSlot& s) { return s.index == index; });
+    const auto slot =
+        std::find_if(m_slots.cbegin(), m_slots.cend(), [index](const ShelfSlot& s) { return s.index == index; });
     const double opacity = slot != m_slots.cend() && !slot->picture.isNull() ? slot->pictureOpacity : 1.0;
     static const char* const kShowing[] = {"placeholder", "text", "picture"};
     return {

@@ -537,7 +537,8 @@ private slots:
         // Once it tells the picture at full strength, the window shows its magenta head.
         QTRY_VERIFY(look("late").value("showing").toString() == QLatin1String("picture")
                     && look("late").value("pictureOpacity").toDouble() == 1.0);
-        QVERIFY2(accentPixels(QStringLiteral("late")) > 100, qPrintable(QString::number(accentPixels(QStringLiteral("late")))));
+        const int accent = accentPixels(QStringLiteral("late"));
+        QVERIFY2(accent > 100, qPrintable(QString::number(accent)));
     }
 
     void coversLoadOnlyTheServicesOwnPictures()

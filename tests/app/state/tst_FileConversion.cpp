@@ -71,7 +71,10 @@ private:
         return QCoro::waitFor(conversion.run({path, QFileInfo(path).fileName(), SourceHandle::open(path)}));
     }
 
-    QueuedFile card(const ConversionOutcome& outcome) const { return m_queue->file(outcome.fileId).value_or(QueuedFile{}); }
+    QueuedFile card(const ConversionOutcome& outcome) const
+    {
+        return m_queue->file(outcome.fileId).value_or(QueuedFile{});
+    }
 
 private slots:
     void initTestCase()
@@ -102,7 +105,8 @@ private slots:
 
     void aDocumentEndsDoneInTheLibrary()
     {
-        const QString path = write(QStringLiteral("heron.txt"), "The heron stood in the reeds at the edge of the marsh.\n");
+        const QString path =
+            write(QStringLiteral("heron.txt"), "The heron stood in the reeds at the edge of the marsh.\n");
         const ConversionOutcome outcome = convert(path, m_library.get());
 
         QCOMPARE(outcome.kind, ConversionOutcome::Kind::done);
@@ -178,8 +182,9 @@ private slots:
         // Logged under the intake's category with its cause, where debug and info lines are quiet unless turned on.
         if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
             QVERIFY(!lcIntake().isDebugEnabled() && !lcIntake().isInfoEnabled());
-        QCOMPARE(LoggedWarnings::lines.filter(QStringLiteral("larkmoor.app.intake: could not convert ")).size(), 1);
-        QVERIFY2(LoggedWarnings::lines.filter(QStringLiteral("larkmoor.app.intake:")).constFirst().endsWith(outcome.cause),
+        const QStringList logged = LoggedWarnings::lines.filter(QStringLiteral("larkmoor.app.intake: could not convert "));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged.constFirst().endsWith(outcome.cause),
                  qPrintable(LoggedWarnings::lines.join(QLatin1Char('\n'))));
         QCOMPARE(outcome.failureReason, reason);
         QVERIFY2(outcome.cause.startsWith(cause), qPrintable(outcome.cause));
