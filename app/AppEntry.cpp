@@ -115,8 +115,9 @@ QCoro::Task<void> cleanUpArcs()
                 recorded << *entry.pdfPath;
         }
         co_await ArcFolder().cleanUp(recorded, started);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A library that cannot be read leaves every file where it is.
+        qCWarning(lcLibrary) << "arcs/ is not cleaned up, the library cannot be read -" << e.what();
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include "Navigator.h"
 
+#include <QLoggingCategory>
 #include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+
+Q_LOGGING_CATEGORY(lcScreens, "larkmoor.app.screens", QtWarningMsg)
 
 ScreenStack::ScreenStack(QQuickItem* parent)
     : QQuickItem(parent)
@@ -139,7 +142,7 @@ QQuickItem* ScreenStack::build(const QString& url, const QVariantMap& properties
     QObject* object = component.isReady() ? component.createWithInitialProperties(properties, qmlContext(this)) : nullptr;
     auto* screen = qobject_cast<QQuickItem*>(object);
     if (!screen) {
-        qWarning() << "cannot build screen" << url << component.errors();
+        qCWarning(lcScreens) << "cannot build screen" << url << component.errors();
         delete object;
         return nullptr;
     }

@@ -47,9 +47,9 @@ public:
     [[nodiscard]] bool busy() const { return m_moving; }
 
     /// Builds the screen at url with properties and puts it on top.
-    Q_INVOKABLE void push(const QString& url, const QVariantMap& properties = {}, bool fade = false);
+    void push(const QString& url, const QVariantMap& properties = {}, bool fade = false);
     /// Builds the screen at url with properties in place of the top one.
-    Q_INVOKABLE void replace(const QString& url, const QVariantMap& properties = {}, bool fade = false);
+    void replace(const QString& url, const QVariantMap& properties = {}, bool fade = false);
     /// Removes the top screen when one lies below it.
     Q_INVOKABLE void pop();
 

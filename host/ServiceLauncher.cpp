@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
+
+Q_LOGGING_CATEGORY(lcService, "larkmoor.app.service", QtWarningMsg)
 
 namespace {
 
@@ -69,12 +72,15 @@ ServiceLauncher::ServiceLauncher(QUrl baseUrl, QString program, QString dataDir,
         }
     });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
+            qCWarning(lcService) << "the conversion service could not start -" << m_process.errorString();
             setState(State::Failed);
+        }
     });
     connect(&m_process, &QProcess::finished, this, [this] {
         if (m_state != State::Starting && m_state != State::Running)
             return;
+        qCWarning(lcService) << "the conversion service stopped, exit code" << m_process.exitCode();
         // Only a service that answered once is started again: one that never
         // came up would not come up the next time either.
         if (m_supervising)

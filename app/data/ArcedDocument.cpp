@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+Q_LOGGING_CATEGORY(lcReading, "larkmoor.app.reading", QtWarningMsg)
+
 namespace {
 constexpr double kPointsPerInch = 72.0;
 
@@ -36,7 +38,7 @@ std::shared_ptr<ArcedDocument> ArcedDocument::open(const QString& path)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked()) {
-        qWarning() << "cannot read the arced PDF" << path;
+        qCWarning(lcReading) << "cannot read the arced PDF" << path;
         return {};
     }
     document->setRenderHint(Poppler::Document::Antialiasing);
@@ -50,7 +52,7 @@ std::shared_ptr<ArcedDocument> ArcedDocument::open(const QString& path)
         arced->m_pageSizes.push_back(page->pageSizeF());
     }
     if (arced->m_pageSizes.empty()) {
-        qWarning() << "the arced PDF has no pages" << path;
+        qCWarning(lcReading) << "the arced PDF has no pages" << path;
         return {};
     }
     arced->m_document = std::move(document);

@@ -4,12 +4,15 @@
 #include "PageWord.h"
 
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
 #include <mutex>
 #include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcReading)
 
 namespace Poppler {
 class Document;

@@ -1,5 +1,6 @@
 #include "LibraryDatabase.h"
 
+#include "LibraryRepository.h"
 #include "NativeServices.h"
 #include "SupportDirectory.h"
 
@@ -271,7 +272,8 @@ std::optional<QSqlError> LibraryDatabase::readOnThread(Contents& contents)
     while (rows.next()) {
         try {
             contents.entries.append(decodeRow(rows, localZone));
-        } catch (const std::runtime_error&) {
+        } catch (const std::runtime_error& e) {
+            qCWarning(lcLibrary) << "a row of library.db is skipped -" << e.what();
             ++contents.skippedRows;
         }
     }

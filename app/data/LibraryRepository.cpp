@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <utility>
 
+Q_LOGGING_CATEGORY(lcLibrary, "larkmoor.app.library", QtWarningMsg)
+
 namespace {
 
 std::runtime_error goneError()
@@ -112,6 +114,7 @@ QCoro::Task<void> LibraryRepository::runLoad()
         if (contents.setAsideAs)
             emit damagedFileSetAside(*contents.setAsideAs);
     } else {
+        qCWarning(lcLibrary).noquote() << "the library cannot be loaded -" << error;
         m_loadError = error;
         m_load = Load::failed;
     }

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
 
 class LibraryDatabase;
 class QQmlEngine;

@@ -14,6 +14,8 @@
 
 #include <utility>
 
+Q_LOGGING_CATEGORY(lcSettings, "larkmoor.app.settings", QtWarningMsg)
+
 namespace {
 
 /// settings.json in the directory lookup names, created when missing; empty on failure.

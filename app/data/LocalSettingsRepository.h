@@ -5,11 +5,14 @@
 
 #include <QCoroTask>
 #include <QFuture>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <type_traits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 /// @brief The reading settings in use, held in memory, and settings.json in
 /// the support directory that keeps them from one run to the next.

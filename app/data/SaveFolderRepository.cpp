@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "Background.h"
+#include "LocalSettingsRepository.h"
 #include "SupportDirectory.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ QCoro::Task<void> SaveFolderRepository::remember(QString folder) const
         const QByteArray bytes =
             QJsonDocument(QJsonObject{{QStringLiteral("folder"), QDir::cleanPath(folder)}}).toJson(QJsonDocument::Compact);
         if (AtomicFileWriter::write(path(), bytes) != AtomicFileWriter::Outcome::written)
-            qWarning("the folder of the last save could not be remembered");
+            qCWarning(lcSettings) << "the folder of the last save could not be remembered";
     };
     co_await runInBackground(std::move(job));
 }

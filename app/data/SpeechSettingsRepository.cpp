@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "Background.h"
+#include "LocalSettingsRepository.h"
 #include "SupportDirectory.h"
 
 #include <QDebug>
@@ -36,7 +37,7 @@ QCoro::Task<bool> SpeechSettingsRepository::save(SpeechSettings settings) const
         const QString path = file ? *file : SupportDirectory::file(QString::fromLatin1(kFileName));
         const bool written = AtomicFileWriter::write(path, settings.toJson()) == AtomicFileWriter::Outcome::written;
         if (!written)
-            qWarning() << "could not write the read-aloud settings to" << path;
+            qCWarning(lcSettings) << "could not write the read-aloud settings to" << path;
         return written;
     };
     co_return co_await runInBackground(std::move(job));

@@ -1,5 +1,7 @@
 #include "StoredPreviews.h"
 
+#include "UploadThread.h"
+
 namespace {
 
 QCoro::Task<void> keepOne(ArcApiClient client, ArcFolder arcs, QString documentId, std::optional<QString> address,
@@ -25,7 +27,8 @@ QCoro::Task<void> StoredPreviews::keep(ArcApiClient client, ArcFolder arcs, ArcR
                                 ArcFolder::Preview::original);
         co_await arced;
         co_await original;
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A preview is a convenience: the screens fall back to its address.
+        qCWarning(lcUpload) << "the previews of" << result.documentId() << "were not kept -" << e.what();
     }
 }

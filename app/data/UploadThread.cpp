@@ -11,6 +11,8 @@
 #include <deque>
 #include <memory>
 
+Q_LOGGING_CATEGORY(lcUpload, "larkmoor.app.upload", QtWarningMsg)
+
 namespace {
 
 /// The places for uploads in flight, handed out in the order they were asked for.

@@ -5,8 +5,11 @@
 #include "ReadingSettings.h"
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QString>
 #include <QUrl>
+
+Q_DECLARE_LOGGING_CATEGORY(lcUpload)
 
 class QObject;
 

@@ -52,7 +52,8 @@ QCoro::Task<bool> FileActions::revealInFileManager(QString path)
         co_return false;
     try {
         co_return co_await NativeServices::instance().launch(QUrl::fromLocalFile(info.absolutePath()));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPlatform) << "the folder of" << absolute << "could not be shown -" << e.what();
         co_return false;
     }
 }
@@ -62,11 +63,6 @@ QCoro::Task<void> FileActions::openWithDefaultApp(QString path)
     if (!NativeServices::isInstalled())
         co_return;
     co_await NativeServices::instance().launch(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-QCoro::QmlTask FileActions::reveal(const QString& path)
-{
-    return revealInFileManager(path);
 }
 
 QCoro::QmlTask FileActions::open(const QString& path)

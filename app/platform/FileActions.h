@@ -29,8 +29,6 @@ public:
     /// Opens path with the application the system associates with it.
     static QCoro::Task<void> openWithDefaultApp(QString path);
 
-    /// @brief revealInFileManager() for QML; resolves when done.
-    Q_INVOKABLE QCoro::QmlTask reveal(const QString& path);
     /// @brief openWithDefaultApp() for QML; resolves when done.
     Q_INVOKABLE QCoro::QmlTask open(const QString& path);
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+Q_LOGGING_CATEGORY(lcPlatform, "larkmoor.app.platform", QtWarningMsg)
+
 namespace {
 std::shared_ptr<NativeServices>& installed()
 {

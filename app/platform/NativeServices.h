@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 
 /// @brief The application's name, identifier and version as the host knows them.
 struct AppVersionInfo {

@@ -1,6 +1,7 @@
 #include "ReadingLibrary.h"
 
-#include <QDebug>
+#include "NativeServices.h"
+
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -14,13 +15,13 @@ bool ReadingLibrary::load()
     // The library lies beside this one, wherever that was installed.
     Dl_info self{};
     if (dladdr(reinterpret_cast<void*>(&ReadingLibrary::load), &self) == 0 || !self.dli_fname) {
-        qWarning() << "cannot find where the App library lies";
+        qCWarning(lcPlatform) << "cannot find where the App library lies";
         return false;
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath();
     library = new QLibrary(folder + QStringLiteral("/liblarkmoor-zivo-reading.so"));
     if (!library->load()) {
-        qWarning() << "cannot load the reading screen:" << library->errorString();
+        qCWarning(lcPlatform) << "cannot load the reading screen:" << library->errorString();
         return false;
     }
     return true;

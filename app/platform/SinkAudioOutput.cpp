@@ -1,5 +1,7 @@
 #include "SinkAudioOutput.h"
 
+#include "SpeechSynthesizer.h"
+
 #include <QAudioSink>
 #include <QDebug>
 #include <QMediaDevices>
@@ -31,7 +33,7 @@ void SinkAudioOutput::play(const QAudioFormat& format, const QByteArray& pcm)
     m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
     m_sink->start(&m_buffer);
     if (m_sink->error() != QAudio::NoError)
-        qWarning() << "sound device refused the speech: error" << m_sink->error();
+        qCWarning(lcSpeech) << "sound device refused the speech: error" << m_sink->error();
     m_poll.start();
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+Q_LOGGING_CATEGORY(lcSpeech, "larkmoor.app.speech", QtWarningMsg)
+
 namespace {
 
 std::mutex& engineLock()
@@ -21,7 +23,7 @@ int engineRate()
     static const int rate = [] {
         const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
         if (r <= 0)
-            qWarning() << "speech engine could not start: espeak-ng data missing";
+            qCWarning(lcSpeech) << "speech engine could not start: espeak-ng data missing";
         return std::max(r, 0);
     }();
     return rate;
@@ -71,7 +73,7 @@ SpeechSynthesizer::Speech SpeechSynthesizer::speak(const QString& text, int word
     espeak_Synchronize();
     g_current = nullptr;
     if (error != EE_OK) {
-        qWarning() << "speech engine refused the text: error" << int(error);
+        qCWarning(lcSpeech) << "speech engine refused the text: error" << int(error);
         return {};
     }
     speech.sampleRate = rate;

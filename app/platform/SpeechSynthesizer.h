@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSpeech)
 
 /// @brief Offline speech from the local espeak-ng engine: text in, 16-bit
 /// mono PCM out, with the place of every spoken word.

@@ -77,7 +77,8 @@ QCoro::Task<CompareActions::SaveOutcome> CompareActions::saveCopy(QString pdfPat
         try {
             target = co_await NativeServices::instance().saveFileIn(folder, QStringLiteral("Save your arc"),
                                                                     suggestedName(documentId), saveFilter());
-        } catch (...) {
+        } catch (const std::exception& e) {
+            qCWarning(lcPlatform) << "the save dialog could not be shown -" << e.what();
             dialogShown = false;
         }
     }

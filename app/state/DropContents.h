@@ -38,8 +38,6 @@ public:
     [[nodiscard]] const QList<Entry>& entries() const { return m_entries; }
     /// Files inside folders passed over: hidden, of a kind not read, not plain files.
     [[nodiscard]] int skipped() const { return m_skipped; }
-    /// Documents inside folders left out past the limit.
-    [[nodiscard]] int leftOut() const { return m_leftOut; }
     /// What the user should hear about the folders of the drop, if anything.
     [[nodiscard]] std::optional<QString> notice() const;
 

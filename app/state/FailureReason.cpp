@@ -46,7 +46,8 @@ QString FailureReason::forUpload(SourceHandle::Kind source, const std::exception
             return unwrittenPdf(QFileDevice::ResourceError);
         if (e.code() == std::errc::io_error)
             return unwrittenPdf(QFileDevice::WriteError);
-    } catch (...) {
+    } catch (const std::exception&) {
+        // Any other cause is the connection's; the conversion logs it.
     }
     // No network lies between the app and a service on this machine: it stopped.
     if (serviceOnThisMachine)

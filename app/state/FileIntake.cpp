@@ -7,54 +7,17 @@
 #include "Background.h"
 #include "CardTarget.h"
 #include "DropContents.h"
-#include "FailureReason.h"
-#include "FileDigest.h"
+#include "FileConversion.h"
 #include "LibraryRepository.h"
-#include "LocalSettingsRepository.h"
 #include "MessageBar.h"
 #include "NativeServices.h"
 #include "Navigator.h"
 #include "QueuedFileListModel.h"
 #include "ReadingThreads.h"
 #include "ServiceReadiness.h"
-#include "StoredPreviews.h"
-#include "UploadFailure.h"
 #include "UploadQueueCubit.h"
-#include "UploadThread.h"
-
-#include <QCoroTimer>
-#include <QDateTime>
-#include <QTimer>
 
 namespace {
-
-/// How often one upload found the service gone, and whether it may wait for it once more.
-class ServiceLoss {
-public:
-    /// True when error says the service went away and the file has waits left:
-    /// a file turned away at the door waits a few times (the service was not
-    /// running); one whose connection broke under way waits once, as it may
-    /// itself be what stopped the service.
-    bool mayWait(const std::exception_ptr& error)
-    {
-        if (!ServiceReadiness::instance().supervised())
-            return false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const UploadFailure& failure) {
-            if (failure.cause() == UploadFailure::Cause::serviceRefused)
-                return ++m_refused <= FileIntake::kRefusedWaits;
-            if (failure.cause() == UploadFailure::Cause::connectionLost)
-                return ++m_lost <= 1;
-        } catch (...) {
-        }
-        return false;
-    }
-
-private:
-    int m_refused = 0;
-    int m_lost = 0;
-};
 
 const QStringList& wordExtensions()
 {
@@ -308,8 +271,10 @@ QCoro::Task<bool> FileIntake::checkAndStart(QList<BatchFile> batch, bool userAsk
     if (!self)
         co_return false;
     setChecks(m_checks - 1);
-    if (!reachable)
+    if (!reachable) {
+        qCWarning(lcIntake) << "the conversion service at" << m_baseUrl.toString() << "cannot be reached";
         co_return false;
+    }
     const auto report = std::make_shared<BatchReport>(static_cast<int>(batch.size()));
     for (int i = 0; i < batch.size(); ++i) {
         // Each conversion runs on by itself; none waits for another.
@@ -332,7 +297,7 @@ QCoro::Task<bool> FileIntake::retry()
     // A refusal can come back within a millisecond: the screen's checking
     // state stays long enough to be seen, or "Try again" looks like it did nothing.
     if (!started)
-        co_await waitUntilElapsed(asked, kRetryShownMs);
+        co_await FileConversion::waitUntilElapsed(asked, kRetryShownMs);
     co_return started;
 }
 
@@ -341,155 +306,15 @@ void FileIntake::cancelBatch()
     setPending(std::nullopt);
 }
 
-QCoro::Task<void> FileIntake::holdPulse(QElapsedTimer started)
-{
-    co_await waitUntilElapsed(started, kPulseHoldMs);
-}
-
-QCoro::Task<void> FileIntake::waitUntilElapsed(QElapsedTimer started, qint64 ms)
-{
-    const qint64 remaining = ms - started.elapsed();
-    if (remaining <= 0)
-        co_return;
-    // A coarse timer may fire up to 5 % early; the hold is a promise to the eye.
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(static_cast<int>(remaining));
-    co_await timer;
-}
-
 QCoro::Task<void> FileIntake::enqueue(BatchFile file, std::shared_ptr<BatchReport> report, int index)
 {
-    // Everything the conversion needs is taken now: the intake may go before it ends.
+    // The conversion keeps what it needs: the intake may go before it ends.
     const QPointer<FileIntake> self(this);
-    const QPointer<UploadQueueCubit> queue = m_queue;
-    const QPointer<LibraryRepository> library = &this->library();
-    const QUrl baseUrl = m_baseUrl;
-    const ArcFolder arcs(m_supportDirectory);
-    const QString path = file.path;
+    const FileConversion conversion(m_baseUrl, ArcFolder(m_supportDirectory), &library(), m_queue, m_pulseHold);
     const QString name = file.name;
-
-    // The card shows at once with the size the file had when opened; reading
-    // a large file for its digest takes seconds.
-    const qint64 sizeBytes = file.source.sizeBytes();
-    const QString id = queue ? queue->addFile(name, path, sizeBytes) : QString();
-    QElapsedTimer pulse;
-    pulse.start();
-    const QString sizeLabel = QueuedFile::sizeLabelFor(sizeBytes);
-    const FileDigest digest = co_await FileDigest::of(file.source);
-    // A file that was opened but could not be read through counts as unreadable.
-    const SourceHandle::Kind source = file.source.kind() == SourceHandle::Kind::regular && sizeBytes > 0 &&
-                                              !digest.sha256
-                                          ? SourceHandle::Kind::unreadable
-                                          : file.source.kind();
-    // The upload reads the file by its path; the descriptor is not kept while it waits its turn.
-    file.source = SourceHandle();
-
-    std::optional<ArcResult> result;
-    std::optional<ArcApiException> refusal;
-    std::optional<QString> failureReason;
-    ServiceLoss losses;
-    for (;;) {
-        std::exception_ptr error;
-        try {
-            const ReadingSettings settings = co_await LocalSettingsRepository::instance().current();
-            result = co_await UploadThread::arcFile(baseUrl, path, settings, arcs);
-        } catch (const ArcApiException& e) {
-            refusal = e;
-            failureReason = e.message();
-        } catch (...) {
-            // No connection, a broken one, the time-out, an unreadable file.
-            error = std::current_exception();
-        }
-        if (!error)
-            break;
-        // The app's own service stopped: the file waits for it to start anew rather than fail.
-        if (losses.mayWait(error) &&
-            co_await ServiceReadiness::instance().comeBack(std::chrono::milliseconds(kQueueWaitMs), false))
-            continue;
-        failureReason = FailureReason::forUpload(source, error, ServiceReadiness::instance().onThisMachine());
-        break;
-    }
-
-    std::optional<QString> foundId;
-    bool stored = false;
-    if (result) {
-        const QString hash = digest.sha256.value_or(result->documentId());
-        // The PDF may replace only a file of the same document: the library
-        // says which document holds this id from an earlier run.
-        std::optional<QString> holder;
-        try {
-            if (library)
-                co_await library->lookUpByHash(hash);
-            if (library) {
-                if (const std::optional<Conversion> held = library->find(result->documentId()))
-                    holder = held->sourceHash;
-            }
-        } catch (...) {
-            // A library that cannot load fails the add below.
-        }
-        const ArcFolder::Placed placed = co_await arcs.store(result->documentId(), result->pdfFile(), hash, holder);
-        // The previews are kept while the pulse is held.
-        auto previews = StoredPreviews::keep(ArcApiClient(baseUrl), arcs, *result, placed.path.has_value());
-        co_await holdPulse(pulse);
-        co_await previews;
-        const Conversion entry{
-            result->documentId(),
-            hash,
-            name,
-            sourceTypeFor(name),
-            1,
-            QDateTime::currentDateTime(),
-            ConversionStatus::ready,
-            sizeLabel,
-            name,
-            {},
-            placed.path,
-            result->translatedPreviewPath(),
-            result->originalPreviewPath(),
-        };
-        try {
-            // A PDF that could not be put in place (a full disk, an id that
-            // another document holds) ends the conversion failed.
-            if (!placed.path) {
-                failureReason = placed.refusal == ArcFolder::Refusal::idTaken
-                                    ? FailureReason::idTaken()
-                                    : FailureReason::unwrittenPdf(QFileDevice::WriteError);
-                throw std::runtime_error("the arced PDF was not stored");
-            }
-            if (!library)
-                throw std::runtime_error("the library is gone");
-            const QStringList replaced = co_await library->add(entry);
-            co_await ArcFolder::remove(replaced);
-            if (!library)
-                throw std::runtime_error("the library is gone");
-            co_await arcs.settle(result->documentId());
-            if (!library)
-                throw std::runtime_error("the library is gone");
-            const std::optional<Conversion> found = co_await library->lookUpByHash(hash);
-            foundId = found ? found->id : result->documentId();
-            stored = true;
-        } catch (...) {
-            // The PDF already written stays; the card ends failed.
-            if (!failureReason)
-                failureReason = FailureReason::libraryUnavailable();
-        }
-    } else {
-        co_await holdPulse(pulse);
-    }
-
-    if (queue) {
-        if (stored)
-            queue->updateStatus(id, QueuedFileStatus::done, result->originalPreviewPath(), foundId);
-        else if (refusal)
-            queue->updateStatus(id, QueuedFileStatus::failed, refusal->originalPreviewPath(), refusal->documentId(),
-                                failureReason);
-        else
-            queue->updateStatus(id, QueuedFileStatus::failed, std::nullopt, std::nullopt, failureReason);
-    }
+    const ConversionOutcome outcome = co_await conversion.run(std::move(file));
     if (report) {
-        report->fileEnded(index, id, name, !stored);
+        report->fileEnded(index, outcome.fileId, name, outcome.kind != ConversionOutcome::Kind::done);
         if (report->complete() && self)
             self->tellHiddenFailures(*report);
     }
@@ -534,12 +359,6 @@ void FileIntake::openFile(const QString& fileId)
         return;
     if (const std::optional<CardTarget> target = CardTarget::of(*file, library()))
         target->open(this);
-}
-
-bool FileIntake::canOpen(const QString& fileId) const
-{
-    const std::optional<QueuedFile> file = m_queue ? m_queue->file(fileId) : std::nullopt;
-    return file && CardTarget::of(*file, library()).has_value();
 }
 
 void FileIntake::removeFile(const QString& fileId)

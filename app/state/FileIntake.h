@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchFile.h"
 #include "Conversion.h"
 #include "QueuedFileListModel.h"
 #include "SourceHandle.h"
@@ -14,27 +15,18 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class BatchReport;
 class LibraryRepository;
 
-/// @brief A file handed to the drop zone: its full path, its name and, once
-/// checked, the file opened for reading.
-struct BatchFile {
-    QString path;
-    QString name;
-    SourceHandle source;
-
-    bool operator==(const BatchFile&) const = default;
-};
-
 /// @brief The intake of files handed to the upload screen's drop zone: takes
 /// dropped and chosen files, refuses the kinds the service cannot read and
 /// whatever is not a regular file, checks that the service can be reached and
-/// converts every file of a batch into the upload queue and the library: all
-/// of them show at once, and a few at a time are uploaded.
+/// hands every file of a batch to a FileConversion of its own: all of them
+/// show at once in the upload queue, and a few at a time are uploaded.
 ///
 /// Each conversion outlives the intake if it must: it keeps what it needs and
 /// touches the queue only while the queue exists.
@@ -73,11 +65,9 @@ public:
     /// @brief Opens the open-file dialog and converts what the user chose.
     Q_INVOKABLE void browse();
     /// @brief "Cancel conversion": drops the waiting batch.
-    Q_INVOKABLE void cancelBatch();
+    void cancelBatch();
     /// @brief A click on a card: opens the compare or failure screen, or nothing.
     Q_INVOKABLE void openFile(const QString& fileId);
-    /// @brief Whether a click on that card opens something.
-    Q_INVOKABLE bool canOpen(const QString& fileId) const;
     /// @brief Takes the file out of the queue ("Remove doc").
     Q_INVOKABLE void removeFile(const QString& fileId);
 
@@ -90,6 +80,9 @@ public:
     /// Converts one checked file; every failure ends in the queued file's failed state.
     /// report, when given, counts the file's outcome as the batch's file at index.
     QCoro::Task<void> enqueue(BatchFile file, std::shared_ptr<BatchReport> report = {}, int index = 0);
+    /// Sets the least time a card shows its processing state (kPulseHoldMs
+    /// unless set), for the conversions started from now on.
+    void setPulseHold(std::chrono::milliseconds hold) { m_pulseHold = hold; }
     /// "Try again": checks the service again and starts the waiting batch;
     /// false when no batch waits or the service is still away.
     QCoro::Task<bool> retry();
@@ -100,11 +93,6 @@ public:
     /// folders, pipes, sockets and devices are refused.
     [[nodiscard]] static std::optional<QString> validateKind(SourceHandle::Kind kind);
     [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
-    /// Waits until kPulseHoldMs have passed since started.
-    static QCoro::Task<void> holdPulse(QElapsedTimer started);
-    /// Waits until ms have passed since started; at once when they have.
-    static QCoro::Task<void> waitUntilElapsed(QElapsedTimer started, qint64 ms);
-
     /// Least time a card shows its processing state.
     static constexpr qint64 kPulseHoldMs = 1400;
     /// Least time a failed "Try again" shows its check, however fast the refusal.
@@ -114,10 +102,6 @@ public:
     static constexpr int kDropWaitMs = 10'000;
     /// How long "Try again" waits for the app's own service to start.
     static constexpr int kTryAgainWaitMs = 30'000;
-    /// How long a queued file waits for the app's own service to start anew.
-    static constexpr int kQueueWaitMs = 60'000;
-    /// How often a queued file turned away by the stopped service waits for it.
-    static constexpr int kRefusedWaits = 5;
     /// The file kinds of the open dialog.
     static const QStringList& acceptedExtensions();
 
@@ -154,4 +138,5 @@ private:
     bool m_dragging = false;
     int m_checks = 0;
     std::optional<QList<BatchFile>> m_pending;
+    std::chrono::milliseconds m_pulseHold{kPulseHoldMs};
 };

@@ -59,8 +59,9 @@ QCoro::Task<void> LibraryScreenState::load()
     std::optional<QList<Conversion>> entries;
     try {
         entries = co_await repository->fetchAll();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The body stays empty: the screen shows no list and no message.
+        qCWarning(lcLibrary) << "the library screen shows no books -" << e.what();
     }
     if (!self || !entries)
         co_return;
@@ -112,14 +113,6 @@ void LibraryScreenState::activate(int row)
     Navigator::instance().showCompare(entry);
 }
 
-bool LibraryScreenState::isActionable(int row) const
-{
-    const QList<Conversion>& entries = m_shelf.entries();
-    if (row < 0 || row >= entries.size())
-        return false;
-    return m_state.selectMode || entries.at(row).pdfPath.has_value();
-}
-
 void LibraryScreenState::deleteSelected()
 {
     if (!canDelete() || m_deleting)
@@ -137,8 +130,9 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     QStringList released;
     try {
         released = co_await repository->deleteByIds(ids);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Still in select mode with the same selection, as before the click.
+        qCWarning(lcLibrary) << "the chosen books were not deleted -" << e.what();
         if (self)
             setDeleting(false);
         co_return;
@@ -152,8 +146,9 @@ QCoro::Task<void> LibraryScreenState::deleteIds(QSet<QString> ids)
     if (repository) {
         try {
             entries = co_await repository->fetchAll();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Select mode ends all the same; the books stay as last loaded.
+            qCWarning(lcLibrary) << "the library was not read again after a deletion -" << e.what();
         }
     }
     if (!self)

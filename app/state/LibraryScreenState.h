@@ -71,8 +71,6 @@ public:
     /// @brief A click on the book in row: toggles it in select mode, opens its
     /// compare screen when it has a PDF, and does nothing otherwise.
     Q_INVOKABLE void activate(int row);
-    /// @brief Whether a click on the book in row does something (the hand cursor).
-    Q_INVOKABLE bool isActionable(int row) const;
     /// @brief The confirmed deletion: deletes the selected entries and their
     /// PDFs, leaves select mode and shows the remaining books. A failure leaves
     /// everything as it was.

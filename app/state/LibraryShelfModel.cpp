@@ -35,9 +35,9 @@ QVariant LibraryShelfModel::data(const QModelIndex& index, int role) const
         return previewAddress(entry).value_or(QString());
     case SelectedRole:
         return m_selected.contains(entry.id);
-    case ArcedAddressRole:
+    case PreviewUrlRole:
         return entry.previewUrl.value_or(QString());
-    case OriginalAddressRole:
+    case OriginalPreviewUrlRole:
         return entry.originalPreviewUrl.value_or(QString());
     case PdfPathRole:
         return entry.pdfPath.value_or(QString());
@@ -57,8 +57,8 @@ QHash<int, QByteArray> LibraryShelfModel::roleNames() const
         {HasPdfRole, "hasPdf"},
         {PreviewAddressRole, "previewAddress"},
         {SelectedRole, "selected"},
-        {ArcedAddressRole, "arcedAddress"},
-        {OriginalAddressRole, "originalAddress"},
+        {PreviewUrlRole, "previewUrl"},
+        {OriginalPreviewUrlRole, "originalPreviewUrl"},
         {PdfPathRole, "pdfPath"},
     };
 }

@@ -29,8 +29,8 @@ public:
         HasPdfRole,
         PreviewAddressRole,
         SelectedRole,
-        ArcedAddressRole,
-        OriginalAddressRole,
+        PreviewUrlRole,
+        OriginalPreviewUrlRole,
         PdfPathRole,
     };
     Q_ENUM(Role)

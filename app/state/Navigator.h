@@ -56,7 +56,7 @@ public:
     /// @brief Pushes the settings screen (the title bar's settings button).
     Q_INVOKABLE void showSettings();
     /// @brief Pushes the library screen.
-    Q_INVOKABLE void showLibrary();
+    void showLibrary();
     /// Puts a new upload screen in place of the current one (the end of the onboarding).
     void replaceWithUpload();
     /// @brief Removes the current screen when one lies below it; does nothing otherwise.

@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE void back();
     /// @brief Replaces the onboarding by the upload screen and records set-up
     /// completion in the background. Only the first call counts.
-    Q_INVOKABLE void finish();
+    void finish();
 
 signals:
     void stateChanged();

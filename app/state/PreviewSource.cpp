@@ -42,19 +42,19 @@ void PreviewSource::setPdfPath(const QString& path)
     emit inputChanged();
 }
 
-void PreviewSource::setArcedAddress(const QString& address)
+void PreviewSource::setPreviewUrl(const QString& address)
 {
-    if (address == m_arcedAddress)
+    if (address == m_previewUrl)
         return;
-    m_arcedAddress = address;
+    m_previewUrl = address;
     emit inputChanged();
 }
 
-void PreviewSource::setOriginalAddress(const QString& address)
+void PreviewSource::setOriginalPreviewUrl(const QString& address)
 {
-    if (address == m_originalAddress)
+    if (address == m_originalPreviewUrl)
         return;
-    m_originalAddress = address;
+    m_originalPreviewUrl = address;
     emit inputChanged();
 }
 
@@ -72,8 +72,8 @@ QList<PreviewSource::Candidate> PreviewSource::candidates() const
         return Candidate{m_pdfPath.isEmpty() ? QString() : ArcFolder::previewPathFor(m_pdfPath, which), false,
                          address};
     };
-    const Candidate arced = candidate(ArcFolder::Preview::arced, m_arcedAddress);
-    const Candidate original = candidate(ArcFolder::Preview::original, m_originalAddress);
+    const Candidate arced = candidate(ArcFolder::Preview::arced, m_previewUrl);
+    const Candidate original = candidate(ArcFolder::Preview::original, m_originalPreviewUrl);
     switch (m_choice) {
     case Choice::Arced:
         return {arced};

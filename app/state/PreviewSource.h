@@ -21,9 +21,9 @@ class PreviewSource : public QObject, public QQmlParserStatus {
     /// @brief The stored PDF's path; empty when there is none (no stored copies then).
     Q_PROPERTY(QString pdfPath READ pdfPath WRITE setPdfPath NOTIFY inputChanged)
     /// @brief The arced preview's address from the service; empty for none.
-    Q_PROPERTY(QString arcedAddress READ arcedAddress WRITE setArcedAddress NOTIFY inputChanged)
+    Q_PROPERTY(QString previewUrl READ previewUrl WRITE setPreviewUrl NOTIFY inputChanged)
     /// @brief The original's preview address from the service; empty for none.
-    Q_PROPERTY(QString originalAddress READ originalAddress WRITE setOriginalAddress NOTIFY inputChanged)
+    Q_PROPERTY(QString originalPreviewUrl READ originalPreviewUrl WRITE setOriginalPreviewUrl NOTIFY inputChanged)
     /// @brief Which pictures may show, in order of preference.
     Q_PROPERTY(Choice choice READ choice WRITE setChoice NOTIFY inputChanged)
     /// @brief What to load; empty for nothing.
@@ -53,10 +53,10 @@ public:
 
     [[nodiscard]] QString pdfPath() const { return m_pdfPath; }
     void setPdfPath(const QString& path);
-    [[nodiscard]] QString arcedAddress() const { return m_arcedAddress; }
-    void setArcedAddress(const QString& address);
-    [[nodiscard]] QString originalAddress() const { return m_originalAddress; }
-    void setOriginalAddress(const QString& address);
+    [[nodiscard]] QString previewUrl() const { return m_previewUrl; }
+    void setPreviewUrl(const QString& address);
+    [[nodiscard]] QString originalPreviewUrl() const { return m_originalPreviewUrl; }
+    void setOriginalPreviewUrl(const QString& address);
     [[nodiscard]] Choice choice() const { return m_choice; }
     void setChoice(Choice choice);
     [[nodiscard]] QUrl url() const { return m_url; }
@@ -78,8 +78,8 @@ private:
 
     QUrl m_serviceUrl;
     QString m_pdfPath;
-    QString m_arcedAddress;
-    QString m_originalAddress;
+    QString m_previewUrl;
+    QString m_originalPreviewUrl;
     Choice m_choice = Choice::Arced;
     bool m_building = false;
     QUrl m_url;

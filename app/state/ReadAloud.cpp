@@ -225,7 +225,7 @@ QCoro::Task<void> ReadAloud::speakFrom(int page, int word, bool play)
     if (!*alive || generation != m_generation)
         co_return;
     if (!speech.spoken()) {
-        qWarning() << "no speech for page" << page + 1;
+        qCWarning(lcSpeech) << "no speech for page" << page + 1;
         stopPreparing();
         co_return;
     }
@@ -440,7 +440,8 @@ QCoro::Task<ReadAloud::SaveOutcome> ReadAloud::saveAll()
             target = co_await NativeServices::instance().saveFile(
                 QStringLiteral("Save as audio"), suggestedName(m_documentId),
                 {QStringLiteral("WAV audio"), {QStringLiteral("wav")}});
-        } catch (...) {
+        } catch (const std::exception& e) {
+            qCWarning(lcPlatform) << "the save dialog could not be shown -" << e.what();
             dialogShown = false;
         }
     }
@@ -497,7 +498,7 @@ QCoro::Task<ReadAloud::SaveOutcome> ReadAloud::saveAll()
     done.savingProgress = -1.0;
     publish(done);
     if (!ok) {
-        qWarning() << "could not save the audio to" << destination << ':' << file->errorString();
+        qCWarning(lcSpeech) << "could not save the audio to" << destination << ':' << file->errorString();
         MessageBar::instance().show(kSaveFailedMessage);
         co_return SaveOutcome::WriteFailed;
     }

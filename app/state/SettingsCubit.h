@@ -46,7 +46,6 @@ public:
     [[nodiscard]] SaveStatus saveStatus() const { return m_saveStatus; }
     /// Whether the working copy differs, exactly, from the saved settings.
     [[nodiscard]] bool isDirty() const { return !(m_state == m_saved); }
-    [[nodiscard]] bool isClosed() const { return m_closed; }
 
     /// Shows the settings in use (read from settings.json first when nothing
     /// has read it yet), replacing any change made meanwhile.

@@ -8,16 +8,19 @@
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
+Q_LOGGING_CATEGORY(lcUpdate, "larkmoor.app.update", QtWarningMsg)
+
 namespace {
 
 void logFailure(const QString& error)
 {
-    qWarning("%s", qPrintable(QStringLiteral("update check failed: ") + error));
+    qCWarning(lcUpdate).noquote() << "update check failed:" << error;
 }
 
 // The address comes from the network and is handed to the system's launcher:

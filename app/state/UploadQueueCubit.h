@@ -42,7 +42,6 @@ public:
     Q_INVOKABLE void clear();
     /// @brief Ends the queue's life: it publishes nothing afterwards.
     Q_INVOKABLE void close();
-    [[nodiscard]] bool isClosed() const { return m_closed; }
 
     /// The file with this id, if the queue holds it.
     [[nodiscard]] std::optional<QueuedFile> file(const QString& id) const;

@@ -4,12 +4,6 @@
 
 #include <QPainter>
 
-ArrowPainter::ArrowPainter(QQuickItem* parent)
-    : DirectPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
-
 QPolygonF ArrowPainter::outline(QSizeF size)
 {
     const double w = size.width();
@@ -31,9 +25,4 @@ void ArrowPainter::paintArrow(QPainter* painter, QSizeF size)
     painter->setBrush(Theme::instance().accent);
     painter->drawPolygon(outline(size));
     painter->restore();
-}
-
-void ArrowPainter::paint(QPainter* painter)
-{
-    paintArrow(painter, size());
 }

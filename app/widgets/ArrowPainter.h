@@ -1,20 +1,14 @@
 #pragma once
 
 #include <QPolygonF>
-#include "DirectPaintedItem.h"
-#include <QtQml/qqmlregistration.h>
+#include <QSizeF>
+
+class QPainter;
 
 /// @brief The solid downward arrow, in the accent colour, that falls into the
-/// library button's book when an arc is saved.
-class ArrowPainter : public DirectPaintedItem {
-    Q_OBJECT
-    QML_ELEMENT
-
+/// library button's book when an arc is saved (AnimatedLibraryIcon draws it).
+class ArrowPainter {
 public:
-    explicit ArrowPainter(QQuickItem* parent = nullptr);
-
-    void paint(QPainter* painter) override;
-
     /// The arrow's outline on a canvas of size.
     [[nodiscard]] static QPolygonF outline(QSizeF size);
     /// Fills the arrow on a canvas of size, at the painter's origin.

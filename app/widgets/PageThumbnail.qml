@@ -40,7 +40,7 @@ Item {
     // Only the service's own addresses are loaded.
     PreviewSource {
         id: previewSource
-        originalAddress: thumb.previewUrl
+        originalPreviewUrl: thumb.previewUrl
         choice: PreviewSource.Original
     }
 

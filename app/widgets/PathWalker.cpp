@@ -77,12 +77,3 @@ QPolygonF PathWalker::piece(int contour, double from, double to) const
     out << end;
     return out;
 }
-
-QPainterPath PathWalker::piecePath(int contour, double from, double to) const
-{
-    QPainterPath path;
-    const QPolygonF points = piece(contour, from, to);
-    if (!points.isEmpty())
-        path.addPolygon(points);
-    return path;
-}

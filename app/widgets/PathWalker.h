@@ -20,8 +20,6 @@ public:
     [[nodiscard]] double length(int contour = 0) const;
     /// The part of contour from distance `from` to `to`, both clamped to the contour.
     [[nodiscard]] QPolygonF piece(int contour, double from, double to) const;
-    /// Same as piece(), ready to stroke.
-    [[nodiscard]] QPainterPath piecePath(int contour, double from, double to) const;
 
 private:
     struct Contour {

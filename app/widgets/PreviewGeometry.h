@@ -25,7 +25,7 @@ public:
     /// @brief Distance between the centres of the two lines: font size times line spacing.
     Q_INVOKABLE double lineHeight(double fontSize, double lineSpacing) const;
     /// @brief Width of the arc a preview line spans, never wider than the area.
-    Q_INVOKABLE double chord(double areaWidth, double fontSize) const;
+    double chord(double areaWidth, double fontSize) const;
     /// @brief Height of the preview area: room for two lines H apart plus the
     /// sagitta of their chord on a circle of the arc radius, at least 132.
     Q_INVOKABLE double areaHeight(double fontSize, double lineSpacing, double arcRadius, double areaWidth) const;

@@ -27,8 +27,8 @@ Item {
     PreviewSource {
         id: previewSource
         pdfPath: preview.pdfPath
-        arcedAddress: preview.arced ? preview.address : ""
-        originalAddress: preview.arced ? "" : preview.address
+        previewUrl: preview.arced ? preview.address : ""
+        originalPreviewUrl: preview.arced ? "" : preview.address
         choice: preview.arced ? PreviewSource.Arced : PreviewSource.Original
     }
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcShelfImages, "larkmoor.shelf.images")
+Q_LOGGING_CATEGORY(lcShelfImages, "larkmoor.app.shelf", QtWarningMsg)
 
 namespace {
 /// Jobs handed to the pool at once: enough to keep its threads busy, few

@@ -173,12 +173,19 @@ QVariantMap ShelfView::bookState(int index) const
         return {};
     const QString id = m_model->entries().at(index).id;
     const BookArtwork* art = artworkOf(index);
-    const auto showing = art ? art->showing : BookArtwork::Showing::placeholder;
+    // What the last layout drew, not what the next one will: a picture that
+    // arrived since then has yet to start its fade, and a fade whose time is
+    // up is drawn at its last step until the next frame.
+    const auto drawn = m_shownAs.constFind(id);
+    const auto showing = art && drawn != m_shownAs.constEnd() ? *drawn : BookArtwork::Showing::placeholder;
+    const auto slot =
+        std::find_if(m_slots.cbegin(), m_slots.cend(), [index](const ShelfSlot& s) { return s.index == index; });
+    const double opacity = slot != m_slots.cend() && !slot->picture.isNull() ? slot->pictureOpacity : 1.0;
     static const char* const kShowing[] = {"placeholder", "text", "picture"};
     return {
         {QStringLiteral("showing"), QString::fromLatin1(kShowing[static_cast<int>(showing)])},
         {QStringLiteral("pictureUrl"), showing == BookArtwork::Showing::picture ? art->pictureUrl : QUrl()},
-        {QStringLiteral("pictureOpacity"), showing == BookArtwork::Showing::picture ? pictureOpacity(id) : 0.0},
+        {QStringLiteral("pictureOpacity"), showing == BookArtwork::Showing::picture ? opacity : 0.0},
         {QStringLiteral("selected"), isSelected(index)},
         {QStringLiteral("check"), m_selectMode ? checkAmount(index) : -1.0},
         {QStringLiteral("ring"), hasActiveFocus() && index == m_currentIndex},
@@ -257,12 +264,6 @@ double ShelfView::checkAmount(int index) const
     const QString id = m_model->entries().at(index).id;
     const auto tween = m_checks.constFind(id);
     return tween != m_checks.constEnd() ? tween->value() : (isSelected(index) ? 1.0 : 0.0);
-}
-
-double ShelfView::pictureOpacity(const QString& id) const
-{
-    const auto tween = m_fades.constFind(id);
-    return tween != m_fades.constEnd() ? tween->value() : 1.0;
 }
 
 void ShelfView::modelReset()

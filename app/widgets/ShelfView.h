@@ -84,15 +84,15 @@ public:
     [[nodiscard]] int shownCount() const { return static_cast<int>(m_shown.size()); }
 
     /// @brief The row of the book with this entry id; -1 for none.
-    Q_INVOKABLE int indexOfEntry(const QString& id) const;
+    int indexOfEntry(const QString& id) const;
     /// @brief Where the book lies in the item: its cover and the room of its caption.
-    Q_INVOKABLE QRectF bookRect(int index) const;
+    QRectF bookRect(int index) const;
     /// @brief What the book shows: "showing" ("placeholder", "text" or "picture"),
     /// "pictureUrl", "pictureOpacity", "selected", "check" (the check's amount,
     /// -1 outside select mode) and "ring" (the keyboard's ring).
-    Q_INVOKABLE QVariantMap bookState(int index) const;
+    QVariantMap bookState(int index) const;
     /// @brief Makes the book current and activates it, as a click does.
-    Q_INVOKABLE void activateBook(int index);
+    void activateBook(int index);
 
     /// The books laid out in view, in order.
     [[nodiscard]] const QList<int>& shownBooks() const { return m_shown; }
@@ -148,7 +148,6 @@ private:
     [[nodiscard]] int indexAt(QPointF point) const;
     [[nodiscard]] const BookFace& faceOf(int index) const;
     [[nodiscard]] double checkAmount(int index) const;
-    [[nodiscard]] double pictureOpacity(const QString& id) const;
     void modelReset();
     void selectionChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
     void updateImplicitHeight();

@@ -30,7 +30,7 @@ public:
     /// The first step with that id, or null.
     [[nodiscard]] FeatureTourStep* step(TourStepId id) const;
     /// @brief The first step whose id has that name, or null.
-    Q_INVOKABLE FeatureTourStep* stepNamed(const QString& name) const;
+    FeatureTourStep* stepNamed(const QString& name) const;
 
 private:
     QList<FeatureTourStep*> m_steps;

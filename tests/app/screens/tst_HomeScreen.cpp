@@ -5,6 +5,7 @@
 #include "Navigator.h"
 #include "ScreenTestSupport.h"
 #include "ScriptedHttpServer.h"
+#include "ShelfImageCache.h"
 #include "ShelfBooks.h"
 #include "Theme.h"
 
@@ -504,6 +505,40 @@ private slots:
         QVERIFY(screens::requestsFor(pictures, "/original.png") + screens::requestsFor(pictures, "/arced.png") > 0);
         QTRY_COMPARE(look("original").value("pictureOpacity").toDouble(), 1.0);
         m_app->screenshot(QStringLiteral("library-shelf"));
+    }
+
+    // A book tells the look the window shows: a picture that has just come
+    // has yet to be drawn (and to fade in), so a grab then would not find it.
+    void aBookTellsTheLookItWasDrawnWith()
+    {
+        ScriptedHttpServer pictures;
+        pictures.setDefaultResponse({200, "OK", {{"Content-Type", "image/png"}}, previewPng(Theme::instance().accent),
+                                     0, 0, false});
+        QVERIFY(pictures.listen());
+        const screens::ServiceAddress service(pictures.url());
+        Conversion late = entry("late", "Late picture.pdf", 1);
+        late.previewUrl = pictures.url().toString() + QStringLiteral("/late.png");
+        QCoro::waitFor(repository().add(late));
+
+        // The shelf asks for the picture before its answer is sent: the look is read the moment it arrives.
+        QVariantMap onArrival;
+        connect(&pictures, &ScriptedHttpServer::requestReceived, this, [&] {
+            ShelfImageCache* cache = shelf() ? shelf()->findChild<ShelfImageCache*>() : nullptr;
+            QVERIFY(cache);
+            connect(cache, &ShelfImageCache::arrived, this, [&](const QString& id) {
+                if (id == QLatin1String("late") && onArrival.isEmpty())
+                    onArrival = look(id);
+            });
+        });
+        QVERIFY(openLibrary());
+        QTRY_VERIFY(!onArrival.isEmpty());
+        QCOMPARE(onArrival.value("showing").toString(), QStringLiteral("placeholder"));
+
+        // Once it tells the picture at full strength, the window shows its magenta head.
+        QTRY_VERIFY(look("late").value("showing").toString() == QLatin1String("picture")
+                    && look("late").value("pictureOpacity").toDouble() == 1.0);
+        const int accent = accentPixels(QStringLiteral("late"));
+        QVERIFY2(accent > 100, qPrintable(QString::number(accent)));
     }
 
     void coversLoadOnlyTheServicesOwnPictures()

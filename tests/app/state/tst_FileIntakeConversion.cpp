@@ -1,4 +1,5 @@
 #include "FileIntake.h"
+#include "CardTarget.h"
 #include "FailureReason.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
@@ -40,6 +41,10 @@ const QString kConnectionLost =
     QStringLiteral("The connection to the conversion service was lost. Please try again in a moment.");
 const QString kFallback = QStringLiteral(
     "Something went wrong while arcing your text. Your text is safe. Please try again in a moment.");
+
+// The cards' processing hold of these cases, short of the app's 1.4 s (which
+// holdAndAnswerTimes keeps): each case still sees it held.
+constexpr std::chrono::milliseconds kHold{200};
 
 const QByteArray kPdf = "%PDF-1.4\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n";
 
@@ -172,6 +177,9 @@ private:
         return queue().state().value(0);
     }
 
+    /// Whether a click on the file's card opens something.
+    bool opens(const QueuedFile& file) const { return CardTarget::of(file, *m_library).has_value(); }
+
 private slots:
     void initTestCase()
     {
@@ -188,6 +196,7 @@ private slots:
         QVERIFY(m_server->listen());
         m_library = std::make_unique<LibraryRepository>(supportDir());
         m_zone = std::make_unique<FileIntake>(m_server->url(), supportDir(), m_library.get());
+        m_zone->setPulseHold(kHold);
     }
 
     void cleanup()
@@ -214,7 +223,7 @@ private slots:
         QCOMPARE(m_server->requests().constFirst().path, QByteArray("/api/v1/documents"));
         QCOMPARE(only().previewUrl, QStringLiteral("http://svc/previews/doc-42-original.png"));
         QCOMPARE(only().documentId, QStringLiteral("doc-42"));
-        QVERIFY2(clock.processingMs(only().id) >= FileIntake::kPulseHoldMs - 5,
+        QVERIFY2(clock.processingMs(only().id) >= kHold.count() - 5,
                  qPrintable(QString::number(clock.processingMs(only().id))));
 
         const QString pdfPath = QDir(arcsDir()).filePath(QStringLiteral("doc-42.pdf"));
@@ -234,7 +243,7 @@ private slots:
         QCOMPARE(entry->originalPreviewUrl, QStringLiteral("http://svc/previews/doc-42-original.png"));
         QVERIFY(qAbs(entry->createdAt.secsTo(QDateTime::currentDateTime())) < 30);
         QCOMPARE(m_library->savedCount(), 1);
-        QVERIFY(m_zone->canOpen(only().id));
+        QVERIFY(opens(only()));
     }
 
     void holdAndAnswerTimes_data()
@@ -251,6 +260,8 @@ private slots:
         QFETCH(int, answerAfterMs);
         QFETCH(int, atLeastMs);
         QFETCH(int, atMostMs);
+        // The app's own hold, as an intake has it unless told otherwise.
+        m_zone = std::make_unique<FileIntake>(m_server->url(), supportDir(), m_library.get());
         ScriptedResponse response = created("doc-t");
         response.delayBeforeHeadersMs = answerAfterMs;
         m_server->enqueue(response);
@@ -297,13 +308,13 @@ private slots:
         QCOMPARE(only().previewUrl.value_or(QString()), previewUrl);
         QCOMPARE(only().documentId.value_or(QString()), documentId);
         QCOMPARE(only().failureReason, reason);
-        QVERIFY2(clock.processingMs(only().id) >= FileIntake::kPulseHoldMs - 5,
+        QVERIFY2(clock.processingMs(only().id) >= kHold.count() - 5,
                  qPrintable(QString::number(clock.processingMs(only().id))));
         QCOMPARE(QCoro::waitFor(m_library->fetchAll()).size(), 0);
         QVERIFY(!QDir(arcsDir()).exists() || QDir(arcsDir()).isEmpty());
         QCOMPARE(m_library->savedCount(), 0);
         // A failed card opens the failure screen, with or without a preview.
-        QVERIFY(m_zone->canOpen(only().id));
+        QVERIFY(opens(only()));
     }
 
     void serviceGoneAfterTheCheckFailsTheCard()
@@ -317,6 +328,7 @@ private slots:
         });
         FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
                       m_library.get());
+        zone.setPulseHold(kHold);
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("a.pdf"), "%PDF"))});
         QTRY_COMPARE(zone.queue()->count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
@@ -415,6 +427,7 @@ private slots:
         large.body = kPdf + QByteArray(2 * 1024 * 1024, ' ');
         m_server->enqueue(large);
         FileIntake zone(m_server->url(), disk.path(), m_library.get());
+        zone.setPulseHold(kHold);
         zone.handleDrop({QUrl::fromLocalFile(document(QStringLiteral("big.pdf"), "%PDF-1.4 source"))});
         QTRY_COMPARE(zone.queue()->count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(zone.queue()->state().constFirst().status, QueuedFileStatus::failed, 10000);
@@ -459,7 +472,7 @@ private slots:
         written.sort();
         QCOMPARE(written, (QStringList{"arcs/%2E%2E%2F%2E%2E%2F%2E%2E%2Fescaped.pdf", "library.db"}));
         QVERIFY(!QFile::exists(QDir(supportDir()).filePath(QStringLiteral("../../escaped.pdf"))));
-        QVERIFY(m_zone->canOpen(only().id));
+        QVERIFY(opens(only()));
     }
 
     void unwritablePdfFailsTheCard()
@@ -590,6 +603,7 @@ private slots:
         });
         FileIntake zone(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(acceptor.serverPort())), supportDir(),
                       m_library.get());
+        zone.setPulseHold(kHold);
         qint64 cardAt = -1;
         connect(zone.queue(), &UploadQueueCubit::stateChanged, this, [&] {
             if (cardAt < 0 && zone.queue()->count() > 0)
@@ -702,7 +716,7 @@ private slots:
         QStringList opening;
         for (const QueuedFile& file : queue().state()) {
             QCOMPARE(file.status, QueuedFileStatus::done);
-            if (m_zone->canOpen(file.id))
+            if (opens(file))
                 opening << *file.documentId;
         }
         QCOMPARE(opening, QStringList{QStringLiteral("doc-later")});

@@ -1,4 +1,5 @@
 #include "FileIntake.h"
+#include "CardTarget.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
 #include "MessageBar.h"
@@ -82,7 +83,7 @@ private slots:
         for (const QueuedFile& file : zone.queue()->state()) {
             QCOMPARE(file.status, QueuedFileStatus::done);
             QVERIFY(file.documentId);
-            QVERIFY(zone.canOpen(file.id));
+            QVERIFY(CardTarget::of(file, library).has_value());
             const auto entry = library.find(*file.documentId);
             QVERIFY(entry && entry->pdfPath);
             QCOMPARE(entry->title, file.name);

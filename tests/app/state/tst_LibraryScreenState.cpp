@@ -210,7 +210,6 @@ private slots:
         QVERIFY(load(state));
 
         QSignalSpy pushed(&Navigator::instance(), &Navigator::pushRequested);
-        QVERIFY(state.isActionable(0));
         state.activate(0);
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(0).toString(), Navigator::screenUrl(Navigator::Screen::compare).toString());
@@ -256,6 +255,8 @@ private slots:
         model.setEntries({c});
         const QModelIndex row = model.index(0);
         QCOMPARE(row.data(LibraryShelfModel::PreviewAddressRole).toString(), address);
+        QCOMPARE(row.data(LibraryShelfModel::PreviewUrlRole).toString(), previewUrl.value_or(QString()));
+        QCOMPARE(row.data(LibraryShelfModel::OriginalPreviewUrlRole).toString(), originalPreviewUrl.value_or(QString()));
         QCOMPARE(row.data(LibraryShelfModel::MetaRole).toString(), QString::fromUtf8("Text · 14 KB"));
         QCOMPARE(row.data(LibraryShelfModel::CoverTitleRole).toString(),
                  QString::fromUtf8("Spelling list for we…"));

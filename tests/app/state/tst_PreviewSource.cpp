@@ -51,7 +51,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
         PreviewSource source(m_service);
         QSignalSpy urls(&source, &PreviewSource::urlChanged);
-        source.setArcedAddress(QStringLiteral("http://127.0.0.1:8787/p/arced"));
+        source.setPreviewUrl(QStringLiteral("http://127.0.0.1:8787/p/arced"));
         QCOMPARE(source.url(), QUrl(QStringLiteral("http://127.0.0.1:8787/p/arced")));
 
         // A stored copy beside the PDF wins once it has been looked for.

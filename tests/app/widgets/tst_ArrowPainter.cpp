@@ -47,8 +47,11 @@ private slots:
     {
         QFETCH(QPointF, point);
         QFETCH(bool, filled);
-        ArrowPainter arrow;
-        const QImage image = render(arrow, QSize(100, 100));
+        QImage image(QSize(100, 100), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ArrowPainter::paintArrow(&painter, QSizeF(image.size()));
+        painter.end();
         const QColor colour = image.pixelColor(qRound(point.x() * 100), qRound(point.y() * 100));
         if (filled)
             QCOMPARE(colour, Theme::instance().accent);
