@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ReadingFont.h"
+#include "ReadingRules.h"
+#include "ServiceRoutes.h"
+
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -23,8 +27,10 @@ inline double processMemoryMb(qint64 pid, const char* field)
 inline QNetworkReply* upload(QNetworkAccessManager& network, int port, const QString& path, const QString& name)
 {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const QList<QPair<QByteArray, QByteArray>> fields{
-        {"font_size", "16.0"}, {"arc_radius", "425.0"}, {"line_spacing", "1.6"}, {"page_width", "75.0"}, {"font", "sans"}};
+    QList<QPair<QByteArray, QByteArray>> fields;
+    for (const NumericSetting& setting : ReadingRules::numericFields)
+        fields.append({setting.name, QByteArray::number(setting.defaultValue, 'f', 1)});
+    fields.append({ReadingRules::kFontField, apiValue(ReadingFont::sans).toLatin1()});
     for (const auto& [key, value] : fields) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + key + "\"");
@@ -35,10 +41,10 @@ inline QNetworkReply* upload(QNetworkAccessManager& network, int port, const QSt
     file->open(QIODevice::ReadOnly);
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   "form-data; name=\"file\"; filename=\"" + name.toUtf8() + "\"");
+                   "form-data; name=\"" + QByteArray(ReadingRules::kFileField) + "\"; filename=\"" + name.toUtf8() + "\"");
     part.setBodyDevice(file);
     multipart->append(part);
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/documents").arg(port)));
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(ServiceRoutes::kDocuments))));
     request.setTransferTimeout(600'000);
     QNetworkReply* reply = network.post(request, multipart);
     multipart->setParent(reply);

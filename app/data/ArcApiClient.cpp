@@ -7,6 +7,7 @@
 #include "LimitedBody.h"
 #include "PreviewAddress.h"
 #include "ReadingRules.h"
+#include "ServiceRoutes.h"
 #include "UploadFailure.h"
 
 #include <QCoroNetworkReply>
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr const char* kDocumentsPath = "/api/v1/documents";
 /// How much of the PDF is taken from the network at a time.
 constexpr qint64 kPdfChunk = 256 * 1024;
 
@@ -281,7 +281,7 @@ QCoro::Task<ArcResult> ArcApiClient::arcFile(const QString& path, const ReadingS
 {
     // Everything the upload needs is copied before the first suspension: the
     // client and the caller's arguments may be gone when it resumes.
-    const QUrl url(m_baseUrl.toString(QUrl::StripTrailingSlash) + QLatin1String(kDocumentsPath));
+    const QUrl url(m_baseUrl.toString(QUrl::StripTrailingSlash) + QLatin1String(ServiceRoutes::kDocuments));
     const std::chrono::milliseconds headerTimeout = m_headerTimeout;
     const QList<QPair<QString, QString>> fields = settingsFields(settings);
     const QString filePath = path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceRoutes.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -15,7 +17,7 @@
 class UpdateCheck {
 public:
     static constexpr std::chrono::milliseconds kTimeout{5000};
-    static constexpr const char* kPath = "/api/v1/app/latest";
+    static constexpr const char* kPath = ServiceRoutes::kLatestApp;
 
     /// @param baseUrl the conversion service's base address
     /// @param timeout limit of the wait for the complete answer

@@ -5,6 +5,7 @@
 #include "OcrLanguages.h"
 #include "RequestLog.h"
 #include "ServiceLog.h"
+#include "ServiceRoutes.h"
 #include "UploadReceiver.h"
 
 #include <QDateTime>
@@ -200,7 +201,7 @@ int ArcService::removeExpired() const
 
 void ArcService::routes()
 {
-    m_server->Post("/api/v1/documents",
+    m_server->Post(ServiceRoutes::kDocuments,
                    [this](const httplib::Request& request, httplib::Response& response,
                           const httplib::ContentReader& reader) { handleUpload(request, response, reader); });
     // "arced" is the translated preview's older name: library entries made
@@ -209,7 +210,7 @@ void ArcService::routes()
                   [this](const httplib::Request& request, httplib::Response& response) {
                       handlePreview(request, response);
                   });
-    m_server->Get("/api/v1/app/latest",
+    m_server->Get(ServiceRoutes::kLatestApp,
                   [this](const httplib::Request&, httplib::Response& response) { handleLatest(response); });
     m_server->Get("/healthz", [this](const httplib::Request&, httplib::Response& response) { handleHealth(response); });
     m_server->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) { handleMetrics(response); });
@@ -224,7 +225,7 @@ void ArcService::routes()
         auto& log = RequestLog::current();
         log.begin(request.get_header_value("X-Request-Id"));
         response.set_header("x-request-id", log.id().toStdString());
-        if (request.method == "POST" && request.path == "/api/v1/documents")
+        if (request.method == "POST" && request.path == ServiceRoutes::kDocuments)
             return httplib::Server::HandlerResponse::Unhandled;
         const bool chunked = request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
         if (chunked || std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) > kSmallBody) {
@@ -441,7 +442,7 @@ void ArcService::logRequest(const httplib::Request& request, const httplib::Resp
     auto& log = RequestLog::current();
     static_cast<void>(log.id());
     qCInfo(lcArcdRequest).noquote() << log.line(request.method, request.path, response.status);
-    if (request.method == "POST" && request.path == "/api/v1/documents")
+    if (request.method == "POST" && request.path == ServiceRoutes::kDocuments)
         m_metrics.countUpload(log.kind(), log.result(response.status), log.seconds());
     log.reset();
 }

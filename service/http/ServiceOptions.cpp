@@ -1,10 +1,23 @@
 #include "ServiceOptions.h"
 
+#include "ReadingRules.h"
+#include "ServiceRoutes.h"
+
 #include <QCommandLineParser>
 #include <QThread>
 #include <QUrl>
 
 namespace {
+
+/// The upload's form fields as the help names them: the document, then its reading settings.
+QString formFields()
+{
+    QStringList fields{QLatin1String(ReadingRules::kFileField)};
+    for (const NumericSetting& setting : ReadingRules::numericFields)
+        fields << QLatin1String(setting.name);
+    fields << QLatin1String(ReadingRules::kFontField);
+    return fields.join(QLatin1String(", "));
+}
 
 bool parseListen(const QString& text, QString& host, int& port)
 {
@@ -36,13 +49,13 @@ ServiceOptions::Parsed ServiceOptions::parse(const QStringList& arguments, const
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The Larkmoor conversion service: turns documents into PDFs whose lines run along gentle arcs.\n"
-                       "POST /api/v1/documents (multipart: file, font_size, arc_radius, line_spacing, page_width, "
-                       "font, languages for OCR such as eng+deu); GET /api/v1/app/latest; GET /healthz (200 when an "
+                       "POST %1 (multipart: %2, languages for OCR such as eng+deu); GET %3; GET /healthz (200 when an "
                        "upload can be taken, else 503 with the reason); GET /metrics (Prometheus text format).\n"
                        "SIGTERM closes the port and lets the conversions in hand finish (see --stop-timeout); a "
                        "second SIGTERM stops them. One line per request is logged to standard error.\n"
                        "OCR needs OMP_THREAD_LIMIT=1 from the start; the service starts itself again with it when "
-                       "it is missing."));
+                       "it is missing.")
+            .arg(QLatin1String(ServiceRoutes::kDocuments), formFields(), QLatin1String(ServiceRoutes::kLatestApp)));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     const QCommandLineOption listen(QStringLiteral("listen"),
