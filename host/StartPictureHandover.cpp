@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -62,6 +63,12 @@ StartPictureHandover::StartPictureHandover(QQuickView& view, QImage picture, std
     , m_item(new StartPictureItem(forWindow(std::move(picture), view), view.contentItem()))
     , m_hold(std::make_unique<InputHold>(view))
 {
+    // Qt Quick's types are registered before the window is shown: Qt Quick
+    // looks up the type of its items' accessible properties once, the first
+    // time an assistive tool asks about an item, and keeps what it found then
+    // (without it, every element of the run would have no role and no name).
+    QQmlComponent quick(m_view.engine());
+    quick.setData("import QtQuick\nQtObject {}", QUrl());
     m_view.setColor(Theme::instance().canvas);
     QObject::connect(&m_view, &QQuickWindow::frameSwapped, &m_view, std::move(pictureShown), Qt::SingleShotConnection);
     QObject::connect(&Navigator::instance(), &Navigator::firstScreenShown, m_item, [this] { handOver(); },
