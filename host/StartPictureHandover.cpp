@@ -63,12 +63,10 @@ StartPictureHandover::StartPictureHandover(QQuickView& view, QImage picture, std
     , m_item(new StartPictureItem(forWindow(std::move(picture), view), view.contentItem()))
     , m_hold(std::make_unique<InputHold>(view))
 {
-    // Qt Quick's types are registered before the window is shown: Qt Quick
-    // looks up the type of its items' accessible properties once, the first
-    // time an assistive tool asks about an item, and keeps what it found then
-    // (without it, every element of the run would have no role and no name).
-    QQmlComponent quick(m_view.engine());
-    quick.setData("import QtQuick\nQtObject {}", QUrl());
+    if (QAccessible::isActive())
+        registerQuickTypes();
+    else
+        QAccessible::installActivationObserver(this);
     m_view.setColor(Theme::instance().canvas);
     QObject::connect(&m_view, &QQuickWindow::frameSwapped, &m_view, std::move(pictureShown), Qt::SingleShotConnection);
     QObject::connect(&Navigator::instance(), &Navigator::firstScreenShown, m_item, [this] { handOver(); },
@@ -76,10 +74,32 @@ StartPictureHandover::StartPictureHandover(QQuickView& view, QImage picture, std
     m_view.show();
 }
 
-StartPictureHandover::~StartPictureHandover() = default;
+StartPictureHandover::~StartPictureHandover()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void StartPictureHandover::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        registerQuickTypes();
+}
+
+void StartPictureHandover::registerQuickTypes()
+{
+    QAccessible::removeActivationObserver(this);
+    // Qt Quick looks up the type of its items' accessible properties once,
+    // the first time an assistive tool asks about an item, and keeps what it
+    // found then: asked before the engine has imported Qt Quick, every
+    // element of the run would have no role and no name.
+    QQmlComponent quick(m_view.engine());
+    quick.setData("import QtQuick\nQtObject {}", QUrl());
+}
 
 void StartPictureHandover::handOver()
 {
+    // Qt Quick is imported by now.
+    QAccessible::removeActivationObserver(this);
     delete m_item;
     m_item = nullptr;
     m_hold->release();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QString>
 
@@ -14,14 +15,14 @@ class StartPictureItem;
 /// screen at once and hands over to the real screen once that is drawn
 /// behind it; a window that had no picture keeps its start screen's for the
 /// next run.
-class StartPictureHandover {
+class StartPictureHandover : private QAccessible::ActivationObserver {
 public:
     /// Shows view with picture in front. pictureShown runs once that frame
     /// is out: the moment to build the real screen. Until the screen is
     /// drawn, keys and clicks wait for it; then the picture goes and the
     /// screen's accessible elements are announced as they are now.
     StartPictureHandover(QQuickView& view, QImage picture, std::function<void()> pictureShown);
-    ~StartPictureHandover();
+    ~StartPictureHandover() override;
 
     /// Once the start screen of view has been drawn, keeps it in file when it
     /// is the upload screen with no tour over it, which a returning user's
@@ -32,6 +33,10 @@ public:
 
 private:
     void handOver();
+    /// Until the screen is in place: an assistive tool that starts listening
+    /// gets Qt Quick's types registered before it asks about an item.
+    void accessibilityActiveChanged(bool active) override;
+    void registerQuickTypes();
 
     QQuickView& m_view;
     StartPictureItem* m_item;
