@@ -1,12 +1,12 @@
 #include "FileConversion.h"
 
+#include "AcceptedKinds.h"
 #include "ArcApiClient.h"
 #include "ArcApiException.h"
 #include "ArcResult.h"
 #include "Conversion.h"
 #include "FailureReason.h"
 #include "FileDigest.h"
-#include "FileIntake.h"
 #include "LibraryRepository.h"
 #include "LocalSettingsRepository.h"
 #include "QueuedFile.h"
@@ -50,6 +50,26 @@ private:
 };
 
 } // namespace
+
+SourceType FileConversion::sourceTypeFor(const QString& name)
+{
+    switch (AcceptedKinds::kindOf(name).value_or(DocumentKind::PlainText)) {
+    case DocumentKind::Pdf:
+        return SourceType::pdf;
+    case DocumentKind::WordDocument:
+    case DocumentKind::OpenDocumentText:
+        return SourceType::word;
+    case DocumentKind::Epub:
+        return SourceType::ebook;
+    case DocumentKind::Picture:
+        return SourceType::image;
+    case DocumentKind::PlainText:
+    case DocumentKind::Markdown:
+    case DocumentKind::Html:
+        break;
+    }
+    return SourceType::text;
+}
 
 struct FileConversion::Upload {
     std::optional<ArcResult> result;
@@ -207,7 +227,7 @@ FileConversion::store(ArcResult result, QString hash, QString name, QString size
         result.documentId(),
         hash,
         name,
-        FileIntake::sourceTypeFor(name),
+        sourceTypeFor(name),
         1,
         QDateTime::currentDateTime(),
         ConversionStatus::ready,

@@ -2,6 +2,7 @@
 
 #include "ArcFolder.h"
 #include "BatchFile.h"
+#include "Conversion.h"
 #include "ConversionOutcome.h"
 
 #include <QCoroTask>
@@ -43,6 +44,8 @@ public:
     static constexpr int kQueueWaitMs = 60'000;
     /// How often a queued file turned away by the stopped service waits for it.
     static constexpr int kRefusedWaits = 5;
+    /// The kind of source a card shows for a file of that name.
+    [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
 
 private:
     struct Failure {

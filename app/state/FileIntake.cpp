@@ -121,26 +121,6 @@ std::optional<QString> FileIntake::validateKind(SourceHandle::Kind kind)
     return std::nullopt;
 }
 
-SourceType FileIntake::sourceTypeFor(const QString& name)
-{
-    switch (AcceptedKinds::kindOf(name).value_or(DocumentKind::PlainText)) {
-    case DocumentKind::Pdf:
-        return SourceType::pdf;
-    case DocumentKind::WordDocument:
-    case DocumentKind::OpenDocumentText:
-        return SourceType::word;
-    case DocumentKind::Epub:
-        return SourceType::ebook;
-    case DocumentKind::Picture:
-        return SourceType::image;
-    case DocumentKind::PlainText:
-    case DocumentKind::Markdown:
-    case DocumentKind::Html:
-        break;
-    }
-    return SourceType::text;
-}
-
 void FileIntake::handleDrop(const QList<QUrl>& urls)
 {
     setDragging(false);

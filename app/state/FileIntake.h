@@ -92,7 +92,6 @@ public:
     /// The refusal message for a file of that kind, or nothing when it is read:
     /// folders, pipes, sockets and devices are refused.
     [[nodiscard]] static std::optional<QString> validateKind(SourceHandle::Kind kind);
-    [[nodiscard]] static SourceType sourceTypeFor(const QString& name);
     /// Least time a card shows its processing state.
     static constexpr qint64 kPulseHoldMs = 1400;
     /// Least time a failed "Try again" shows its check, however fast the refusal.

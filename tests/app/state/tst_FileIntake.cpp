@@ -1,3 +1,4 @@
+#include "FileConversion.h"
 #include "FileIntake.h"
 #include "FakeNativeServices.h"
 #include "LibraryRepository.h"
@@ -104,7 +105,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(SourceType, type);
-        QCOMPARE(FileIntake::sourceTypeFor(name), type);
+        QCOMPARE(FileConversion::sourceTypeFor(name), type);
     }
 
     void refusedDrops_data()
