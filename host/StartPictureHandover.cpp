@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include <utility>
+
 namespace {
 
 /// Whether view shows the upload screen with no tour over it.
@@ -87,7 +89,10 @@ void StartPictureHandover::accessibilityActiveChanged(bool active)
 
 void StartPictureHandover::registerQuickTypes()
 {
-    QAccessible::removeActivationObserver(this);
+    // Left observing until the handover: removed while Qt tells its
+    // observers, another one could miss the news.
+    if (std::exchange(m_quickImported, true))
+        return;
     // Qt Quick looks up the type of its items' accessible properties once,
     // the first time an assistive tool asks about an item, and keeps what it
     // found then: asked before the engine has imported Qt Quick, every

@@ -41,4 +41,5 @@ private:
     QQuickView& m_view;
     StartPictureItem* m_item;
     std::unique_ptr<InputHold> m_hold;
+    bool m_quickImported = false;
 };
